@@ -1,0 +1,132 @@
+// The conversion dialogues. They differ only in the prompt, the field typed, the conversion and
+// the label of the width in the result line.
+#include "dialogue.h"
+
+#include <cmath>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace calculator {
+namespace {
+
+struct Dialogue {
+    std::string_view prompt;
+    float erb::ErbValues::*field;
+    void (*convert)(erb::ErbValues&, const erb::ErbConstants&);
+    std::string_view widthLabel;
+};
+
+constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ", &erb::ErbValues::freqHz,
+                             erb::fromFrequency, "ERB width"};
+constexpr Dialogue erbNumber{"Erb number? (0 to finish) ", &erb::ErbValues::ErbNo,
+                             erb::fromErbNumber, "ERB width"};
+constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ", &erb::ErbValues::ERBwidth,
+                            erb::fromErbWidth, "ERBwidth"};
+
+bool printable(const erb::ErbValues& v)
+{
+    return std::isfinite(v.freqHz) && std::isfinite(v.p) && std::isfinite(v.ERBwidth)
+           && std::isfinite(v.ErbNo);
+}
+
+// Ends a dialogue: writes what is held back and tells how the run went.
+Outcome finish(Console& io, bool refused)
+{
+    if (!console::flush(io.output)) {
+        console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
+        return Outcome::writeFailed;
+    }
+    return refused ? Outcome::finishedAfterBadInput : Outcome::finished;
+}
+
+Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConstants& constants,
+                 Console& io)
+{
+    bool refused = false;
+    for (;;) {
+        if (io.promptsSeen) {
+            console::report(io.errorFd, d.prompt);
+        }
+        console::ReadResult read = console::readNumber(io.input);
+        switch (read.status) {
+        case console::ReadStatus::end:
+            if (io.inputIsTerminal) {
+                console::report(io.errorFd, "\n");
+            }
+            return finish(io, refused);
+        case console::ReadStatus::failed: {
+            Outcome done = finish(io, refused);
+            if (done == Outcome::writeFailed) {
+                return done;
+            }
+            console::reportError(io.errorFd, "Cannot read input: ", io.input.error);
+            return Outcome::readFailed;
+        }
+        case console::ReadStatus::notNumber:
+            console::reportWord(io.errorFd, "Not a number: ", read.word);
+            refused = true;
+            continue;
+        case console::ReadStatus::number:
+            break;
+        }
+
+        float typed = read.value;
+        if (std::isnan(typed)) {
+            console::reportWord(io.errorFd, "Not a number: ", read.word);
+            refused = true;
+            continue;
+        }
+        if (!(typed > 0.0F)) {
+            return finish(io, refused);
+        }
+        if (std::isinf(typed)) {
+            console::reportWord(io.errorFd, "Out of range: ", read.word);
+            refused = true;
+            continue;
+        }
+        values.*d.field = typed;
+        d.convert(values, constants);
+        if (!printable(values)) {
+            console::reportWord(io.errorFd, "Out of range: ", read.word);
+            refused = true;
+            continue;
+        }
+        char line[console::resultLineMax];
+        std::size_t length = console::formatResult(line, values, d.widthLabel);
+        if (!console::put(io.output, std::string_view(line, length))) {
+            console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
+            return Outcome::writeFailed;
+        }
+    }
+}
+
+} // namespace
+
+Console makeConsole(int inputFd, int outputFd, int errorFd)
+{
+    Console io;
+    io.input = console::makeInput(inputFd);
+    io.output = console::makeOutput(outputFd);
+    io.errorFd = errorFd;
+    io.inputIsTerminal = ::isatty(inputFd) == 1;
+    io.promptsSeen = !console::isNullDevice(errorFd);
+    return io;
+}
+
+Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+{
+    return converse(frequency, values, constants, io);
+}
+
+Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+{
+    return converse(erbNumber, values, constants, io);
+}
+
+Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+{
+    return converse(erbWidth, values, constants, io);
+}
+
+} // namespace calculator

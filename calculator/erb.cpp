@@ -1,0 +1,74 @@
+// ERB-scale conversions. Each assignment rounds to single precision exactly where the stored value
+// is defined to be rounded, so that the results are the same to the bit on every platform; the
+// library is built without contraction of multiply and add for the same reason.
+#include "erb.h"
+
+#include <cmath>
+
+namespace erb {
+namespace {
+
+constexpr float kiloHz = 1000.0F;
+constexpr float fourThousand = 4000.0F;
+constexpr float ten = 10.0F;
+
+float toFloat(double x) { return static_cast<float>(x); }
+
+double wide(float x) { return static_cast<double>(x); }
+
+// The ERB width at the stored frequency in kHz: c1 * (c2 * f + 1).
+float widthAt(float freqkHz, const ErbConstants& k)
+{
+    return toFloat(wide(k.c1) * (wide(k.c2) * wide(freqkHz) + 1.0));
+}
+
+// The ERB number at the stored frequency in kHz: log10(c2 * f + 1) * c3.
+float numberAt(float freqkHz, const ErbConstants& k)
+{
+    return toFloat(std::log10(wide(k.c2) * wide(freqkHz) + 1.0) * wide(k.c3));
+}
+
+float pOf(float freqkHz, float ERBwidth)
+{
+    return toFloat(wide(freqkHz) * wide(fourThousand) / wide(ERBwidth));
+}
+
+float toKiloHz(float freqHz) { return toFloat(wide(freqHz) / wide(kiloHz)); }
+
+} // namespace
+
+ErbConstants makeErbConstants()
+{
+    ErbConstants k{};
+    k.c1 = 24.673F;
+    k.c2 = 4.37F;
+    k.c3 = toFloat(2302.6 / (wide(k.c1) * wide(k.c2)));
+    return k;
+}
+
+void fromFrequency(ErbValues& v, const ErbConstants& k)
+{
+    v.freqkHz = toKiloHz(v.freqHz);
+    v.ErbNo = numberAt(v.freqkHz, k);
+    v.ERBwidth = widthAt(v.freqkHz, k);
+    v.p = pOf(v.freqkHz, v.ERBwidth);
+}
+
+void fromErbNumber(ErbValues& v, const ErbConstants& k)
+{
+    v.freqHz = toFloat((std::pow(wide(ten), wide(v.ErbNo) / wide(k.c3)) - 1.0) * wide(kiloHz)
+                       / wide(k.c2));
+    v.freqkHz = toKiloHz(v.freqHz);
+    v.ERBwidth = widthAt(v.freqkHz, k);
+    v.p = pOf(v.freqkHz, v.ERBwidth);
+}
+
+void fromErbWidth(ErbValues& v, const ErbConstants& k)
+{
+    v.freqHz = toFloat((wide(v.ERBwidth) / wide(k.c1) - 1.0) * wide(kiloHz) / wide(k.c2));
+    v.freqkHz = toKiloHz(v.freqHz);
+    v.ErbNo = numberAt(v.freqkHz, k);
+    v.p = pOf(v.freqkHz, v.ERBwidth);
+}
+
+} // namespace erb

@@ -1,0 +1,234 @@
+// The console reader of numbers. A number is scanned byte by byte and kept as at most a fixed count
+// of significant digits, a sticky digit for any non-zero digit past them, and a decimal exponent;
+// that is enough for exact rounding to float, so a number of any length is read in fixed memory.
+#include "reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+// Every midpoint between two adjacent floats has far fewer significant digits than this, so digits
+// past it can change the rounding only by being non-zero.
+constexpr std::size_t keptDigits = 160;
+// Any decimal exponent beyond this is far outside the float range either way.
+constexpr std::int64_t exponentLimit = 100000;
+
+bool isSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Makes the byte at pos + ahead available if input has it. Bytes not yet consumed move to the
+// front of the block, and a whole block is read behind them.
+bool fill(Input& in, std::size_t ahead)
+{
+    while (in.pos + ahead >= in.end) {
+        if (in.ended || in.error != 0) {
+            return false;
+        }
+        std::size_t kept = in.end - in.pos;
+        for (std::size_t i = 0; i < kept; ++i) {
+            in.block[i] = in.block[in.pos + i];
+        }
+        in.pos = 0;
+        in.end = kept;
+        ssize_t got = ::read(in.fd, in.block + kept, inputBlock);
+        if (got > 0) {
+            in.end += static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            in.ended = true;
+        } else if (errno != EINTR) {
+            in.error = errno;
+        }
+    }
+    return true;
+}
+
+// The byte at pos + ahead, or -1 past the end of input.
+inline int peek(Input& in, std::size_t ahead = 0)
+{
+    if (in.pos + ahead < in.end || fill(in, ahead)) {
+        return in.block[in.pos + ahead];
+    }
+    return -1;
+}
+
+// Takes the current byte into the word read.
+inline void take(Input& in, Word& word)
+{
+    unsigned char c = in.block[in.pos++];
+    if (word.length < shownWordBytes) {
+        word.bytes[word.length++] = static_cast<char>(c);
+    } else {
+        word.cut = true;
+    }
+}
+
+ReadResult reject(Input& in, ReadResult result)
+{
+    for (int c = peek(in); c != -1 && !isSpace(c); c = peek(in)) {
+        take(in, result.word);
+    }
+    result.status = ReadStatus::notNumber;
+    return result;
+}
+
+// Matches the rest of INF or NAN after its first letter; a mismatch rejects the whole word.
+bool takeWord(Input& in, Word& word, const char* letters)
+{
+    for (const char* l = letters; *l != '\0'; ++l) {
+        if (peek(in) != *l) {
+            return false;
+        }
+        take(in, word);
+    }
+    return true;
+}
+
+// The digits of a number: value = 0.digits x 10^exponent, with sticky standing for non-zero digits
+// that did not fit.
+struct Decimal {
+    char digits[keptDigits] = {};
+    std::size_t count = 0;
+    bool sticky = false;
+    std::int64_t exponent = 0;
+};
+
+float toFloat(const Decimal& d, bool negative)
+{
+    constexpr float zero = 0.0F;
+    if (d.count == 0) {
+        return negative ? -zero : zero;
+    }
+    std::int64_t e = d.exponent;
+    if (e > exponentLimit) {
+        e = exponentLimit;
+    } else if (e < -exponentLimit) {
+        e = -exponentLimit;
+    }
+    char text[keptDigits + 16];
+    std::size_t n = 0;
+    text[n++] = '0';
+    text[n++] = '.';
+    for (std::size_t i = 0; i < d.count; ++i) {
+        text[n++] = d.digits[i];
+    }
+    if (d.sticky) {
+        text[n++] = '1';
+    }
+    text[n++] = 'e';
+    char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
+    float value = 0.0F;
+    auto [ptr, ec] = std::from_chars(text, last, value);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        value = e > 0 ? std::numeric_limits<float>::infinity() : zero;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+Input makeInput(int fd)
+{
+    Input in;
+    in.fd = fd;
+    return in;
+}
+
+ReadResult readNumber(Input& in)
+{
+    ReadResult result;
+    int c = peek(in);
+    while (c != -1 && isSpace(c)) {
+        ++in.pos;
+        c = peek(in);
+    }
+    if (c == -1) {
+        result.status = in.error != 0 ? ReadStatus::failed : ReadStatus::end;
+        return result;
+    }
+
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        take(in, result.word);
+        c = peek(in);
+        if (c == 'I' || c == 'N') {
+            take(in, result.word);
+            bool infinity = c == 'I';
+            if (!takeWord(in, result.word, infinity ? "NF" : "AN")) {
+                return reject(in, result);
+            }
+            float value = infinity ? std::numeric_limits<float>::infinity()
+                                   : std::numeric_limits<float>::quiet_NaN();
+            result.value = negative ? -value : value;
+            result.status = ReadStatus::number;
+            return result;
+        }
+    }
+
+    Decimal d;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    for (;; c = peek(in)) {
+        if (isDigit(c)) {
+            sawDigit = true;
+            if (d.count == 0 && c == '0') {
+                if (sawPoint) {
+                    --d.exponent;
+                }
+            } else {
+                if (d.count < keptDigits) {
+                    d.digits[d.count++] = static_cast<char>(c);
+                } else if (c != '0') {
+                    d.sticky = true;
+                }
+                if (!sawPoint) {
+                    ++d.exponent;
+                }
+            }
+        } else if (c == '.' && !sawPoint) {
+            sawPoint = true;
+        } else {
+            break;
+        }
+        take(in, result.word);
+    }
+    if (!sawDigit) {
+        return reject(in, result);
+    }
+
+    if (c == 'e' || c == 'E') {
+        int next = peek(in, 1);
+        std::size_t digitsAt = next == '+' || next == '-' ? 2 : 1;
+        if (isDigit(peek(in, digitsAt))) {
+            bool below = next == '-';
+            for (std::size_t i = 0; i < digitsAt; ++i) {
+                take(in, result.word);
+            }
+            std::int64_t power = 0;
+            for (c = peek(in); isDigit(c); c = peek(in)) {
+                if (power < exponentLimit * 10) {
+                    power = power * 10 + (c - '0');
+                }
+                take(in, result.word);
+            }
+            d.exponent += below ? -power : power;
+        }
+    }
+
+    result.value = toFloat(d, negative);
+    result.status = ReadStatus::number;
+    return result;
+}
+
+} // namespace console

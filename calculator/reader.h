@@ -1,0 +1,56 @@
+// The console reader of numbers: standard input taken in 512-byte blocks and split into decimal
+// numbers, each rounded correctly to the nearest single-precision float.
+#ifndef BANDCALC_READER_H
+#define BANDCALC_READER_H
+
+#include <cstddef>
+
+namespace console {
+
+constexpr std::size_t inputBlock = 512;
+constexpr std::size_t shownWordBytes = 40;
+
+// An input file descriptor and the block read from it. The few bytes past the block hold what an
+// unfinished exponent had to look ahead at when the block ran out.
+struct Input {
+    int fd = 0;
+    unsigned char block[inputBlock + 4] = {};
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    bool ended = false; // the end of input was seen
+    int error = 0;      // errno of a failed read, 0 while none failed
+};
+
+// The start of the text a read looked at, as much of it as a message shows.
+struct Word {
+    char bytes[shownWordBytes] = {};
+    std::size_t length = 0;
+    bool cut = false; // the text went on past bytes
+};
+
+enum class ReadStatus {
+    number,    // value holds the number read
+    notNumber, // the text is no number; it was consumed up to the next white space
+    end,       // the end of input: nothing more will come
+    failed,    // reading failed; Input::error tells why
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::end;
+    float value = 0.0F;
+    Word word; // the number as typed, or the rejected text
+};
+
+Input makeInput(int fd);
+
+// Skips white space and reads one number: an optional sign; digits with at most one decimal point,
+// at least one digit in all; optionally e or E, an optional sign and digits. Directly after a sign
+// the words INF and NAN (capitals only) stand for an infinity and a not-a-number. The value is the
+// float nearest to the decimal text, ties to even; beyond the float range it is an infinity of its
+// sign, below it zero. The byte that ends a number is left for the next read; an e or E without
+// digits after it ends the number before it.
+ReadResult readNumber(Input& in);
+
+} // namespace console
+
+#endif
