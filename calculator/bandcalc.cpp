@@ -2,9 +2,20 @@
 // of the ERB scale of hearing, one result line per value.
 #include "dialogue.h"
 #include "erb.h"
+#include "getopt.h"
 #include "writer.h"
 
 namespace {
+
+// Writes the usage text to standard error.
+void info()
+{
+    console::report(2, "Use:  bandcalc [-e] -[n]\n");
+    console::report(2, "Default is to ask for a frequency in Hz\n");
+    console::report(2, "-I  gives info\n");
+    console::report(2, "-n  asks for Erb Number (Erb-Rate)\n");
+    console::report(2, "-e  asks for ERB width in Hz\n\n\n");
+}
 
 // The exit status for how the dialogue went.
 int exitStatus(calculator::Outcome outcome)
@@ -23,12 +34,38 @@ int exitStatus(calculator::Outcome outcome)
 
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
     int askHz = 1;
     int n2f = 0;
     int e2f = 0;
     const erb::ErbConstants constants = erb::makeErbConstants();
+
+    // The comma between the letters is a letter too: -, is accepted and changes nothing.
+    int c = 0;
+    while ((c = options::getopt(argc, argv, "e,n,I")) != -1) {
+        switch (c) {
+        case 'e':
+            askHz = 0;
+            e2f = 1;
+            break;
+        case ',':
+            break;
+        case 'n':
+            askHz = 0;
+            n2f = 1;
+            break;
+        case 'I':
+            info();
+            break;
+        case '?':
+            console::report(2, "Illegal command line switch\n\n\n");
+            info();
+            return 1;
+        default:
+            break;
+        }
+    }
 
     console::report(2, "bandcalc [-n] [-e]\n\n");
 

@@ -1,0 +1,307 @@
+// End-to-end tests of bandcalc: the built program run with argument words and standard input,
+// its standard output, standard error and exit status compared whole.
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+
+namespace {
+
+enum class Stream {
+    file,      // an in-memory file (input: holding the case's input)
+    devFull,   // /dev/full
+    devNull,   // /dev/null
+    directory, // a directory, which cannot be read
+    closed,    // no file open at all
+};
+
+struct Streams {
+    Stream in = Stream::file;
+    Stream out = Stream::file;
+    Stream err = Stream::file;
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+int openFor(Stream kind, int memory)
+{
+    switch (kind) {
+    case Stream::file:
+        return memory;
+    case Stream::devFull:
+        return ::open("/dev/full", O_RDWR);
+    case Stream::devNull:
+        return ::open("/dev/null", O_RDWR);
+    case Stream::directory:
+        return ::open("/", O_RDONLY | O_DIRECTORY);
+    case Stream::closed:
+        return -1;
+    }
+    return -1;
+}
+
+// Runs bandcalc with words as its argument words.
+Outcome run(const std::vector<std::string>& words, const std::string& input, Streams streams = {})
+{
+    std::vector<std::string> args = words;
+    args.insert(args.begin(), "bandcalc");
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    const int in = openFor(streams.in, fileWith(input));
+    const int out = openFor(streams.out, fileWith(""));
+    const int err = openFor(streams.err, fileWith(""));
+    pid_t child = ::fork();
+    if (child == 0) {
+        const int fds[] = {in, out, err};
+        for (int target = 0; target < 3; ++target) {
+            int moved = fds[target] < 0 ? -1 : ::fcntl(fds[target], F_DUPFD, 10);
+            ::close(target);
+            if (moved >= 0) {
+                ::dup2(moved, target);
+            }
+        }
+        ::execv(BANDCALC_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    Outcome r;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (streams.out == Stream::file) {
+        r.out = contentsOf(out);
+    }
+    if (streams.err == Stream::file) {
+        r.err = contentsOf(err);
+    }
+    for (int fd : {in, out, err}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return r;
+}
+
+const std::string banner = "bandcalc [-n] [-e]\n\n";
+const std::string usage = "Use:  bandcalc [-e] -[n]\n"
+                          "Default is to ask for a frequency in Hz\n"
+                          "-I  gives info\n"
+                          "-n  asks for Erb Number (Erb-Rate)\n"
+                          "-e  asks for ERB width in Hz\n\n\n";
+const std::string illegal = "get command line option: Invalid argument\n"
+                            "Illegal command line switch\n\n\n"
+                            + usage;
+
+std::string times(int n, const std::string& text)
+{
+    std::string all;
+    for (int i = 0; i < n; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// The prompts of the three dialogues, n of them.
+std::string hz(int n) { return times(n, "Frequency, Hz (0 to finish) "); }
+std::string num(int n) { return times(n, "Erb number? (0 to finish) "); }
+std::string wid(int n) { return times(n, "ERB width (Hz)? (0 to finish) "); }
+
+const std::string line1000 =
+    "Frequency 1000.0 Hz:  p = 30.19  ERB width = 132.49 Hz, ERB-Number is 15.59\n";
+const std::string line100 =
+    "Frequency 100.0 Hz:  p = 11.28  ERB width = 35.46 Hz, ERB-Number is 3.36\n";
+const std::string line440 =
+    "Frequency 440.0 Hz:  p = 24.41  ERB width = 72.11 Hz, ERB-Number is 9.95\n";
+const std::string line4000 =
+    "Frequency 4000.0 Hz:  p = 35.09  ERB width = 455.96 Hz, ERB-Number is 27.05\n";
+const std::string width100 =
+    "Frequency 698.6 Hz:  p = 27.95  ERBwidth = 100.00 Hz, ERB-Number is 12.98\n";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+    Streams streams = {};
+};
+
+const Case cases[] = {
+    // The dialogues and their values.
+    {"frequencies", {}, "1000\n100\n440\n4000\n0\n", line1000 + line100 + line440 + line4000,
+     banner + hz(5), 0},
+    {"erbNumbers",
+     {"-n"},
+     "1 10 30 0",
+     "Frequency 26.1 Hz:  p = 3.79  ERB width = 27.48 Hz, ERB-Number is 1.00\n"
+     "Frequency 443.8 Hz:  p = 24.48  ERB width = 72.52 Hz, ERB-Number is 10.00\n"
+     "Frequency 5582.7 Hz:  p = 35.64  ERB width = 626.61 Hz, ERB-Number is 30.00\n",
+     banner + num(4), 0},
+    {"erbWidths",
+     {"-e"},
+     "100 1000 24.673 10 132.49 0",
+     width100 + "Frequency 9045.8 Hz:  p = 36.18  ERBwidth = 1000.00 Hz, ERB-Number is 34.34\n"
+                "Frequency 0.0 Hz:  p = 0.00  ERBwidth = 24.67 Hz, ERB-Number is 0.00\n"
+                "Frequency -136.1 Hz:  p = -54.43  ERBwidth = 10.00 Hz, ERB-Number is -8.38\n"
+                "Frequency 1000.0 Hz:  p = 30.19  ERBwidth = 132.49 Hz, ERB-Number is 15.59\n",
+     banner + wid(6), 0},
+
+    // How a run ends.
+    {"zeroAtFirstPrompt", {}, "0\n1000\n", "", banner + hz(1), 0},
+    {"negativeEnds", {}, "-5 1000", "", banner + hz(1), 0},
+    {"minusInfinityEnds", {}, "-INF 1000", "", banner + hz(1), 0},
+    {"negativeBeyondRangeEnds", {}, "-1e39 1000", "", banner + hz(1), 0},
+    {"tooSmallEnds", {}, "1e-50 1000", "", banner + hz(1), 0},
+    {"endOfInputEnds", {}, "1000\n", line1000, banner + hz(2), 0},
+    {"emptyInput", {}, "", "", banner + hz(1), 0},
+    {"severalOnOneLine", {}, "100 200 0\n",
+     line100 + "Frequency 200.0 Hz:  p = 17.30  ERB width = 46.24 Hz, ERB-Number is 5.83\n",
+     banner + hz(3), 0},
+
+    // Input that is no number, or out of range: a message, the run goes on, status 2.
+    {"numberThenLetters", {}, "100abc 0", line100,
+     banner + hz(2) + "Not a number: \"abc\"\n" + hz(1), 2},
+    {"wordsAreSkipped", {}, "abc -abc INF 1e 440 0",
+     "Frequency 1.0 Hz:  p = 0.16  ERB width = 24.78 Hz, ERB-Number is 0.04\n" + line440,
+     banner + hz(1) + "Not a number: \"abc\"\n" + hz(1) + "Not a number: \"-abc\"\n" + hz(1)
+         + "Not a number: \"INF\"\n" + hz(2) + "Not a number: \"e\"\n" + hz(2),
+     2},
+    {"notNumbersAndInfinities", {}, "+NAN -NAN +INF 1e39 0", "",
+     banner + hz(1) + "Not a number: \"+NAN\"\n" + hz(1) + "Not a number: \"-NAN\"\n" + hz(1)
+         + "Out of range: \"+INF\"\n" + hz(1) + "Out of range: \"1e39\"\n" + hz(1),
+     2},
+    {"erbNumberBeyondRange", {"-n"}, "800 0", "",
+     banner + num(1) + "Out of range: \"800\"\n" + num(1), 2},
+    {"erbWidthBeyondRange", {"-e"}, "1e-8 1e38 100 0", width100,
+     banner + wid(1) + "Out of range: \"1e-8\"\n" + wid(1) + "Out of range: \"1e38\"\n" + wid(2),
+     2},
+    {"longWordIsCut", {}, std::string(50, 'x') + " 0", "",
+     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(1), 2},
+    {"nulByte", {}, std::string("\0 0", 3), "",
+     banner + hz(1) + "Not a number: \"\\x00\"\n" + hz(1), 2},
+    {"badWordAtEnd", {}, "1000 x", line1000, banner + hz(2) + "Not a number: \"x\"\n" + hz(1),
+     2},
+
+    // Where the streams lead.
+    {"outputToFullDisk", {}, "1000 0", "", banner + hz(2) + "Cannot write results: No space left on device\n", 3,
+     {Stream::file, Stream::devFull, Stream::file}},
+    {"promptsToNullDevice", {}, "1000 100 0", line1000 + line100, "", 0,
+     {Stream::file, Stream::file, Stream::devNull}},
+    {"inputIsDirectory", {}, "", "", banner + hz(1) + "Cannot read input: Is a directory\n", 3,
+     {Stream::directory, Stream::file, Stream::file}},
+    {"inputClosed", {}, "", "", banner + hz(1) + "Cannot read input: Bad file descriptor\n", 3,
+     {Stream::closed, Stream::file, Stream::file}},
+
+    // Switches.
+    {"illegalSwitch", {"-x"}, "1000 0", "", illegal, 1},
+    {"usageThenIllegal", {"-I", "-x"}, "1000 0", "", usage + illegal, 1},
+    {"questionMarkIsIllegal", {"-?"}, "1000 0", "", illegal, 1},
+    {"lettersAreCaseSensitive", {"-N"}, "1000 0", "", illegal, 1},
+    {"switchInsideWordIsIllegal", {"-e-n"}, "1000 0", "", illegal, 1},
+    {"commaChangesNothing", {"-,"}, "1000 0", line1000, banner + hz(2), 0},
+    {"usage", {"-I"}, "1000 0", line1000, usage + banner + hz(2), 0},
+    {"usageTwice", {"-I", "-I"}, "0", "", usage + usage + banner + hz(1), 0},
+    {"clustered", {"-en"}, "1 0",
+     "Frequency 26.1 Hz:  p = 3.79  ERB width = 27.48 Hz, ERB-Number is 1.00\n", banner + num(2),
+     0},
+    {"numberBeforeWidth", {"-n", "-e"}, "0", "", banner + num(1), 0},
+    {"widthBeforeNumber", {"-e", "-n"}, "0", "", banner + num(1), 0},
+    {"numberAndWidthClustered", {"-ne"}, "0", "", banner + num(1), 0},
+    {"scanStopsAtWord", {"-e", "5", "-n"}, "100 0", width100, banner + wid(2), 0},
+    {"doubleDashEnds", {"--", "-n"}, "1000 0", line1000, banner + hz(2), 0},
+    {"longOptionEnds", {"--help"}, "1000 0", line1000, banner + hz(2), 0},
+    {"numberWordIgnored", {"1000"}, "0", "", banner + hz(1), 0},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Program : public testing::TestWithParam<Case> {};
+
+TEST_P(Program, runsAsExpected)
+{
+    const Case& c = GetParam();
+    Outcome r = run(c.words, c.input, c.streams);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Program, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+// Reads from fd until text appears or the program has gone quiet for long; returns all read.
+std::string readUntil(int fd, const std::string& text, std::string& seen)
+{
+    while (seen.find(text) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10'000) <= 0) {
+            break;
+        }
+        char block[512];
+        ssize_t n = ::read(fd, block, sizeof block);
+        if (n <= 0) {
+            break;
+        }
+        seen.append(block, static_cast<std::size_t>(n));
+    }
+    return seen;
+}
+
+// Tests that on a terminal each result line is on the screen before the next prompt, and that the
+// end of input there leaves the cursor on a new line.
+TEST(Terminal, resultLineComesBeforeNextPrompt)
+{
+    int master = -1;
+    pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char name[] = "bandcalc";
+        char* argv[] = {name, nullptr};
+        ::execv(BANDCALC_PROGRAM, argv);
+        ::_exit(127);
+    }
+    const std::string prompt = "Frequency, Hz (0 to finish) ";
+    std::string seen;
+    readUntil(master, prompt, seen);
+    ASSERT_NE(seen.find(prompt), std::string::npos) << seen;
+    const std::size_t firstPrompt = seen.find(prompt);
+
+    ASSERT_EQ(::write(master, "1000\n", 5), 5);
+    std::string result = line1000.substr(0, line1000.size() - 1) + "\r\n";
+    seen.clear();
+    readUntil(master, prompt, seen);
+    std::size_t lineAt = seen.find(result);
+    std::size_t promptAt = seen.find(prompt);
+    ASSERT_NE(promptAt, std::string::npos) << seen;
+    EXPECT_NE(lineAt, std::string::npos) << seen;
+    EXPECT_LT(lineAt, promptAt) << seen;
+    (void)firstPrompt;
+
+    ASSERT_EQ(::write(master, "\x04", 1), 1); // end of input at the prompt
+    seen.clear();
+    readUntil(master, "\r\n", seen);
+    EXPECT_EQ(seen, "\r\n");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::close(master);
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// Tests of the console reader of numbers: the number grammar, exact rounding, what is left unread,
+// and numbers that straddle input blocks or run for megabytes.
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+#include "reader.h"
+
+namespace {
+
+using console::ReadStatus;
+
+struct Read {
+    ReadStatus status;
+    float value;
+    std::string word; // as shown in messages, "..." added when cut
+    std::string rest; // what the read left unread
+};
+
+Read readFrom(const std::string& text)
+{
+    int fd = fileWith(text);
+    console::Input in = console::makeInput(fd);
+    console::ReadResult r = console::readNumber(in);
+    Read got{r.status, r.value, std::string(r.word.bytes, r.word.length), {}};
+    if (r.word.cut) {
+        got.word += "...";
+    }
+    got.rest.assign(reinterpret_cast<const char*>(in.block) + in.pos, in.end - in.pos);
+    char block[4096];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
+        got.rest.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return got;
+}
+
+// The same float, telling -0 from 0 and any NaN equal to any NaN.
+bool same(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+struct Case {
+    const char* input;
+    ReadStatus status;
+    float value;
+    const char* word;
+    const char* rest;
+};
+
+constexpr float inf = HUGE_VALF;
+constexpr auto number = ReadStatus::number;
+constexpr auto notNumber = ReadStatus::notNumber;
+constexpr auto end = ReadStatus::end;
+
+const Case grammar[] = {
+    {"1000\n", number, 1000.0F, "1000", "\n"},
+    {" \t\r\n\v\f42 ", number, 42.0F, "42", " "},
+    {"+5", number, 5.0F, "+5", ""},
+    {"-2.5", number, -2.5F, "-2.5", ""},
+    {"-0", number, -0.0F, "-0", ""},
+    {".5", number, 0.5F, ".5", ""},
+    {"5.", number, 5.0F, "5.", ""},
+    {"0.1", number, 0.1F, "0.1", ""},
+    {"000000000000000000000000000012.50000000000000000000000", number, 12.5F,
+     "000000000000000000000000000012.500000000...", ""},
+    {"1.2.3", number, 1.2F, "1.2", ".3"},
+    {"1e3", number, 1000.0F, "1e3", ""},
+    {"25E-1", number, 2.5F, "25E-1", ""},
+    {"1e+3x", number, 1000.0F, "1e+3", "x"},
+    {"1e", number, 1.0F, "1", "e"},
+    {"5e+", number, 5.0F, "5", "e+"},
+    {"5e-x", number, 5.0F, "5", "e-x"},
+    {"100abc 7", number, 100.0F, "100", "abc 7"},
+    {"0x10", number, 0.0F, "0", "x10"},
+    {"+INF", number, inf, "+INF", ""},
+    {"-INF\n", number, -inf, "-INF", "\n"},
+    {"+NAN", number, NAN, "+NAN", ""},
+    {"+INFINITY", number, inf, "+INF", "INITY"},
+    {"1e39", number, inf, "1e39", ""},
+    {"-1e39", number, -inf, "-1e39", ""},
+    {"3.4028235e38", number, FLT_MAX, "3.4028235e38", ""},
+    {"1e-45", number, 0x1p-149F, "1e-45", ""},
+    {"1.17549435e-38", number, FLT_MIN, "1.17549435e-38", ""},
+    {"1e-50", number, 0.0F, "1e-50", ""},
+    {"-1e-50", number, -0.0F, "-1e-50", ""},
+    {"1e99999999999999999999", number, inf, "1e99999999999999999999", ""},
+    {"1e-99999999999999999999", number, 0.0F, "1e-99999999999999999999", ""},
+    {"abc def", notNumber, 0.0F, "abc", " def"},
+    {"-abc", notNumber, 0.0F, "-abc", ""},
+    {"INF", notNumber, 0.0F, "INF", ""},
+    {"+inf", notNumber, 0.0F, "+inf", ""},
+    {"+IN 5", notNumber, 0.0F, "+IN", " 5"},
+    {".", notNumber, 0.0F, ".", ""},
+    {"-.e5 1", notNumber, 0.0F, "-.e5", " 1"},
+    {"e5", notNumber, 0.0F, "e5", ""},
+    {"", end, 0.0F, "", ""},
+    {" \n\t ", end, 0.0F, "", ""},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class Grammar : public testing::TestWithParam<Case> {};
+
+// Tests that a read takes exactly its number or rejected word and leaves the rest.
+TEST_P(Grammar, readsOneNumberAndLeavesTheRest)
+{
+    const Case& c = GetParam();
+    Read got = readFrom(c.input);
+    EXPECT_EQ(got.status, c.status);
+    if (c.status == number) {
+        EXPECT_TRUE(same(got.value, c.value)) << got.value << " for " << c.value;
+    }
+    EXPECT_EQ(got.word, c.word);
+    EXPECT_EQ(got.rest, c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Grammar, testing::ValuesIn(grammar));
+
+// Tests that a NUL byte is a word of its own kind, not the end of the text.
+TEST(Grammar, nulByteIsRejectedWithItsWord)
+{
+    Read got = readFrom(std::string("\0x 1", 4));
+    EXPECT_EQ(got.status, notNumber);
+    EXPECT_EQ(got.word, std::string("\0x", 2));
+    EXPECT_EQ(got.rest, " 1");
+}
+
+// The exact decimal text of a double, trailing zeros dropped.
+std::string exactText(double x)
+{
+    char text[1200];
+    std::snprintf(text, sizeof text, "%.1000e", x);
+    std::string s = text;
+    std::size_t e = s.find('e');
+    std::string digits = s.substr(0, e);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits + s.substr(e);
+}
+
+// Tests rounding at the midpoint of two adjacent floats: a hair below goes down, a hair above goes
+// up, the midpoint itself goes to the even one. Reading the text as a double first would land on
+// the midpoint exactly and break the hair-above cases.
+TEST(Rounding, isExactAtMidpoints)
+{
+    const float lows[] = {1.0F, 0.1F, 3.0F, 1e-3F, 123456.7F, 7e37F, 2e-38F, FLT_MIN,
+                          0x1.fffffcp-127F, 0x1p-148F, 0.0F, 16777216.0F, FLT_MAX};
+    for (float low : lows) {
+        float high = std::nextafter(low, inf);
+        double mid = (static_cast<double>(low)
+                      + (high == inf ? 0x1p128 : static_cast<double>(high)))
+                     / 2;
+        std::string text = exactText(mid);
+        std::size_t e = text.find('e');
+        std::string digits = text.substr(0, e);
+        std::string power = text.substr(e);
+        ASSERT_TRUE(digits.back() > '0' && digits.back() <= '9') << text;
+        bool lowIsEven = (std::bit_cast<std::uint32_t>(low) & 1U) == 0;
+
+        std::string below = digits;
+        below.back() = static_cast<char>(below.back() - 1);
+        below += "9999999999999999" + power;
+        std::string above = digits + "00000000000000000000000000001" + power;
+        EXPECT_TRUE(same(readFrom(below).value, low)) << below;
+        EXPECT_TRUE(same(readFrom(above).value, high)) << above;
+        EXPECT_TRUE(same(readFrom(text).value, lowIsEven ? low : high)) << text;
+    }
+}
+
+// Tests numbers whose bytes straddle the 512-byte input blocks, the exponent's look-ahead included.
+TEST(Blocks, numberStraddlesBlocks)
+{
+    const std::string pad510(510, ' ');
+    const std::string pad511(511, ' ');
+    struct {
+        std::string input;
+        float value;
+        std::string rest;
+    } cases[] = {
+        {pad510 + "12345 ", 12345.0F, " "},
+        {pad510 + "1e+5 ", 1e5F, " "},
+        {pad511 + "1e+5", 1e5F, ""},
+        {pad510 + "1e+", 1.0F, "e+"},
+        {pad511 + "2e x", 2.0F, "e x"},
+        {std::string(1023, ' ') + "3.25", 3.25F, ""},
+    };
+    for (const auto& c : cases) {
+        Read got = readFrom(c.input);
+        EXPECT_EQ(got.status, number);
+        EXPECT_TRUE(same(got.value, c.value)) << got.value;
+        EXPECT_EQ(got.rest, c.rest);
+    }
+}
+
+// Tests words of a megabyte: read to the end in fixed memory, every digit counting.
+TEST(Blocks, megabyteWords)
+{
+    const std::string zeros(1'000'000, '0');
+    // 1 + 2^-24, the midpoint between 1 and the next float up.
+    const std::string mid = "1.000000059604644775390625";
+    struct {
+        std::string input;
+        float value;
+    } cases[] = {
+        {"1" + zeros + "e-1000000", 1.0F},
+        {mid + zeros + "1", std::nextafter(1.0F, 2.0F)},
+        {mid + zeros, 1.0F},
+        {"0." + zeros + "1", 0.0F},
+        {zeros + "7", 7.0F},
+    };
+    for (const auto& c : cases) {
+        Read got = readFrom(c.input + " next");
+        EXPECT_EQ(got.status, number);
+        EXPECT_TRUE(same(got.value, c.value)) << got.value;
+        EXPECT_EQ(got.rest, " next");
+    }
+
+    Read junk = readFrom(std::string(1'000'000, 'x') + " 5");
+    EXPECT_EQ(junk.status, notNumber);
+    EXPECT_EQ(junk.word, std::string(40, 'x') + "...");
+    EXPECT_EQ(junk.rest, " 5");
+}
+
+// Tests that a read error is told apart from the end of input.
+TEST(Errors, readFailureIsReported)
+{
+    console::Input in = console::makeInput(-1);
+    EXPECT_EQ(console::readNumber(in).status, ReadStatus::failed);
+    EXPECT_EQ(in.error, EBADF);
+}
+
+} // namespace
