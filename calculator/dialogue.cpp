@@ -92,9 +92,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
             refused = true;
             continue;
         }
-        char line[console::resultLineMax];
-        std::size_t length = console::formatResult(line, values, d.widthLabel);
-        if (!console::put(io.output, std::string_view(line, length))) {
+        if (!console::putResult(io.output, values, d.widthLabel)) {
             console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
             return Outcome::writeFailed;
         }

@@ -4,8 +4,11 @@
 #include "reader.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <unistd.h>
@@ -96,17 +99,35 @@ bool takeWord(Input& in, Word& word, const char* letters)
 // The digits of a number: value = 0.digits x 10^exponent, with sticky standing for non-zero digits
 // that did not fit.
 struct Decimal {
-    char digits[keptDigits] = {};
+    char digits[keptDigits]; // the first count of them are set
     std::size_t count = 0;
     bool sticky = false;
     std::int64_t exponent = 0;
 };
+
+// Powers of ten that are exact in a float.
+constexpr float exactPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+constexpr std::size_t fastDigits = 7; // any 7-digit integer is exact in a float
+
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at each operation");
 
 float toFloat(const Decimal& d, bool negative)
 {
     constexpr float zero = 0.0F;
     if (d.count == 0) {
         return negative ? -zero : zero;
+    }
+    // Short numbers: the digits as an integer and a power of ten are both exact floats, so one
+    // correctly rounded multiplication or division gives the nearest float.
+    const std::int64_t power = d.exponent - static_cast<std::int64_t>(d.count);
+    if (d.count <= fastDigits && !d.sticky && power >= -10 && power <= 10) {
+        std::uint32_t digits = 0;
+        for (std::size_t i = 0; i < d.count; ++i) {
+            digits = digits * 10U + static_cast<std::uint32_t>(d.digits[i] - '0');
+        }
+        const auto m = static_cast<float>(digits);
+        const float value = power >= 0 ? m * exactPowers[power] : m / exactPowers[-power];
+        return negative ? -value : value;
     }
     std::int64_t e = d.exponent;
     if (e > exponentLimit) {
@@ -135,6 +156,106 @@ float toFloat(const Decimal& d, bool negative)
     return negative ? -value : value;
 }
 
+// Where the scan of a number reads from: the input itself, refilled as needed, with the bytes taken
+// kept as the word read...
+struct InputCursor {
+    Input& in;
+    Word& word;
+    int peek(std::size_t ahead) { return console::peek(in, ahead); }
+    void take() { console::take(in, word); }
+};
+
+// ...or the bytes already in the block, read without any further look at the file. Past them
+// peek gives a value that is no byte, so a number seems to end there.
+struct BlockCursor {
+    const unsigned char* at;
+    const unsigned char* end;
+    int peek(std::size_t ahead) const { return at + ahead < end ? at[ahead] : -2; }
+    void take() { ++at; }
+};
+
+// Scans the digits with at most one point, and the exponent if digits follow its e or E, into d.
+// Returns false when there was no digit.
+template <class Cursor>
+bool scanDecimal(Cursor& cursor, Decimal& d)
+{
+    bool sawDigit = false;
+    bool sawPoint = false;
+    int c = cursor.peek(0);
+    for (;; c = cursor.peek(0)) {
+        if (isDigit(c)) {
+            sawDigit = true;
+            if (d.count == 0 && c == '0') {
+                if (sawPoint) {
+                    --d.exponent;
+                }
+            } else {
+                if (d.count < keptDigits) {
+                    d.digits[d.count++] = static_cast<char>(c);
+                } else if (c != '0') {
+                    d.sticky = true;
+                }
+                if (!sawPoint) {
+                    ++d.exponent;
+                }
+            }
+        } else if (c == '.' && !sawPoint) {
+            sawPoint = true;
+        } else {
+            break;
+        }
+        cursor.take();
+    }
+    if (!sawDigit) {
+        return false;
+    }
+
+    if (c == 'e' || c == 'E') {
+        const int next = cursor.peek(1);
+        const std::size_t digitsAt = next == '+' || next == '-' ? 2 : 1;
+        if (isDigit(cursor.peek(digitsAt))) {
+            for (std::size_t i = 0; i < digitsAt; ++i) {
+                cursor.take();
+            }
+            std::int64_t power = 0;
+            for (c = cursor.peek(0); isDigit(c); c = cursor.peek(0)) {
+                if (power < exponentLimit * 10) {
+                    power = power * 10 + (c - '0');
+                }
+                cursor.take();
+            }
+            d.exponent += next == '-' ? -power : power;
+        }
+    }
+    return true;
+}
+
+// The common case: a plain number that ends well inside the block. Returns false, having consumed
+// nothing, for anything else; the general scan then looks at it.
+bool readInBlock(Input& in, ReadResult& result)
+{
+    const unsigned char* const first = in.block + in.pos;
+    BlockCursor cursor{first, in.block + in.end};
+    bool negative = false;
+    if (*first == '+' || *first == '-') {
+        negative = *first == '-';
+        cursor.take();
+    }
+    Decimal d;
+    // The scan looks up to two bytes past where it stops.
+    if (!scanDecimal(cursor, d) || cursor.at + 2 >= cursor.end) {
+        return false;
+    }
+    const auto length = static_cast<std::size_t>(cursor.at - first);
+    result.word.length = std::min(length, shownWordBytes);
+    result.word.cut = length > shownWordBytes;
+    std::memcpy(result.word.bytes, first, result.word.length);
+    in.pos += length;
+    result.value = toFloat(d, negative);
+    result.status = ReadStatus::number;
+    return true;
+}
+
 } // namespace
 
 Input makeInput(int fd)
@@ -154,6 +275,9 @@ ReadResult readNumber(Input& in)
     }
     if (c == -1) {
         result.status = in.error != 0 ? ReadStatus::failed : ReadStatus::end;
+        return result;
+    }
+    if (readInBlock(in, result)) {
         return result;
     }
 
@@ -177,55 +301,10 @@ ReadResult readNumber(Input& in)
     }
 
     Decimal d;
-    bool sawDigit = false;
-    bool sawPoint = false;
-    for (;; c = peek(in)) {
-        if (isDigit(c)) {
-            sawDigit = true;
-            if (d.count == 0 && c == '0') {
-                if (sawPoint) {
-                    --d.exponent;
-                }
-            } else {
-                if (d.count < keptDigits) {
-                    d.digits[d.count++] = static_cast<char>(c);
-                } else if (c != '0') {
-                    d.sticky = true;
-                }
-                if (!sawPoint) {
-                    ++d.exponent;
-                }
-            }
-        } else if (c == '.' && !sawPoint) {
-            sawPoint = true;
-        } else {
-            break;
-        }
-        take(in, result.word);
-    }
-    if (!sawDigit) {
+    InputCursor cursor{in, result.word};
+    if (!scanDecimal(cursor, d)) {
         return reject(in, result);
     }
-
-    if (c == 'e' || c == 'E') {
-        int next = peek(in, 1);
-        std::size_t digitsAt = next == '+' || next == '-' ? 2 : 1;
-        if (isDigit(peek(in, digitsAt))) {
-            bool below = next == '-';
-            for (std::size_t i = 0; i < digitsAt; ++i) {
-                take(in, result.word);
-            }
-            std::int64_t power = 0;
-            for (c = peek(in); isDigit(c); c = peek(in)) {
-                if (power < exponentLimit * 10) {
-                    power = power * 10 + (c - '0');
-                }
-                take(in, result.word);
-            }
-            d.exponent += below ? -power : power;
-        }
-    }
-
     result.value = toFloat(d, negative);
     result.status = ReadStatus::number;
     return result;

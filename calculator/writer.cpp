@@ -2,8 +2,11 @@
 #include "writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -35,11 +38,66 @@ char* append(char* at, std::string_view text)
     return at + text.size();
 }
 
-// The value as printf's "%.Nf" writes it; to_chars in fixed notation gives the same digits.
+// "00" to "99", for writing two digits at a time.
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Puts the two last decimal digits of n just before at.
+char* pairBefore(char* at, std::uint64_t n)
+{
+    std::memcpy(at - 2, &digitPairs[2 * (n % 100U)], 2);
+    return at - 2;
+}
+
+char* appendUnsigned(char* at, std::uint64_t n)
+{
+    std::size_t length = 1;
+    for (std::uint64_t bound = 10; length < 19 && n >= bound; bound *= 10U) {
+        ++length;
+    }
+    char* digit = at + length;
+    for (; n >= 100U; n /= 100U) {
+        digit = pairBefore(digit, n);
+    }
+    if (n >= 10U) {
+        pairBefore(digit, n);
+    } else {
+        *--digit = static_cast<char>('0' + n);
+    }
+    return at + length;
+}
+
+// The value as printf's "%.1f" or "%.2f" writes it. printf rounds the exact value times 10 or 100
+// to an integer, ties to even. For a float that product is exact in a double (24 bits times at
+// most 7), and nearbyint rounds it the same way; only values too large for 64-bit integers take
+// the general conversion.
 char* appendFixed(char* at, char* end, float value, int decimals)
 {
-    return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed, decimals)
-        .ptr;
+    const std::uint64_t unit = decimals == 1 ? 10U : 100U;
+    const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
+    if (!(scaled < 1e17)) {
+        return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed,
+                             decimals)
+            .ptr;
+    }
+    const auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
+        *at++ = '-';
+    }
+    at = appendUnsigned(at, units / unit);
+    *at++ = '.';
+    const std::uint64_t fraction = units % unit;
+    if (decimals == 2) {
+        return pairBefore(at + 2, fraction) + 2;
+    }
+    *at++ = static_cast<char>('0' + fraction);
+    return at;
 }
 
 } // namespace
@@ -52,25 +110,21 @@ Output makeOutput(int fd)
     return out;
 }
 
-bool put(Output& out, std::string_view text)
+bool putResult(Output& out, const erb::ErbValues& values, std::string_view widthLabel)
 {
     if (out.error != 0) {
         return false;
     }
+    out.used += formatResult(out.block + out.used, values, widthLabel);
     if (out.direct) {
-        out.error = writeAll(out.fd, text.data(), text.size());
-        return out.error == 0;
+        return flush(out);
     }
-    while (!text.empty()) {
-        std::size_t n = std::min(text.size(), outputBlock - out.used);
-        std::memcpy(out.block + out.used, text.data(), n);
-        out.used += n;
-        text.remove_prefix(n);
-        if (out.used == outputBlock && !flush(out)) {
-            return false;
-        }
+    if (out.used >= outputBlock) {
+        out.error = writeAll(out.fd, out.block, outputBlock);
+        out.used -= outputBlock;
+        std::memmove(out.block, out.block + outputBlock, out.used);
     }
-    return true;
+    return out.error == 0;
 }
 
 bool flush(Output& out)

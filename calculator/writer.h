@@ -13,10 +13,15 @@ namespace console {
 
 constexpr std::size_t outputBlock = 512;
 
+// The longest result line formatResult can make, with room to spare.
+constexpr std::size_t resultLineMax = 320;
+
+// Result lines are formatted straight into the block; a line that runs past the block's end stays
+// behind it until the block is written.
 struct Output {
     int fd = 1;
     bool direct = false; // each line is written at once (a terminal)
-    char block[outputBlock] = {};
+    char block[outputBlock + resultLineMax];
     std::size_t used = 0;
     int error = 0; // errno of the first failed write, 0 while none failed
 };
@@ -24,20 +29,19 @@ struct Output {
 // An output on fd: written through when fd is a terminal, in blocks otherwise.
 Output makeOutput(int fd);
 
-// Appends text. Returns false once a write has failed (Output::error tells why); nothing more is
+// Writes the result line for values into line and returns its length:
+// "Frequency F Hz:  p = P  LABEL = W Hz, ERB-Number is N\n", F with one decimal, the others with
+// two, as printf's "%.1f" and "%.2f" give them. widthLabel is "ERB width" or "ERBwidth". line has
+// room for resultLineMax bytes.
+std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel);
+
+// Adds the result line for values to out, and writes each block as it fills (each line at once,
+// on a terminal). Returns false once a write has failed (Output::error tells why); nothing more is
 // written after that.
-bool put(Output& out, std::string_view text);
+bool putResult(Output& out, const erb::ErbValues& values, std::string_view widthLabel);
 
 // Writes what is held back. Returns false once a write has failed.
 bool flush(Output& out);
-
-// The longest result line formatResult can make, with room to spare.
-constexpr std::size_t resultLineMax = 320;
-
-// Writes the result line for values into line and returns its length:
-// "Frequency F Hz:  p = P  LABEL = W Hz, ERB-Number is N\n", F with one decimal, the others with
-// two, as printf's "%.1f" and "%.2f" give them. widthLabel is "ERB width" or "ERBwidth".
-std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel);
 
 // Writes text to fd in one write.
 void report(int fd, std::string_view text);

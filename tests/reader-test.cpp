@@ -5,7 +5,10 @@
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -173,6 +176,45 @@ TEST(Rounding, isExactAtMidpoints)
         EXPECT_TRUE(same(readFrom(above).value, high)) << above;
         EXPECT_TRUE(same(readFrom(text).value, lowIsEven ? low : high)) << text;
     }
+}
+
+// Tests the short-number paths against the general conversion: many numbers of up to nine digits,
+// with a point anywhere and exponents, read one after the other from one input.
+TEST(Rounding, shortNumbersMatchGeneralConversion)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> words;
+    std::string input;
+    for (int i = 0; i < 200'000; ++i) {
+        std::string w = random() % 4 == 0 ? "-" : "";
+        std::size_t digits = 1 + random() % 9;
+        std::size_t point = random() % (digits + 1);
+        for (std::size_t d = 0; d < digits; ++d) {
+            if (d == point && d > 0) {
+                w += '.';
+            }
+            w += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) {
+            w += "e" + std::to_string(static_cast<int>(random() % 31) - 15);
+        }
+        input += w + (i % 7 == 0 ? "\n" : " ");
+        words.push_back(std::move(w));
+    }
+    int fd = fileWith(input);
+    console::Input in = console::makeInput(fd);
+    int mismatches = 0;
+    for (const std::string& w : words) {
+        console::ReadResult r = console::readNumber(in);
+        float want = 0.0F;
+        std::from_chars(w.data(), w.data() + w.size(), want);
+        if (!same(r.value, want) && ++mismatches <= 5) {
+            ADD_FAILURE() << w << " read as " << r.value << ", not " << want;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(console::readNumber(in).status, end);
+    ::close(fd);
 }
 
 // Tests numbers whose bytes straddle the 512-byte input blocks, the exponent's look-ahead included.

@@ -80,9 +80,9 @@ TEST(Output, writesWholeBlocks)
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
     console::Output out = console::makeOutput(pair[0]);
     ASSERT_FALSE(out.direct);
-    const std::string line(100, 'x');
+    erb::ErbValues values{1000.0F, 1.0F, 15.59F, 132.49F, 30.19F}; // a line of 76 bytes
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(console::put(out, line));
+        ASSERT_TRUE(console::putResult(out, values, "ERB width"));
     }
     ASSERT_TRUE(console::flush(out));
     ::shutdown(pair[0], SHUT_WR);
@@ -91,7 +91,7 @@ TEST(Output, writesWholeBlocks)
     for (ssize_t n; (n = ::recv(pair[1], block, sizeof block, 0)) > 0;) {
         writes.push_back(n);
     }
-    EXPECT_EQ(writes, (std::vector<ssize_t>{512, 512, 76}));
+    EXPECT_EQ(writes, (std::vector<ssize_t>{512, 324}));
     ::close(pair[0]);
     ::close(pair[1]);
 }
@@ -102,10 +102,11 @@ TEST(Output, failureStays)
     int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
     console::Output out = console::makeOutput(fd);
-    EXPECT_TRUE(console::put(out, "held back\n"));
+    erb::ErbValues values{};
+    EXPECT_TRUE(console::putResult(out, values, "ERB width")); // held back
     EXPECT_FALSE(console::flush(out));
     EXPECT_EQ(out.error, ENOSPC);
-    EXPECT_FALSE(console::put(out, "more\n"));
+    EXPECT_FALSE(console::putResult(out, values, "ERB width"));
     ::close(fd);
 }
 

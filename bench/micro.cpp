@@ -1,0 +1,125 @@
+// Micro benchmarks of the work done per value: reading a number, converting it, formatting the
+// result line. Each reports nanoseconds per value.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "erb.h"
+#include "reader.h"
+#include "writer.h"
+
+namespace {
+
+constexpr int values = 100'000;
+
+std::vector<float> frequencies()
+{
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> hz(20.0F, 20000.0F);
+    std::vector<float> all(values);
+    for (float& f : all) {
+        f = hz(random);
+    }
+    return all;
+}
+
+// values frequencies as text, one a line, in a file in memory.
+int inputFile()
+{
+    std::string text;
+    char number[32];
+    for (float f : frequencies()) {
+        text.append(number, static_cast<std::size_t>(
+                                std::snprintf(number, sizeof number, "%.1f\n",
+                                              static_cast<double>(f))));
+    }
+    int fd = ::memfd_create("bench", 0);
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        return -1;
+    }
+    return fd;
+}
+
+void readNumbers(benchmark::State& state)
+{
+    const int fd = inputFile();
+    for (auto _ : state) {
+        ::lseek(fd, 0, SEEK_SET);
+        console::Input in = console::makeInput(fd);
+        for (int i = 0; i < values; ++i) {
+            benchmark::DoNotOptimize(console::readNumber(in).value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * values);
+    ::close(fd);
+}
+
+void convertFrequencies(benchmark::State& state)
+{
+    const std::vector<float> all = frequencies();
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (auto _ : state) {
+        for (float f : all) {
+            erb::ErbValues v{};
+            v.freqHz = f;
+            erb::fromFrequency(v, k);
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * values);
+}
+
+void formatLines(benchmark::State& state)
+{
+    std::vector<erb::ErbValues> lines;
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (float f : frequencies()) {
+        erb::ErbValues v{};
+        v.freqHz = f;
+        erb::fromFrequency(v, k);
+        lines.push_back(v);
+    }
+    char line[console::resultLineMax];
+    for (auto _ : state) {
+        for (const erb::ErbValues& v : lines) {
+            benchmark::DoNotOptimize(console::formatResult(line, v, "ERB width"));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * values);
+}
+
+void printfLines(benchmark::State& state)
+{
+    std::vector<erb::ErbValues> lines;
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (float f : frequencies()) {
+        erb::ErbValues v{};
+        v.freqHz = f;
+        erb::fromFrequency(v, k);
+        lines.push_back(v);
+    }
+    char line[512];
+    for (auto _ : state) {
+        for (const erb::ErbValues& v : lines) {
+            benchmark::DoNotOptimize(std::snprintf(
+                line, sizeof line,
+                "Frequency %.1f Hz:  p = %.2f  ERB width = %.2f Hz, ERB-Number is %.2f\n",
+                static_cast<double>(v.freqHz), static_cast<double>(v.p),
+                static_cast<double>(v.ERBwidth), static_cast<double>(v.ErbNo)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * values);
+}
+
+} // namespace
+
+BENCHMARK(readNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertFrequencies)->Unit(benchmark::kMillisecond);
+BENCHMARK(formatLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(printfLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
