@@ -34,9 +34,8 @@ int inputFile()
     std::string text;
     char number[32];
     for (float f : frequencies()) {
-        text.append(number, static_cast<std::size_t>(
-                                std::snprintf(number, sizeof number, "%.1f\n",
-                                              static_cast<double>(f))));
+        text.append(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%.1f\n",
+                                                                   static_cast<double>(f))));
     }
     int fd = ::memfd_create("bench", 0);
     if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {

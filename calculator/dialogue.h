@@ -21,18 +21,16 @@ struct Console {
 Console makeConsole(int inputFd, int outputFd, int errorFd);
 
 enum class Outcome {
-    finished,      // a value not above 0, or the end of input
+    finished,              // a value not above 0, or the end of input
     finishedAfterBadInput, // as finished, after at least one value was refused
-    readFailed,    // reading input failed; the results so far are written
-    writeFailed,   // writing results failed
+    readFailed,            // reading input failed; the results so far are written
+    writeFailed,           // writing results failed
 };
 
 // Each dialogue reads values into its own field of values, converts them with constants, and
 // returns once the results are written out (or could not be).
-Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants,
-                          Console& io);
-Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants,
-                          Console& io);
+Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
+Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
 Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
 
 } // namespace calculator

@@ -46,29 +46,30 @@ ErbConstants makeErbConstants()
     return k;
 }
 
-void fromFrequency(ErbValues& v, const ErbConstants& k)
+void fromFrequency(ErbValues& values, const ErbConstants& constants)
 {
-    v.freqkHz = toKiloHz(v.freqHz);
-    v.ErbNo = numberAt(v.freqkHz, k);
-    v.ERBwidth = widthAt(v.freqkHz, k);
-    v.p = pOf(v.freqkHz, v.ERBwidth);
+    values.freqkHz = toKiloHz(values.freqHz);
+    values.ErbNo = numberAt(values.freqkHz, constants);
+    values.ERBwidth = widthAt(values.freqkHz, constants);
+    values.p = pOf(values.freqkHz, values.ERBwidth);
 }
 
-void fromErbNumber(ErbValues& v, const ErbConstants& k)
+void fromErbNumber(ErbValues& values, const ErbConstants& constants)
 {
-    v.freqHz = toFloat((std::pow(wide(ten), wide(v.ErbNo) / wide(k.c3)) - 1.0) * wide(kiloHz)
-                       / wide(k.c2));
-    v.freqkHz = toKiloHz(v.freqHz);
-    v.ERBwidth = widthAt(v.freqkHz, k);
-    v.p = pOf(v.freqkHz, v.ERBwidth);
+    values.freqHz = toFloat((std::pow(wide(ten), wide(values.ErbNo) / wide(constants.c3)) - 1.0)
+                            * wide(kiloHz) / wide(constants.c2));
+    values.freqkHz = toKiloHz(values.freqHz);
+    values.ERBwidth = widthAt(values.freqkHz, constants);
+    values.p = pOf(values.freqkHz, values.ERBwidth);
 }
 
-void fromErbWidth(ErbValues& v, const ErbConstants& k)
+void fromErbWidth(ErbValues& values, const ErbConstants& constants)
 {
-    v.freqHz = toFloat((wide(v.ERBwidth) / wide(k.c1) - 1.0) * wide(kiloHz) / wide(k.c2));
-    v.freqkHz = toKiloHz(v.freqHz);
-    v.ErbNo = numberAt(v.freqkHz, k);
-    v.p = pOf(v.freqkHz, v.ERBwidth);
+    values.freqHz = toFloat((wide(values.ERBwidth) / wide(constants.c1) - 1.0) * wide(kiloHz)
+                            / wide(constants.c2));
+    values.freqkHz = toKiloHz(values.freqHz);
+    values.ErbNo = numberAt(values.freqkHz, constants);
+    values.p = pOf(values.freqkHz, values.ERBwidth);
 }
 
 } // namespace erb

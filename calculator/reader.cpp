@@ -3,9 +3,9 @@
 // that is enough for exact rounding to float, so a number of any length is read in fixed memory.
 #include "reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -176,8 +176,7 @@ struct BlockCursor {
 
 // Scans the digits with at most one point, and the exponent if digits follow its e or E, into d.
 // Returns false when there was no digit.
-template <class Cursor>
-bool scanDecimal(Cursor& cursor, Decimal& d)
+template <class Cursor> bool scanDecimal(Cursor& cursor, Decimal& d)
 {
     bool sawDigit = false;
     bool sawPoint = false;

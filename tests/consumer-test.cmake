@@ -1,5 +1,6 @@
 # Installs the project from BUILD_DIR into a fresh prefix under WORK_DIR, then builds and runs the
-# consumer project against it. Run as cmake -P with those two variables set.
+# consumer project against it, configured with the CONSUMER_FLAGS given (the compiler and flags
+# the project was built with). Run as cmake -P with these variables set.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -13,7 +14,7 @@ foreach(installed bin/bandcalc share/man/man1/bandcalc.1 include/bandcalc/erb.h)
   endif()
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build
-                -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE failed)
+                -DCMAKE_PREFIX_PATH=${prefix} ${CONSUMER_FLAGS} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "the consumer did not configure")
 endif()

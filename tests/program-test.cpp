@@ -1,9 +1,9 @@
 // End-to-end tests of bandcalc: the built program run with argument words and standard input,
 // its standard output, standard error and exit status compared whole.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -144,23 +144,30 @@ struct Case {
 
 const Case cases[] = {
     // The dialogues and their values.
-    {"frequencies", {}, "1000\n100\n440\n4000\n0\n", line1000 + line100 + line440 + line4000,
-     banner + hz(5), 0},
+    {"frequencies",
+     {},
+     "1000\n100\n440\n4000\n0\n",
+     line1000 + line100 + line440 + line4000,
+     banner + hz(5),
+     0},
     {"erbNumbers",
      {"-n"},
      "1 10 30 0",
      "Frequency 26.1 Hz:  p = 3.79  ERB width = 27.48 Hz, ERB-Number is 1.00\n"
      "Frequency 443.8 Hz:  p = 24.48  ERB width = 72.52 Hz, ERB-Number is 10.00\n"
      "Frequency 5582.7 Hz:  p = 35.64  ERB width = 626.61 Hz, ERB-Number is 30.00\n",
-     banner + num(4), 0},
+     banner + num(4),
+     0},
     {"erbWidths",
      {"-e"},
      "100 1000 24.673 10 132.49 0",
-     width100 + "Frequency 9045.8 Hz:  p = 36.18  ERBwidth = 1000.00 Hz, ERB-Number is 34.34\n"
-                "Frequency 0.0 Hz:  p = 0.00  ERBwidth = 24.67 Hz, ERB-Number is 0.00\n"
-                "Frequency -136.1 Hz:  p = -54.43  ERBwidth = 10.00 Hz, ERB-Number is -8.38\n"
-                "Frequency 1000.0 Hz:  p = 30.19  ERBwidth = 132.49 Hz, ERB-Number is 15.59\n",
-     banner + wid(6), 0},
+     width100
+         + "Frequency 9045.8 Hz:  p = 36.18  ERBwidth = 1000.00 Hz, ERB-Number is 34.34\n"
+           "Frequency 0.0 Hz:  p = 0.00  ERBwidth = 24.67 Hz, ERB-Number is 0.00\n"
+           "Frequency -136.1 Hz:  p = -54.43  ERBwidth = 10.00 Hz, ERB-Number is -8.38\n"
+           "Frequency 1000.0 Hz:  p = 30.19  ERBwidth = 132.49 Hz, ERB-Number is 15.59\n",
+     banner + wid(6),
+     0},
 
     // How a run ends.
     {"zeroAtFirstPrompt", {}, "0\n1000\n", "", banner + hz(1), 0},
@@ -170,42 +177,96 @@ const Case cases[] = {
     {"tooSmallEnds", {}, "1e-50 1000", "", banner + hz(1), 0},
     {"endOfInputEnds", {}, "1000\n", line1000, banner + hz(2), 0},
     {"emptyInput", {}, "", "", banner + hz(1), 0},
-    {"severalOnOneLine", {}, "100 200 0\n",
+    {"severalOnOneLine",
+     {},
+     "100 200 0\n",
      line100 + "Frequency 200.0 Hz:  p = 17.30  ERB width = 46.24 Hz, ERB-Number is 5.83\n",
-     banner + hz(3), 0},
+     banner + hz(3),
+     0},
 
     // Input that is no number, or out of range: a message, the run goes on, status 2.
-    {"numberThenLetters", {}, "100abc 0", line100,
-     banner + hz(2) + "Not a number: \"abc\"\n" + hz(1), 2},
-    {"wordsAreSkipped", {}, "abc -abc INF 1e 440 0",
+    {"numberThenLetters",
+     {},
+     "100abc 0",
+     line100,
+     banner + hz(2) + "Not a number: \"abc\"\n" + hz(1),
+     2},
+    {"wordsAreSkipped",
+     {},
+     "abc -abc INF 1e 440 0",
      "Frequency 1.0 Hz:  p = 0.16  ERB width = 24.78 Hz, ERB-Number is 0.04\n" + line440,
      banner + hz(1) + "Not a number: \"abc\"\n" + hz(1) + "Not a number: \"-abc\"\n" + hz(1)
          + "Not a number: \"INF\"\n" + hz(2) + "Not a number: \"e\"\n" + hz(2),
      2},
-    {"notNumbersAndInfinities", {}, "+NAN -NAN +INF 1e39 0", "",
+    {"notNumbersAndInfinities",
+     {},
+     "+NAN -NAN +INF 1e39 0",
+     "",
      banner + hz(1) + "Not a number: \"+NAN\"\n" + hz(1) + "Not a number: \"-NAN\"\n" + hz(1)
          + "Out of range: \"+INF\"\n" + hz(1) + "Out of range: \"1e39\"\n" + hz(1),
      2},
-    {"erbNumberBeyondRange", {"-n"}, "800 0", "",
-     banner + num(1) + "Out of range: \"800\"\n" + num(1), 2},
-    {"erbWidthBeyondRange", {"-e"}, "1e-8 1e38 100 0", width100,
+    {"erbNumberBeyondRange",
+     {"-n"},
+     "800 0",
+     "",
+     banner + num(1) + "Out of range: \"800\"\n" + num(1),
+     2},
+    {"erbWidthBeyondRange",
+     {"-e"},
+     "1e-8 1e38 100 0",
+     width100,
      banner + wid(1) + "Out of range: \"1e-8\"\n" + wid(1) + "Out of range: \"1e38\"\n" + wid(2),
      2},
-    {"longWordIsCut", {}, std::string(50, 'x') + " 0", "",
-     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(1), 2},
-    {"nulByte", {}, std::string("\0 0", 3), "",
-     banner + hz(1) + "Not a number: \"\\x00\"\n" + hz(1), 2},
-    {"badWordAtEnd", {}, "1000 x", line1000, banner + hz(2) + "Not a number: \"x\"\n" + hz(1),
+    {"longWordIsCut",
+     {},
+     std::string(50, 'x') + " 0",
+     "",
+     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(1),
      2},
+    {"nulByte",
+     {},
+     std::string("\0 0", 3),
+     "",
+     banner + hz(1) + "Not a number: \"\\x00\"\n" + hz(1),
+     2},
+    {"badWordAtEnd", {}, "1000 x", line1000, banner + hz(2) + "Not a number: \"x\"\n" + hz(1), 2},
+
+    // Input of unusual size.
+    {"megabyteWord", {}, std::string(1'000'000, 'x') + " 1000 0", line1000,
+     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(2), 2},
+    {"megabyteNumber", {}, "1" + std::string(1'000'000, '0') + "e-999997 0", line1000,
+     banner + hz(2), 0},
+    {"lineOf100000Numbers", {}, times(100'000, "1000 ") + "0\n", times(100'000, line1000),
+     banner + hz(100'001), 0},
 
     // Where the streams lead.
-    {"outputToFullDisk", {}, "1000 0", "", banner + hz(2) + "Cannot write results: No space left on device\n", 3,
+    {"outputToFullDisk",
+     {},
+     "1000 0",
+     "",
+     banner + hz(2) + "Cannot write results: No space left on device\n",
+     3,
      {Stream::file, Stream::devFull, Stream::file}},
-    {"promptsToNullDevice", {}, "1000 100 0", line1000 + line100, "", 0,
+    {"promptsToNullDevice",
+     {},
+     "1000 100 0",
+     line1000 + line100,
+     "",
+     0,
      {Stream::file, Stream::file, Stream::devNull}},
-    {"inputIsDirectory", {}, "", "", banner + hz(1) + "Cannot read input: Is a directory\n", 3,
+    {"inputIsDirectory",
+     {},
+     "",
+     "",
+     banner + hz(1) + "Cannot read input: Is a directory\n",
+     3,
      {Stream::directory, Stream::file, Stream::file}},
-    {"inputClosed", {}, "", "", banner + hz(1) + "Cannot read input: Bad file descriptor\n", 3,
+    {"inputClosed",
+     {},
+     "",
+     "",
+     banner + hz(1) + "Cannot read input: Bad file descriptor\n",
+     3,
      {Stream::closed, Stream::file, Stream::file}},
 
     // Switches.
@@ -217,8 +278,11 @@ const Case cases[] = {
     {"commaChangesNothing", {"-,"}, "1000 0", line1000, banner + hz(2), 0},
     {"usage", {"-I"}, "1000 0", line1000, usage + banner + hz(2), 0},
     {"usageTwice", {"-I", "-I"}, "0", "", usage + usage + banner + hz(1), 0},
-    {"clustered", {"-en"}, "1 0",
-     "Frequency 26.1 Hz:  p = 3.79  ERB width = 27.48 Hz, ERB-Number is 1.00\n", banner + num(2),
+    {"clustered",
+     {"-en"},
+     "1 0",
+     "Frequency 26.1 Hz:  p = 3.79  ERB width = 27.48 Hz, ERB-Number is 1.00\n",
+     banner + num(2),
      0},
     {"numberBeforeWidth", {"-n", "-e"}, "0", "", banner + num(1), 0},
     {"widthBeforeNumber", {"-e", "-n"}, "0", "", banner + num(1), 0},
@@ -243,7 +307,9 @@ TEST_P(Program, runsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Program, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
 
 // Reads from fd until text appears or the program has gone quiet for long; returns all read.
 std::string readUntil(int fd, const std::string& text, std::string& seen)

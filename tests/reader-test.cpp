@@ -3,13 +3,13 @@
 #include <bit>
 #include <cerrno>
 #include <cfloat>
-#include <cstdint>
-#include <cmath>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -154,13 +154,13 @@ std::string exactText(double x)
 // the midpoint exactly and break the hair-above cases.
 TEST(Rounding, isExactAtMidpoints)
 {
-    const float lows[] = {1.0F, 0.1F, 3.0F, 1e-3F, 123456.7F, 7e37F, 2e-38F, FLT_MIN,
-                          0x1.fffffcp-127F, 0x1p-148F, 0.0F, 16777216.0F, FLT_MAX};
+    const float lows[] = {
+        1.0F,      0.1F, 3.0F,        1e-3F,  123456.7F, 7e37F, 2e-38F, FLT_MIN, 0x1.fffffcp-127F,
+        0x1p-148F, 0.0F, 16777216.0F, FLT_MAX};
     for (float low : lows) {
         float high = std::nextafter(low, inf);
-        double mid = (static_cast<double>(low)
-                      + (high == inf ? 0x1p128 : static_cast<double>(high)))
-                     / 2;
+        double mid =
+            (static_cast<double>(low) + (high == inf ? 0x1p128 : static_cast<double>(high))) / 2;
         std::string text = exactText(mid);
         std::size_t e = text.find('e');
         std::string digits = text.substr(0, e);
@@ -227,12 +227,9 @@ TEST(Blocks, numberStraddlesBlocks)
         float value;
         std::string rest;
     } cases[] = {
-        {pad510 + "12345 ", 12345.0F, " "},
-        {pad510 + "1e+5 ", 1e5F, " "},
-        {pad511 + "1e+5", 1e5F, ""},
-        {pad510 + "1e+", 1.0F, "e+"},
-        {pad511 + "2e x", 2.0F, "e x"},
-        {std::string(1023, ' ') + "3.25", 3.25F, ""},
+        {pad510 + "12345 ", 12345.0F, " "}, {pad510 + "1e+5 ", 1e5F, " "},
+        {pad511 + "1e+5", 1e5F, ""},        {pad510 + "1e+", 1.0F, "e+"},
+        {pad511 + "2e x", 2.0F, "e x"},     {std::string(1023, ' ') + "3.25", 3.25F, ""},
     };
     for (const auto& c : cases) {
         Read got = readFrom(c.input);
