@@ -1,5 +1,6 @@
 // Micro benchmarks of the work done per value: reading a number, converting it, formatting the
-// result line. Each reports nanoseconds per value.
+// result line. Each runs over 100,000 values and reports the time per value ("per_value", in
+// seconds with an SI prefix: 40n is 40 ns).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr int values = 100'000;
+
+void perValue(benchmark::State& state)
+{
+    state.counters["per_value"] = benchmark::Counter(
+        values, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 std::vector<float> frequencies()
 {
@@ -54,7 +61,7 @@ void readNumbers(benchmark::State& state)
             benchmark::DoNotOptimize(console::readNumber(in).value);
         }
     }
-    state.SetItemsProcessed(state.iterations() * values);
+    perValue(state);
     ::close(fd);
 }
 
@@ -70,7 +77,7 @@ void convertFrequencies(benchmark::State& state)
             benchmark::DoNotOptimize(v);
         }
     }
-    state.SetItemsProcessed(state.iterations() * values);
+    perValue(state);
 }
 
 void formatLines(benchmark::State& state)
@@ -89,7 +96,7 @@ void formatLines(benchmark::State& state)
             benchmark::DoNotOptimize(console::formatResult(line, v, "ERB width"));
         }
     }
-    state.SetItemsProcessed(state.iterations() * values);
+    perValue(state);
 }
 
 void printfLines(benchmark::State& state)
@@ -112,7 +119,7 @@ void printfLines(benchmark::State& state)
                 static_cast<double>(v.ERBwidth), static_cast<double>(v.ErbNo)));
         }
     }
-    state.SetItemsProcessed(state.iterations() * values);
+    perValue(state);
 }
 
 } // namespace
