@@ -17,19 +17,27 @@ void info()
     console::report(2, "-e  asks for ERB width in Hz\n\n\n");
 }
 
+// The exit statuses, as the manual page lists them.
+enum ExitStatus {
+    exitFinished = 0,
+    exitIllegalSwitch = 1,
+    exitSomeInputRefused = 2,
+    exitInputOutputFailed = 3,
+};
+
 // The exit status for how the dialogue went.
 int exitStatus(calculator::Outcome outcome)
 {
     switch (outcome) {
     case calculator::Outcome::finished:
-        return 0;
+        return exitFinished;
     case calculator::Outcome::finishedAfterBadInput:
-        return 2;
+        return exitSomeInputRefused;
     case calculator::Outcome::readFailed:
     case calculator::Outcome::writeFailed:
-        return 3;
+        return exitInputOutputFailed;
     }
-    return 3;
+    return exitInputOutputFailed;
 }
 
 } // namespace
@@ -61,7 +69,7 @@ int main(int argc, char* argv[])
         case '?':
             console::report(2, "Illegal command line switch\n\n\n");
             info();
-            return 1;
+            return exitIllegalSwitch;
         default:
             break;
         }

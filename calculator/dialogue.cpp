@@ -48,51 +48,42 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         if (io.promptsSeen) {
             console::report(io.errorFd, d.prompt);
         }
-        console::ReadResult read = console::readNumber(io.input);
-        switch (read.status) {
-        case console::ReadStatus::end:
-            if (io.inputIsTerminal) {
+        const console::ReadResult read = console::readNumber(io.input);
+        if (read.status == console::ReadStatus::end) {
+            if (io.inputIsTerminal) { // so that the shell's prompt starts on a line of its own
                 console::report(io.errorFd, "\n");
             }
             return finish(io, refused);
-        case console::ReadStatus::failed: {
-            Outcome done = finish(io, refused);
+        }
+        if (read.status == console::ReadStatus::failed) {
+            const Outcome done = finish(io, refused);
             if (done == Outcome::writeFailed) {
                 return done;
             }
             console::reportError(io.errorFd, "Cannot read input: ", io.input.error);
             return Outcome::readFailed;
         }
-        case console::ReadStatus::notNumber:
-            console::reportWord(io.errorFd, "Not a number: ", read.word);
-            refused = true;
-            continue;
-        case console::ReadStatus::number:
-            break;
-        }
 
-        float typed = read.value;
-        if (std::isnan(typed)) {
-            console::reportWord(io.errorFd, "Not a number: ", read.word);
-            refused = true;
-            continue;
-        }
-        if (!(typed > 0.0F)) {
+        // The start of the message when the value gets no result line.
+        std::string_view refusal;
+        const float typed = read.value;
+        if (read.status == console::ReadStatus::notNumber || std::isnan(typed)) {
+            refusal = "Not a number: ";
+        } else if (!(typed > 0.0F)) {
             return finish(io, refused);
+        } else if (std::isinf(typed)) {
+            refusal = "Out of range: ";
+        } else {
+            values.*d.field = typed;
+            d.convert(values, constants);
+            if (!printable(values)) {
+                refusal = "Out of range: ";
+            }
         }
-        if (std::isinf(typed)) {
-            console::reportWord(io.errorFd, "Out of range: ", read.word);
+        if (!refusal.empty()) {
+            console::reportWord(io.errorFd, refusal, read.word);
             refused = true;
-            continue;
-        }
-        values.*d.field = typed;
-        d.convert(values, constants);
-        if (!printable(values)) {
-            console::reportWord(io.errorFd, "Out of range: ", read.word);
-            refused = true;
-            continue;
-        }
-        if (!console::putResult(io.output, values, d.widthLabel)) {
+        } else if (!console::putResult(io.output, values, d.widthLabel)) {
             console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
             return Outcome::writeFailed;
         }

@@ -16,8 +16,8 @@
 namespace console {
 namespace {
 
-// Every midpoint between two adjacent floats has far fewer significant digits than this, so digits
-// past it can change the rounding only by being non-zero.
+// Every midpoint between two adjacent floats has at most 113 significant digits, so digits past
+// this many can change the rounding only by being non-zero.
 constexpr std::size_t keptDigits = 160;
 // Any decimal exponent beyond this is far outside the float range either way.
 constexpr std::int64_t exponentLimit = 100000;

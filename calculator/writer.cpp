@@ -1,7 +1,6 @@
 // The console writer.
 #include "writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -75,8 +74,8 @@ char* appendUnsigned(char* at, std::uint64_t n)
 
 // The value as printf's "%.1f" or "%.2f" writes it. printf rounds the exact value times 10 or 100
 // to an integer, ties to even. For a float that product is exact in a double (24 bits times at
-// most 7), and nearbyint rounds it the same way; only values too large for 64-bit integers take
-// the general conversion.
+// most 7), and nearbyint rounds it the same way. Only magnitudes from 10^15 on (10^16 with one
+// decimal) take the general conversion.
 char* appendFixed(char* at, char* end, float value, int decimals)
 {
     const std::uint64_t unit = decimals == 1 ? 10U : 100U;
