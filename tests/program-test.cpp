@@ -330,9 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Program, testing::ValuesIn(cases),
                              return param.param.name;
                          });
 
-// Reads from fd until text appears or the program has gone quiet for long; returns all read.
-std::string readUntil(int fd, const std::string& text, std::string& seen)
+// Reads from fd until text appears, or until the program has been quiet for ten seconds.
+std::string readUntil(int fd, const std::string& text)
 {
+    std::string seen;
     while (seen.find(text) == std::string::npos) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 10'000) <= 0) {
@@ -361,27 +362,17 @@ TEST(Terminal, resultLineComesBeforeNextPrompt)
         ::execv(BANDCALC_PROGRAM, argv);
         ::_exit(127);
     }
+    // The terminal ends lines with a carriage return and echoes what is typed.
     const std::string prompt = "Frequency, Hz (0 to finish) ";
-    std::string seen;
-    readUntil(master, prompt, seen);
-    ASSERT_NE(seen.find(prompt), std::string::npos) << seen;
-    const std::size_t firstPrompt = seen.find(prompt);
+    ASSERT_EQ(readUntil(master, prompt), "bandcalc [-n] [-e]\r\n\r\n" + prompt);
 
     ASSERT_EQ(::write(master, "1000\n", 5), 5);
-    std::string result = line1000.substr(0, line1000.size() - 1) + "\r\n";
-    seen.clear();
-    readUntil(master, prompt, seen);
-    std::size_t lineAt = seen.find(result);
-    std::size_t promptAt = seen.find(prompt);
-    ASSERT_NE(promptAt, std::string::npos) << seen;
-    EXPECT_NE(lineAt, std::string::npos) << seen;
-    EXPECT_LT(lineAt, promptAt) << seen;
-    (void)firstPrompt;
+    const std::string answered = readUntil(master, prompt);
+    const std::string result = line1000.substr(0, line1000.size() - 1) + "\r\n";
+    EXPECT_EQ(answered, "1000\r\n" + result + prompt);
 
     ASSERT_EQ(::write(master, "\x04", 1), 1); // end of input at the prompt
-    seen.clear();
-    readUntil(master, "\r\n", seen);
-    EXPECT_EQ(seen, "\r\n");
+    EXPECT_EQ(readUntil(master, "\r\n"), "\r\n");
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
