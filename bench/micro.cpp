@@ -51,6 +51,20 @@ int inputFile()
     return fd;
 }
 
+// The values of the result lines for the frequencies.
+std::vector<erb::ErbValues> converted()
+{
+    std::vector<erb::ErbValues> lines;
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (float f : frequencies()) {
+        erb::ErbValues v{};
+        v.freqHz = f;
+        erb::fromFrequency(v, k);
+        lines.push_back(v);
+    }
+    return lines;
+}
+
 void readNumbers(benchmark::State& state)
 {
     const int fd = inputFile();
@@ -82,14 +96,7 @@ void convertFrequencies(benchmark::State& state)
 
 void formatLines(benchmark::State& state)
 {
-    std::vector<erb::ErbValues> lines;
-    const erb::ErbConstants k = erb::makeErbConstants();
-    for (float f : frequencies()) {
-        erb::ErbValues v{};
-        v.freqHz = f;
-        erb::fromFrequency(v, k);
-        lines.push_back(v);
-    }
+    const std::vector<erb::ErbValues> lines = converted();
     char line[console::resultLineMax];
     for (auto _ : state) {
         for (const erb::ErbValues& v : lines) {
@@ -101,14 +108,7 @@ void formatLines(benchmark::State& state)
 
 void printfLines(benchmark::State& state)
 {
-    std::vector<erb::ErbValues> lines;
-    const erb::ErbConstants k = erb::makeErbConstants();
-    for (float f : frequencies()) {
-        erb::ErbValues v{};
-        v.freqHz = f;
-        erb::fromFrequency(v, k);
-        lines.push_back(v);
-    }
+    const std::vector<erb::ErbValues> lines = converted();
     char line[512];
     for (auto _ : state) {
         for (const erb::ErbValues& v : lines) {

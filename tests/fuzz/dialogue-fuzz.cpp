@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "memory-file.h"
+#include "fuzz-check.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(outcome == calculator::Outcome::finished
                || outcome == calculator::Outcome::finishedAfterBadInput);
 
-    const std::string results = contents(out);
+    const std::string results = contentsOf(out);
     std::string_view lines = results;
     std::size_t resultLines = 0;
     while (!lines.empty()) {
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++resultLines;
     }
 
-    const std::string messages = contents(err);
+    const std::string messages = contentsOf(err);
     std::string_view rest = messages;
     std::size_t promptCount = 0;
     std::size_t wordMessages = 0;

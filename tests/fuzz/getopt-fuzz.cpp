@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz-check.h"
 #include "getopt.h"
-#include "memory-file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "memory-file.h"
+#include "fuzz-check.h"
 #include "reader.h"
 
 namespace {
