@@ -76,9 +76,10 @@ char* appendUnsigned(char* at, std::uint64_t n)
 // to an integer, ties to even. For a float that product is exact in a double (24 bits times at
 // most 7), and nearbyint rounds it the same way. Only magnitudes from 10^15 on (10^16 with one
 // decimal) take the general conversion.
-char* appendFixed(char* at, char* end, float value, int decimals)
+template <int decimals> char* appendFixed(char* at, char* end, float value)
 {
-    const std::uint64_t unit = decimals == 1 ? 10U : 100U;
+    static_assert(decimals == 1 || decimals == 2);
+    constexpr std::uint64_t unit = decimals == 1 ? 10U : 100U;
     const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
     if (!(scaled < 1e17)) {
         return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed,
@@ -92,7 +93,7 @@ char* appendFixed(char* at, char* end, float value, int decimals)
     at = appendUnsigned(at, units / unit);
     *at++ = '.';
     const std::uint64_t fraction = units % unit;
-    if (decimals == 2) {
+    if constexpr (decimals == 2) {
         return pairBefore(at + 2, fraction) + 2;
     }
     *at++ = static_cast<char>('0' + fraction);
@@ -139,15 +140,15 @@ std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_v
 {
     char* end = line + resultLineMax;
     char* at = append(line, "Frequency ");
-    at = appendFixed(at, end, values.freqHz, 1);
+    at = appendFixed<1>(at, end, values.freqHz);
     at = append(at, " Hz:  p = ");
-    at = appendFixed(at, end, values.p, 2);
+    at = appendFixed<2>(at, end, values.p);
     at = append(at, "  ");
     at = append(at, widthLabel);
     at = append(at, " = ");
-    at = appendFixed(at, end, values.ERBwidth, 2);
+    at = appendFixed<2>(at, end, values.ERBwidth);
     at = append(at, " Hz, ERB-Number is ");
-    at = appendFixed(at, end, values.ErbNo, 2);
+    at = appendFixed<2>(at, end, values.ErbNo);
     *at++ = '\n';
     return static_cast<std::size_t>(at - line);
 }
