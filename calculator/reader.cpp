@@ -96,18 +96,20 @@ bool takeWord(Input& in, Word& word, const char* letters)
     return true;
 }
 
+// Powers of ten that are exact in a float.
+constexpr float exactPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+constexpr std::size_t fastDigits = 7; // any 7-digit integer is exact in a float
+
 // The digits of a number: value = 0.digits x 10^exponent, with sticky standing for non-zero digits
 // that did not fit.
 struct Decimal {
     char digits[keptDigits]; // the first count of them are set
     std::size_t count = 0;
+    std::uint32_t leading = 0; // the digits as an integer, while there are at most fastDigits
     bool sticky = false;
     std::int64_t exponent = 0;
 };
 
-// Powers of ten that are exact in a float.
-constexpr float exactPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
-constexpr std::size_t fastDigits = 7; // any 7-digit integer is exact in a float
 
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at each operation");
 
@@ -121,11 +123,7 @@ float toFloat(const Decimal& d, bool negative)
     // correctly rounded multiplication or division gives the nearest float.
     const std::int64_t power = d.exponent - static_cast<std::int64_t>(d.count);
     if (d.count <= fastDigits && !d.sticky && power >= -10 && power <= 10) {
-        std::uint32_t digits = 0;
-        for (std::size_t i = 0; i < d.count; ++i) {
-            digits = digits * 10U + static_cast<std::uint32_t>(d.digits[i] - '0');
-        }
-        const auto m = static_cast<float>(digits);
+        const auto m = static_cast<float>(d.leading);
         const float value = power >= 0 ? m * exactPowers[power] : m / exactPowers[-power];
         return negative ? -value : value;
     }
@@ -189,6 +187,9 @@ template <class Cursor> bool scanDecimal(Cursor& cursor, Decimal& d)
                     --d.exponent;
                 }
             } else {
+                if (d.count < fastDigits) {
+                    d.leading = d.leading * 10U + static_cast<std::uint32_t>(c - '0');
+                }
                 if (d.count < keptDigits) {
                     d.digits[d.count++] = static_cast<char>(c);
                 } else if (c != '0') {
