@@ -110,7 +110,6 @@ struct Decimal {
     std::int64_t exponent = 0;
 };
 
-
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at each operation");
 
 float toFloat(const Decimal& d, bool negative)
