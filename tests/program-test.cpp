@@ -35,11 +35,12 @@ struct Outcome {
     int status = -1;
 };
 
-int openFor(Stream kind, int memory)
+// A file of the kind asked for; an in-memory one holds text.
+int openFor(Stream kind, const std::string& text)
 {
     switch (kind) {
     case Stream::file:
-        return memory;
+        return fileWith(text);
     case Stream::devFull:
         return ::open("/dev/full", O_RDWR);
     case Stream::devNull:
@@ -63,9 +64,9 @@ Outcome run(const std::vector<std::string>& words, const std::string& input, Str
     }
     argv.push_back(nullptr);
 
-    const int in = openFor(streams.in, fileWith(input));
-    const int out = openFor(streams.out, fileWith(""));
-    const int err = openFor(streams.err, fileWith(""));
+    const int in = openFor(streams.in, input);
+    const int out = openFor(streams.out, "");
+    const int err = openFor(streams.err, "");
     pid_t child = ::fork();
     if (child == 0) {
         const int fds[] = {in, out, err};
