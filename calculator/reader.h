@@ -23,7 +23,7 @@ struct Input {
 
 // The start of the text a read looked at, as much of it as a message shows.
 struct Word {
-    char bytes[shownWordBytes]; // the first length of them are set
+    char bytes[shownWordBytes] = {};
     std::size_t length = 0;
     bool cut = false; // the text went on past bytes
 };
