@@ -75,13 +75,13 @@ inline void take(Input& in, Word& word)
     }
 }
 
-ReadResult reject(Input& in, ReadResult result)
+// Takes the rest of a word that is no number, up to white space.
+void reject(Input& in, ReadResult& result)
 {
     for (int c = peek(in); c != -1 && !isSpace(c); c = peek(in)) {
         take(in, result.word);
     }
     result.status = ReadStatus::notNumber;
-    return result;
 }
 
 // Matches the rest of INF or NAN after its first letter; a mismatch rejects the whole word.
@@ -289,7 +289,8 @@ ReadResult readNumber(Input& in)
             take(in, result.word);
             bool infinity = c == 'I';
             if (!takeWord(in, result.word, infinity ? "NF" : "AN")) {
-                return reject(in, result);
+                reject(in, result);
+                return result;
             }
             float value = infinity ? std::numeric_limits<float>::infinity()
                                    : std::numeric_limits<float>::quiet_NaN();
@@ -302,7 +303,8 @@ ReadResult readNumber(Input& in)
     Decimal d;
     InputCursor cursor{in, result.word};
     if (!scanDecimal(cursor, d)) {
-        return reject(in, result);
+        reject(in, result);
+        return result;
     }
     result.value = toFloat(d, negative);
     result.status = ReadStatus::number;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -74,19 +75,23 @@ char* appendUnsigned(char* at, std::uint64_t n)
 
 // The value as printf's "%.1f" or "%.2f" writes it. printf rounds the exact value times 10 or 100
 // to an integer, ties to even. For a float that product is exact in a double (24 bits times at
-// most 7), and nearbyint rounds it the same way. Only magnitudes from 10^15 on (10^16 with one
-// decimal) take the general conversion.
+// most 7). Below 2^52, adding 2^52 leaves the sum no bits for a fraction, so the addition rounds
+// the product to an integer the same way, and subtracting 2^52 again is exact. Larger magnitudes
+// take the general conversion.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at each operation");
+
 template <int decimals> char* appendFixed(char* at, char* end, float value)
 {
     static_assert(decimals == 1 || decimals == 2);
     constexpr std::uint64_t unit = decimals == 1 ? 10U : 100U;
     const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
-    if (!(scaled < 1e17)) {
+    constexpr double twoTo52 = 0x1p52;
+    if (!(scaled < twoTo52)) {
         return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed,
                              decimals)
             .ptr;
     }
-    const auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    const auto units = static_cast<std::uint64_t>((scaled + twoTo52) - twoTo52);
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
         *at++ = '-';
     }
