@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "erb.h"
+#include "format.h"
 #include "reader.h"
-#include "writer.h"
 
 namespace {
 
@@ -97,10 +97,10 @@ void convertFrequencies(benchmark::State& state)
 void formatLines(benchmark::State& state)
 {
     const std::vector<erb::ErbValues> lines = converted();
-    char line[console::resultLineMax];
+    char line[calculator::resultLineMax];
     for (auto _ : state) {
         for (const erb::ErbValues& v : lines) {
-            benchmark::DoNotOptimize(console::formatResult(line, v, "ERB width"));
+            benchmark::DoNotOptimize(calculator::formatResult(line, v, "ERB width"));
         }
     }
     perValue(state);

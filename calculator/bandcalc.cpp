@@ -1,8 +1,11 @@
 // bandcalc: converts frequencies, ERB numbers or ERB widths typed at a prompt into the four values
 // of the ERB scale of hearing, one result line per value.
+#include <unistd.h>
+
 #include "dialogue.h"
 #include "erb.h"
 #include "getopt.h"
+#include "signals.h"
 #include "writer.h"
 
 namespace {
@@ -10,11 +13,11 @@ namespace {
 // Writes the usage text to standard error.
 void info()
 {
-    console::report(2, "Use:  bandcalc [-e] -[n]\n");
-    console::report(2, "Default is to ask for a frequency in Hz\n");
-    console::report(2, "-I  gives info\n");
-    console::report(2, "-n  asks for Erb Number (Erb-Rate)\n");
-    console::report(2, "-e  asks for ERB width in Hz\n\n\n");
+    console::report(STDERR_FILENO, "Use:  bandcalc [-e] -[n]\n");
+    console::report(STDERR_FILENO, "Default is to ask for a frequency in Hz\n");
+    console::report(STDERR_FILENO, "-I  gives info\n");
+    console::report(STDERR_FILENO, "-n  asks for Erb Number (Erb-Rate)\n");
+    console::report(STDERR_FILENO, "-e  asks for ERB width in Hz\n\n\n");
 }
 
 // The exit statuses, as the manual page lists them.
@@ -35,6 +38,7 @@ int exitStatus(calculator::Outcome outcome)
         return exitSomeInputRefused;
     case calculator::Outcome::readFailed:
     case calculator::Outcome::writeFailed:
+    case calculator::Outcome::interrupted: // ended by the signal before this is used
         return exitInputOutputFailed;
     }
     return exitInputOutputFailed;
@@ -44,9 +48,10 @@ int exitStatus(calculator::Outcome outcome)
 
 int main(int argc, char* argv[])
 {
+    console::catchSignals();
     int askHz = 1;
     int n2f = 0;
-    int e2f = 0;
+    [[maybe_unused]] int e2f = 0; // set by -e; the dialogue chosen when the others are not
     const erb::ErbConstants constants = erb::makeErbConstants();
 
     // The comma between the letters is a letter too: -, is accepted and changes nothing.
@@ -57,7 +62,7 @@ int main(int argc, char* argv[])
             askHz = 0;
             e2f = 1;
             break;
-        case ',':
+        case ',': // changes nothing
             break;
         case 'n':
             askHz = 0;
@@ -67,25 +72,26 @@ int main(int argc, char* argv[])
             info();
             break;
         case '?':
-            console::report(2, "Illegal command line switch\n\n\n");
+            console::report(STDERR_FILENO, "Illegal command line switch\n\n\n");
             info();
             return exitIllegalSwitch;
-        default:
-            break;
         }
     }
 
-    console::report(2, "bandcalc [-n] [-e]\n\n");
+    console::report(STDERR_FILENO, "bandcalc [-n] [-e]\n\n");
 
-    calculator::Console io = calculator::makeConsole(0, 1, 2);
+    calculator::Streams io = calculator::makeStreams(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     erb::ErbValues values{};
     calculator::Outcome outcome = calculator::Outcome::finished;
     if (askHz != 0) {
         outcome = calculator::frequencyDialogue(values, constants, io);
     } else if (n2f != 0) {
         outcome = calculator::erbNumberDialogue(values, constants, io);
-    } else if (e2f != 0) {
+    } else { // askHz is cleared only with n2f or e2f set, so e2f is set here
         outcome = calculator::erbWidthDialogue(values, constants, io);
+    }
+    if (outcome == calculator::Outcome::interrupted) {
+        console::endBySignal(console::caughtSignal());
     }
     return exitStatus(outcome);
 }

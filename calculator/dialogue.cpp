@@ -2,10 +2,16 @@
 // the label of the width in the result line.
 #include "dialogue.h"
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "format.h"
+#include "signals.h"
 
 namespace calculator {
 namespace {
@@ -30,38 +36,59 @@ bool printable(const erb::ErbValues& v)
            && std::isfinite(v.ErbNo);
 }
 
-// Ends a dialogue: writes what is held back and tells how the run went.
-Outcome finish(Console& io, bool refused)
+// After a failed write of results: a pipe whose reader has gone ends the process as SIGPIPE would
+// have; any other failure is reported.
+Outcome writeFailed(Streams& io)
 {
-    if (!console::flush(io.output)) {
-        console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
-        return Outcome::writeFailed;
+    if (io.output.error == EPIPE) {
+        console::endBySignal(SIGPIPE);
     }
-    return refused ? Outcome::finishedAfterBadInput : Outcome::finished;
+    console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
+    return Outcome::writeFailed;
 }
 
+// Ends a dialogue: writes what is held back and tells how the run went, done if it went well.
+Outcome finish(Streams& io, Outcome done)
+{
+    if (!console::flush(io.output)) {
+        return writeFailed(io);
+    }
+    return done;
+}
+
+// Runs dialogue d until a value not above 0, the end of input or a failure: prompts, reads a value
+// into its field of values, converts it and writes its result line. A value that is no number or
+// whose results are not finite gets a message instead, and the dialogue goes on. A signal caught
+// ends it as the end of input does. Every result line held back is written before the dialogue
+// returns, and before a read failure is reported.
 Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConstants& constants,
-                 Console& io)
+                 Streams& io)
 {
     bool refused = false;
     for (;;) {
+        const Outcome ended = refused ? Outcome::finishedAfterBadInput : Outcome::finished;
+        if (console::caughtSignal() != 0) {
+            return finish(io, Outcome::interrupted);
+        }
         if (io.promptsSeen) {
             console::report(io.errorFd, d.prompt);
         }
         const console::ReadResult read = console::readNumber(io.input);
         if (read.status == console::ReadStatus::end) {
-            if (io.inputIsTerminal) { // so that the shell's prompt starts on a line of its own
+            if (io.errorIsTerminal) { // so that the shell's prompt starts on a line of its own
                 console::report(io.errorFd, "\n");
             }
-            return finish(io, refused);
+            return finish(io, ended);
+        }
+        if (read.status == console::ReadStatus::interrupted) {
+            return finish(io, Outcome::interrupted);
         }
         if (read.status == console::ReadStatus::failed) {
-            const Outcome done = finish(io, refused);
-            if (done == Outcome::writeFailed) {
-                return done;
+            const Outcome done = finish(io, Outcome::readFailed);
+            if (done == Outcome::readFailed) {
+                console::reportError(io.errorFd, "Cannot read input: ", io.input.error);
             }
-            console::reportError(io.errorFd, "Cannot read input: ", io.input.error);
-            return Outcome::readFailed;
+            return done;
         }
 
         // The start of the message when the value gets no result line.
@@ -70,9 +97,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         if (read.status == console::ReadStatus::notNumber || std::isnan(typed)) {
             refusal = "Not a number: ";
         } else if (!(typed > 0.0F)) {
-            return finish(io, refused);
-        } else if (std::isinf(typed)) {
-            refusal = "Out of range: ";
+            return finish(io, ended);
         } else {
             values.*d.field = typed;
             d.convert(values, constants);
@@ -81,39 +106,51 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
             }
         }
         if (!refusal.empty()) {
-            console::reportWord(io.errorFd, refusal, read.word);
+            const std::string_view word(read.word.bytes, read.word.length);
+            console::reportWord(io.errorFd, refusal, word, read.word.cut);
             refused = true;
-        } else if (!console::putResult(io.output, values, d.widthLabel)) {
-            console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
-            return Outcome::writeFailed;
+            continue;
+        }
+        char line[resultLineMax];
+        const std::size_t length = formatResult(line, values, d.widthLabel);
+        if (!console::putLine(io.output, std::string_view(line, length))) {
+            return writeFailed(io);
         }
     }
 }
 
 } // namespace
 
-Console makeConsole(int inputFd, int outputFd, int errorFd)
+bool isNullDevice(int fd)
 {
-    Console io;
+    struct stat of {};
+    struct stat null {};
+    return ::fstat(fd, &of) == 0 && S_ISCHR(of.st_mode) && ::stat("/dev/null", &null) == 0
+           && of.st_rdev == null.st_rdev;
+}
+
+Streams makeStreams(int inputFd, int outputFd, int errorFd)
+{
+    Streams io;
     io.input = console::makeInput(inputFd);
     io.output = console::makeOutput(outputFd);
     io.errorFd = errorFd;
-    io.inputIsTerminal = ::isatty(inputFd) == 1;
-    io.promptsSeen = !console::isNullDevice(errorFd);
+    io.errorIsTerminal = ::isatty(errorFd) == 1;
+    io.promptsSeen = !isNullDevice(errorFd);
     return io;
 }
 
-Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io)
 {
     return converse(frequency, values, constants, io);
 }
 
-Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io)
 {
     return converse(erbNumber, values, constants, io);
 }
 
-Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io)
+Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io)
 {
     return converse(erbWidth, values, constants, io);
 }

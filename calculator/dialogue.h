@@ -10,28 +10,35 @@
 namespace calculator {
 
 // The three standard streams as the dialogues use them.
-struct Console {
+struct Streams {
     console::Input input;
     console::Output output;
     int errorFd = 2;
-    bool inputIsTerminal = false;
+    bool errorIsTerminal = false;
     bool promptsSeen = true; // false when standard error is the null device: prompts are skipped
 };
 
-Console makeConsole(int inputFd, int outputFd, int errorFd);
+// The streams on three file descriptors, each looked at once: which of them is a terminal, and
+// whether standard error is the null device.
+Streams makeStreams(int inputFd, int outputFd, int errorFd);
+
+// True when fd is the null device, where nothing written can be seen.
+bool isNullDevice(int fd);
 
 enum class Outcome {
     finished,              // a value not above 0, or the end of input
     finishedAfterBadInput, // as finished, after at least one value was refused
     readFailed,            // reading input failed; the results so far are written
     writeFailed,           // writing results failed
+    interrupted,           // a signal was caught (see signals.h); the results so far are written
 };
 
 // Each dialogue reads values into its own field of values, converts them with constants, and
-// returns once the results are written out (or could not be).
-Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
-Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
-Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Console& io);
+// returns once the results are written out (or could not be). When the results go to a pipe that
+// nobody reads any more, the process ends by SIGPIPE, quietly, as a command-line filter does.
+Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);
+Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);
+Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);
 
 } // namespace calculator
 

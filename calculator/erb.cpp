@@ -1,6 +1,7 @@
 // ERB-scale conversions. Each assignment rounds to single precision exactly where the stored value
-// is defined to be rounded, so that the results are the same to the bit on every platform; the
-// library is built without contraction of multiply and add for the same reason.
+// is defined to be rounded, and the library is built without contraction of multiply and add, so
+// that the arithmetic is the same wherever it is built; log10 and pow are the maths library's, and
+// their last bit may differ from one library to another.
 #include "erb.h"
 
 #include <cmath>

@@ -5,22 +5,29 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <limits>
 
+#include <poll.h>
 #include <unistd.h>
+
+#include "signals.h"
 
 namespace console {
 namespace {
 
-// Every midpoint between two adjacent floats has at most 113 significant digits, so digits past
-// this many can change the rounding only by being non-zero.
-constexpr std::size_t keptDigits = 160;
+// The rounding of a decimal number turns at the midpoints between adjacent floats, and each of
+// them has at most 113 significant digits. So the first 113 digits, and whether any digit after
+// them is non-zero, decide which float a number is nearest to.
+constexpr std::size_t keptDigits = 113;
 // Any decimal exponent beyond this is far outside the float range either way.
 constexpr std::int64_t exponentLimit = 100000;
+// The written exponent stops growing here. The exponent of the digits, one step per digit, stays
+// far below it for any input that can exist, so their sum is outside the float range exactly when
+// it must be.
+constexpr std::int64_t writtenExponentLimit = std::int64_t{1} << 60;
 
 bool isSpace(int c)
 {
@@ -30,11 +37,19 @@ bool isSpace(int c)
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Makes the byte at pos + ahead available if input has it. Bytes not yet consumed move to the
-// front of the block, and a whole block is read behind them.
+// front of the block, and a whole block is read behind them. A descriptor without data yet is
+// waited for; a signal caught, before or while waiting, stops the reading.
 bool fill(Input& in, std::size_t ahead)
 {
     while (in.pos + ahead >= in.end) {
-        if (in.ended || in.error != 0) {
+        if (in.ended) {
+            return false;
+        }
+        if (caughtSignal() != 0) {
+            in.interrupted = true;
+        }
+        if (in.error != 0 || in.interrupted) {
+            in.starved = true;
             return false;
         }
         std::size_t kept = in.end - in.pos;
@@ -48,6 +63,11 @@ bool fill(Input& in, std::size_t ahead)
             in.end += static_cast<std::size_t>(got);
         } else if (got == 0) {
             in.ended = true;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{in.fd, POLLIN, 0};
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+                in.error = errno;
+            }
         } else if (errno != EINTR) {
             in.error = errno;
         }
@@ -98,6 +118,7 @@ bool takeWord(Input& in, Word& word, const char* letters)
 
 // Powers of ten that are exact in a float.
 constexpr float exactPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+constexpr auto maxExactPower = static_cast<std::int64_t>(std::size(exactPowers) - 1);
 constexpr std::size_t fastDigits = 7; // any 7-digit integer is exact in a float
 
 // The digits of a number: value = 0.digits x 10^exponent, with sticky standing for non-zero digits
@@ -110,8 +131,6 @@ struct Decimal {
     std::int64_t exponent = 0;
 };
 
-static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at each operation");
-
 float toFloat(const Decimal& d, bool negative)
 {
     constexpr float zero = 0.0F;
@@ -121,18 +140,14 @@ float toFloat(const Decimal& d, bool negative)
     // Short numbers: the digits as an integer and a power of ten are both exact floats, so one
     // correctly rounded multiplication or division gives the nearest float.
     const std::int64_t power = d.exponent - static_cast<std::int64_t>(d.count);
-    if (d.count <= fastDigits && !d.sticky && power >= -10 && power <= 10) {
+    if (d.count <= fastDigits && !d.sticky && power >= -maxExactPower && power <= maxExactPower) {
         const auto m = static_cast<float>(d.leading);
         const float value = power >= 0 ? m * exactPowers[power] : m / exactPowers[-power];
         return negative ? -value : value;
     }
-    std::int64_t e = d.exponent;
-    if (e > exponentLimit) {
-        e = exponentLimit;
-    } else if (e < -exponentLimit) {
-        e = -exponentLimit;
-    }
-    char text[keptDigits + 16];
+    const std::int64_t e = std::clamp(d.exponent, -exponentLimit, exponentLimit);
+    // "0." digits, a sticky 1, "e" and the exponent.
+    char text[2 + keptDigits + 1 + 1 + std::numeric_limits<std::int64_t>::digits10 + 2];
     std::size_t n = 0;
     text[n++] = '0';
     text[n++] = '.';
@@ -145,40 +160,20 @@ float toFloat(const Decimal& d, bool negative)
     text[n++] = 'e';
     char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
     float value = 0.0F;
-    auto [ptr, ec] = std::from_chars(text, last, value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
+    if (std::from_chars(text, last, value).ec == std::errc::result_out_of_range) {
         value = e > 0 ? std::numeric_limits<float>::infinity() : zero;
     }
     return negative ? -value : value;
 }
 
-// Where the scan of a number reads from: the input itself, refilled as needed, with the bytes taken
-// kept as the word read...
-struct InputCursor {
-    Input& in;
-    Word& word;
-    int peek(std::size_t ahead) { return console::peek(in, ahead); }
-    void take() { console::take(in, word); }
-};
-
-// ...or the bytes already in the block, read without any further look at the file. Past them
-// peek gives a value that is no byte, so a number seems to end there.
-struct BlockCursor {
-    const unsigned char* at;
-    const unsigned char* end;
-    int peek(std::size_t ahead) const { return at + ahead < end ? at[ahead] : -2; }
-    void take() { ++at; }
-};
-
-// Scans the digits with at most one point, and the exponent if digits follow its e or E, into d.
-// Returns false when there was no digit.
-template <class Cursor> bool scanDecimal(Cursor& cursor, Decimal& d)
+// Scans the digits with at most one point, and the exponent if digits follow its e or E, into d,
+// keeping the bytes taken as the word read. Returns false when there was no digit.
+bool scanDecimal(Input& in, Word& word, Decimal& d)
 {
     bool sawDigit = false;
     bool sawPoint = false;
-    int c = cursor.peek(0);
-    for (;; c = cursor.peek(0)) {
+    int c = peek(in);
+    for (;; c = peek(in)) {
         if (isDigit(c)) {
             sawDigit = true;
             if (d.count == 0 && c == '0') {
@@ -203,25 +198,25 @@ template <class Cursor> bool scanDecimal(Cursor& cursor, Decimal& d)
         } else {
             break;
         }
-        cursor.take();
+        take(in, word);
     }
     if (!sawDigit) {
         return false;
     }
 
     if (c == 'e' || c == 'E') {
-        const int next = cursor.peek(1);
+        const int next = peek(in, 1);
         const std::size_t digitsAt = next == '+' || next == '-' ? 2 : 1;
-        if (isDigit(cursor.peek(digitsAt))) {
+        if (isDigit(peek(in, digitsAt))) {
             for (std::size_t i = 0; i < digitsAt; ++i) {
-                cursor.take();
+                take(in, word);
             }
             std::int64_t power = 0;
-            for (c = cursor.peek(0); isDigit(c); c = cursor.peek(0)) {
-                if (power < exponentLimit * 10) {
+            for (c = peek(in); isDigit(c); c = peek(in)) {
+                if (power < writtenExponentLimit) {
                     power = power * 10 + (c - '0');
                 }
-                cursor.take();
+                take(in, word);
             }
             d.exponent += next == '-' ? -power : power;
         }
@@ -229,42 +224,8 @@ template <class Cursor> bool scanDecimal(Cursor& cursor, Decimal& d)
     return true;
 }
 
-// The common case: a plain number that ends well inside the block. Returns false, having consumed
-// nothing, for anything else; the general scan then looks at it.
-bool readInBlock(Input& in, ReadResult& result)
-{
-    const unsigned char* const first = in.block + in.pos;
-    BlockCursor cursor{first, in.block + in.end};
-    bool negative = false;
-    if (*first == '+' || *first == '-') {
-        negative = *first == '-';
-        cursor.take();
-    }
-    Decimal d;
-    // The scan looks up to two bytes past where it stops.
-    if (!scanDecimal(cursor, d) || cursor.at + 2 >= cursor.end) {
-        return false;
-    }
-    const auto length = static_cast<std::size_t>(cursor.at - first);
-    result.word.length = std::min(length, shownWordBytes);
-    result.word.cut = length > shownWordBytes;
-    std::memcpy(result.word.bytes, first, result.word.length);
-    in.pos += length;
-    result.value = toFloat(d, negative);
-    result.status = ReadStatus::number;
-    return true;
-}
-
-} // namespace
-
-Input makeInput(int fd)
-{
-    Input in;
-    in.fd = fd;
-    return in;
-}
-
-ReadResult readNumber(Input& in)
+// readNumber without the check for a read cut short.
+ReadResult scanNumber(Input& in)
 {
     ReadResult result;
     int c = peek(in);
@@ -273,10 +234,6 @@ ReadResult readNumber(Input& in)
         c = peek(in);
     }
     if (c == -1) {
-        result.status = in.error != 0 ? ReadStatus::failed : ReadStatus::end;
-        return result;
-    }
-    if (readInBlock(in, result)) {
         return result;
     }
 
@@ -301,13 +258,31 @@ ReadResult readNumber(Input& in)
     }
 
     Decimal d;
-    InputCursor cursor{in, result.word};
-    if (!scanDecimal(cursor, d)) {
+    if (!scanDecimal(in, result.word, d)) {
         reject(in, result);
         return result;
     }
     result.value = toFloat(d, negative);
     result.status = ReadStatus::number;
+    return result;
+}
+
+} // namespace
+
+Input makeInput(int fd)
+{
+    Input in;
+    in.fd = fd;
+    return in;
+}
+
+ReadResult readNumber(Input& in)
+{
+    in.starved = false;
+    ReadResult result = scanNumber(in);
+    if (in.starved) {
+        result.status = in.interrupted ? ReadStatus::interrupted : ReadStatus::failed;
+    }
     return result;
 }
 

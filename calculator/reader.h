@@ -1,5 +1,5 @@
-// The console reader of numbers: standard input taken in 512-byte blocks and split into decimal
-// numbers, each rounded correctly to the nearest single-precision float.
+// The console reader of numbers: an input file descriptor read in 512-byte blocks and split into
+// decimal numbers, each rounded correctly to the nearest single-precision float.
 #ifndef BANDCALC_READER_H
 #define BANDCALC_READER_H
 
@@ -10,15 +10,21 @@ namespace console {
 constexpr std::size_t inputBlock = 512;
 constexpr std::size_t shownWordBytes = 40;
 
-// An input file descriptor and the block read from it. The few bytes past the block hold what an
-// unfinished exponent had to look ahead at when the block ran out.
+// The furthest a number's scan looks past the byte it stands on: an e, a sign and a digit.
+constexpr std::size_t lookAhead = 2;
+
+// An input file descriptor and the block read from it. The bytes past the block give room for the
+// look-ahead: when a block runs out inside an exponent, the unread bytes move to the front and the
+// next block is read behind them.
 struct Input {
     int fd = 0;
-    unsigned char block[inputBlock + 4] = {};
+    unsigned char block[inputBlock + lookAhead] = {};
     std::size_t pos = 0;
     std::size_t end = 0;
-    bool ended = false; // the end of input was seen
-    int error = 0;      // errno of a failed read, 0 while none failed
+    bool ended = false;       // the end of input was seen
+    int error = 0;            // errno of a failed read, 0 while none failed
+    bool interrupted = false; // a signal was caught while waiting for input
+    bool starved = false;     // the current read found no byte where it looked for one
 };
 
 // The start of the text a read looked at, as much of it as a message shows.
@@ -29,10 +35,11 @@ struct Word {
 };
 
 enum class ReadStatus {
-    number,    // value holds the number read
-    notNumber, // the text is no number; it was consumed up to the next white space
-    end,       // the end of input: nothing more will come
-    failed,    // reading failed; Input::error tells why
+    number,      // value holds the number read
+    notNumber,   // the text is no number; it was consumed up to the next white space
+    end,         // the end of input: nothing more will come
+    failed,      // reading failed; Input::error tells why
+    interrupted, // a signal was caught (see signals.h) while waiting for input
 };
 
 struct ReadResult {
@@ -49,6 +56,9 @@ Input makeInput(int fd);
 // float nearest to the decimal text, ties to even; beyond the float range it is an infinity of its
 // sign, below it zero. The byte that ends a number is left for the next read; an e or E without
 // digits after it ends the number before it.
+// A number or word that a failed or interrupted read cut short is not one: the read is failed or
+// interrupted, with the text read so far dropped. A descriptor without data yet (O_NONBLOCK) is
+// waited for.
 ReadResult readNumber(Input& in);
 
 } // namespace console

@@ -1,26 +1,43 @@
 // The console writer.
 #include "writer.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 
-#include <sys/stat.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace console {
 namespace {
 
-// Writes all of text, going on after short writes. Returns 0 or the errno of the failure.
+// The longest message texts: a prefix, a word of at most shownBytes bytes, each shown in at most
+// four characters, and the text of an errno value.
+constexpr std::size_t prefixMax = 100;
+constexpr std::size_t shownBytes = 64;
+constexpr std::size_t reasonMax = 140;
+
+// The descriptor whose last message could not be written, or -1: messages are for a person, and
+// once nobody reads them (a closed pipe, a full disk) they are dropped instead of stopping the run.
+int lostMessagesFd = -1;
+
+// Writes all of text, going on after short writes and waiting while a non-blocking descriptor is
+// full. Returns 0 or the errno of the failure; a write that takes nothing is a failure too.
 int writeAll(int fd, const char* text, std::size_t n)
 {
     while (n > 0) {
         ssize_t done = ::write(fd, text, n);
+        if (done == 0) {
+            return EIO;
+        }
         if (done < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+                    return errno;
+                }
+                continue;
+            }
             if (errno == EINTR) {
                 continue;
             }
@@ -38,73 +55,6 @@ char* append(char* at, std::string_view text)
     return at + text.size();
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr auto digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// Puts the two last decimal digits of n just before at.
-char* pairBefore(char* at, std::uint64_t n)
-{
-    std::memcpy(at - 2, &digitPairs[2 * (n % 100U)], 2);
-    return at - 2;
-}
-
-char* appendUnsigned(char* at, std::uint64_t n)
-{
-    std::size_t length = 1;
-    for (std::uint64_t bound = 10; length < 19 && n >= bound; bound *= 10U) {
-        ++length;
-    }
-    char* digit = at + length;
-    for (; n >= 100U; n /= 100U) {
-        digit = pairBefore(digit, n);
-    }
-    if (n >= 10U) {
-        pairBefore(digit, n);
-    } else {
-        *--digit = static_cast<char>('0' + n);
-    }
-    return at + length;
-}
-
-// The value as printf's "%.1f" or "%.2f" writes it. printf rounds the exact value times 10 or 100
-// to an integer, ties to even. For a float that product is exact in a double (24 bits times at
-// most 7). Below 2^52, adding 2^52 leaves the sum no bits for a fraction, so the addition rounds
-// the product to an integer the same way, and subtracting 2^52 again is exact. Larger magnitudes
-// take the general conversion.
-static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at each operation");
-
-template <int decimals> char* appendFixed(char* at, char* end, float value)
-{
-    static_assert(decimals == 1 || decimals == 2);
-    constexpr std::uint64_t unit = decimals == 1 ? 10U : 100U;
-    const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
-    constexpr double twoTo52 = 0x1p52;
-    if (!(scaled < twoTo52)) {
-        return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed,
-                             decimals)
-            .ptr;
-    }
-    const auto units = static_cast<std::uint64_t>((scaled + twoTo52) - twoTo52);
-    if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
-        *at++ = '-';
-    }
-    at = appendUnsigned(at, units / unit);
-    *at++ = '.';
-    const std::uint64_t fraction = units % unit;
-    if constexpr (decimals == 2) {
-        return pairBefore(at + 2, fraction) + 2;
-    }
-    *at++ = static_cast<char>('0' + fraction);
-    return at;
-}
-
 } // namespace
 
 Output makeOutput(int fd)
@@ -115,19 +65,20 @@ Output makeOutput(int fd)
     return out;
 }
 
-bool putResult(Output& out, const erb::ErbValues& values, std::string_view widthLabel)
+bool putLine(Output& out, std::string_view line)
 {
-    if (out.error != 0) {
-        return false;
+    while (out.error == 0 && !line.empty()) {
+        const std::size_t n = std::min(line.size(), outputBlock - out.used);
+        std::memcpy(out.block + out.used, line.data(), n);
+        out.used += n;
+        line.remove_prefix(n);
+        if (out.used >= outputBlock) {
+            out.error = writeAll(out.fd, out.block, out.used);
+            out.used = 0;
+        }
     }
-    out.used += formatResult(out.block + out.used, values, widthLabel);
     if (out.direct) {
         return flush(out);
-    }
-    if (out.used >= outputBlock) {
-        out.error = writeAll(out.fd, out.block, outputBlock);
-        out.used -= outputBlock;
-        std::memmove(out.block, out.block + outputBlock, out.used);
     }
     return out.error == 0;
 }
@@ -141,42 +92,34 @@ bool flush(Output& out)
     return out.error == 0;
 }
 
-std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel)
+void report(int fd, std::string_view text)
 {
-    char* end = line + resultLineMax;
-    char* at = append(line, "Frequency ");
-    at = appendFixed<1>(at, end, values.freqHz);
-    at = append(at, " Hz:  p = ");
-    at = appendFixed<2>(at, end, values.p);
-    at = append(at, "  ");
-    at = append(at, widthLabel);
-    at = append(at, " = ");
-    at = appendFixed<2>(at, end, values.ERBwidth);
-    at = append(at, " Hz, ERB-Number is ");
-    at = appendFixed<2>(at, end, values.ErbNo);
-    *at++ = '\n';
-    return static_cast<std::size_t>(at - line);
+    if (fd != lostMessagesFd && writeAll(fd, text.data(), text.size()) != 0) {
+        lostMessagesFd = fd;
+    }
 }
 
-void report(int fd, std::string_view text) { (void)writeAll(fd, text.data(), text.size()); }
-
-void reportWord(int fd, std::string_view prefix, const Word& word)
+void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    char text[128 + shownWordBytes * 4];
-    char* at = append(text, prefix.substr(0, 100));
+    char text[prefixMax + shownBytes * 4 + sizeof "\"...\"\n"];
+    char* at = append(text, prefix.substr(0, prefixMax));
     *at++ = '"';
-    for (std::size_t i = 0; i < word.length; ++i) {
-        auto c = static_cast<unsigned char>(word.bytes[i]);
+    if (bytes.size() > shownBytes) {
+        bytes = bytes.substr(0, shownBytes);
+        cut = true;
+    }
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7f) {
-            *at++ = static_cast<char>(c);
+            *at++ = byte;
         } else {
             at = append(at, "\\x");
             *at++ = hex[c >> 4U];
             *at++ = hex[c & 0xfU];
         }
     }
-    if (word.cut) {
+    if (cut) {
         at = append(at, "...");
     }
     at = append(at, "\"\n");
@@ -185,20 +128,12 @@ void reportWord(int fd, std::string_view prefix, const Word& word)
 
 void reportError(int fd, std::string_view prefix, int error)
 {
-    char text[256];
-    std::string_view reason = std::strerror(error);
-    char* at = append(text, prefix.substr(0, 100));
-    at = append(at, reason.substr(0, 140));
+    char text[prefixMax + reasonMax + 1];
+    const std::string_view reason = std::strerror(error);
+    char* at = append(text, prefix.substr(0, prefixMax));
+    at = append(at, reason.substr(0, reasonMax));
     *at++ = '\n';
     report(fd, std::string_view(text, static_cast<std::size_t>(at - text)));
-}
-
-bool isNullDevice(int fd)
-{
-    struct stat of {};
-    struct stat null {};
-    return ::fstat(fd, &of) == 0 && S_ISCHR(of.st_mode) && ::stat("/dev/null", &null) == 0
-           && of.st_rdev == null.st_rdev;
 }
 
 } // namespace console

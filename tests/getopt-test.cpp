@@ -20,6 +20,7 @@ struct Call {
 };
 
 struct Case {
+    const char* name;
     std::vector<std::string> words; // the argument words after the command name
     const char* optionS;
     std::vector<Call> calls;
@@ -35,41 +36,39 @@ const Call bad{'?', std::nullopt};
 Call letter(int c) { return {c, std::nullopt}; }
 
 const Case cases[] = {
-    {{"-en"}, "e,n,I", {letter('e'), letter('n'), end}, 2},
-    {{"-e", "-n"}, "e,n,I", {letter('e'), letter('n'), end}, 3},
-    {{"-e", "file", "-n"}, "e,n,I", {letter('e'), end, end}, 2},
-    {{"--"}, "e,n,I", {end}, 2},
-    {{"--", "-n"}, "e,n,I", {end}, 2},
-    {{"-"}, "e,n,I", {end}, 2},
-    {{"-x"}, "e,n,I", {bad}, 1, false, report},
-    {{"-x"}, "e,n,I", {bad}, 1, true},
-    {{"-:"}, "e,n,I", {bad}, 1, false, report},
-    {{"-,"}, "e,n,I", {letter(','), end}, 2},
-    {{"/e"}, "e,n,I", {end}, 1},
-    {{"--n"}, "e,n,I", {end}, 2},
-    {{"--help", "-n"}, "e,n,I", {end}, 2},
-    {{"-e-n"}, "e,n,I", {letter('e'), bad}, 1, false, report},
-    {{}, "e,n,I", {end}, 1},
-    {{"-I", "-I"}, "e,n,I", {letter('I'), letter('I'), end}, 3},
-    {{"-i"}, "e,n,I", {bad}, 1, false, report},
+    {"clustered", {"-en"}, "e,n,I", {letter('e'), letter('n'), end}, 2},
+    {"separate", {"-e", "-n"}, "e,n,I", {letter('e'), letter('n'), end}, 3},
+    {"wordEndsScan", {"-e", "file", "-n"}, "e,n,I", {letter('e'), end, end}, 2},
+    {"doubleDash", {"--"}, "e,n,I", {end}, 2},
+    {"doubleDashEndsScan", {"--", "-n"}, "e,n,I", {end}, 2},
+    {"loneDash", {"-"}, "e,n,I", {end}, 2},
+    {"unknownLetter", {"-x"}, "e,n,I", {bad}, 1, false, report},
+    {"unknownLetterSilent", {"-x"}, "e,n,I", {bad}, 1, true},
+    {"colonIsIllegal", {"-:"}, "e,n,I", {bad}, 1, false, report},
+    {"commaIsLetter", {"-,"}, "e,n,I", {letter(','), end}, 2},
+    {"slashIsNoSwitch", {"/e"}, "e,n,I", {end}, 1},
+    {"doubleDashLetter", {"--n"}, "e,n,I", {end}, 2},
+    {"longOptionEnds", {"--help", "-n"}, "e,n,I", {end}, 2},
+    {"dashInsideWord", {"-e-n"}, "e,n,I", {letter('e'), bad}, 1, false, report},
+    {"noWords", {}, "e,n,I", {end}, 1},
+    {"repeated", {"-I", "-I"}, "e,n,I", {letter('I'), letter('I'), end}, 3},
+    {"lowerCaseIllegal", {"-i"}, "e,n,I", {bad}, 1, false, report},
     // After an error on the last letter of a word, the next call meets the word's end.
-    {{"-x", "-n"}, "e,n,I", {bad, end}, 2, false, report},
-    {{"-ofile"}, "o:n", {{'o', "file"}, end}, 2},
-    {{"-o", "file"}, "o:n", {{'o', "file"}, end}, 3},
-    {{"-o", "-n"}, "o:n", {{'o', "-n"}, end}, 3},
-    {{"-no", "file", "-n"}, "o:n", {letter('n'), {'o', "file"}, letter('n'), end}, 4},
-    {{"-o"}, "o:n", {bad, end}, 2, false, report},
-    {{"-:"}, "o:n", {bad}, 1, false, report},
-    {{"-\xe9"}, "\xe9", {letter(0xe9), end}, 2},
+    {"afterErrorAtWordEnd", {"-x", "-n"}, "e,n,I", {bad, end}, 2, false, report},
+    {"argumentInWord", {"-ofile"}, "o:n", {{'o', "file"}, end}, 2},
+    {"argumentNextWord", {"-o", "file"}, "o:n", {{'o', "file"}, end}, 3},
+    {"argumentLooksLikeSwitch", {"-o", "-n"}, "o:n", {{'o', "-n"}, end}, 3},
+    {"argumentAfterCluster",
+     {"-no", "file", "-n"},
+     "o:n",
+     {letter('n'), {'o', "file"}, letter('n'), end},
+     4},
+    {"argumentMissing", {"-o"}, "o:n", {bad, end}, 2, false, report},
+    {"colonIllegalWithArguments", {"-:"}, "o:n", {bad}, 1, false, report},
+    {"highByteLetter", {"-\xe9"}, "\xe9", {letter(0xe9), end}, 2},
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    for (const std::string& w : c.words) {
-        *os << w << ' ';
-    }
-    *os << "with \"" << c.optionS << '"';
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Scan : public testing::TestWithParam<Case> {};
 
@@ -116,6 +115,30 @@ TEST_P(Scan, handsOutLettersInOrder)
     ::close(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Scan, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Table, Scan, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
+
+// Tests that a reset starts a second scan from the first word, with the error report on again.
+TEST(Scan, resetStartsAgain)
+{
+    std::string words[] = {"prog", "-x"};
+    char* argv[] = {words[0].data(), words[1].data(), nullptr};
+    options::opterr = 0;
+    EXPECT_EQ(options::getopt(2, argv, "n"), '?');
+    options::resetScan();
+    EXPECT_EQ(options::optind, 1);
+    EXPECT_EQ(options::opterr, 1);
+
+    int err = fileWith("");
+    int savedStderr = ::dup(2);
+    ::dup2(err, 2);
+    EXPECT_EQ(options::getopt(2, argv, "n"), '?');
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    EXPECT_EQ(contentsOf(err), report);
+    ::close(err);
+}
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "process.h"
+#include "texts.h"
 
 namespace {
 
@@ -53,37 +55,15 @@ int openFor(Stream kind, const std::string& text)
     return -1;
 }
 
-// Runs bandcalc with words as its argument words.
-Outcome run(const std::vector<std::string>& words, const std::string& input, Streams streams = {})
+// Runs bandcalc with words as its argument words, and with settings added to its environment.
+Outcome run(const std::vector<std::string>& words, const std::string& input, Streams streams = {},
+            const std::vector<std::string>& settings = {})
 {
-    std::vector<std::string> args = words;
-    args.insert(args.begin(), "bandcalc");
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
     const int in = openFor(streams.in, input);
     const int out = openFor(streams.out, "");
     const int err = openFor(streams.err, "");
-    pid_t child = ::fork();
-    if (child == 0) {
-        const int fds[] = {in, out, err};
-        for (int target = 0; target < 3; ++target) {
-            int moved = fds[target] < 0 ? -1 : ::fcntl(fds[target], F_DUPFD, 10);
-            ::close(target);
-            if (moved >= 0) {
-                ::dup2(moved, target);
-            }
-        }
-        ::execv(BANDCALC_PROGRAM, argv.data());
-        ::_exit(127);
-    }
     Outcome r;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.status = waitFor(spawn(BANDCALC_PROGRAM, "bandcalc", words, in, out, err, settings));
     if (streams.out == Stream::file) {
         r.out = contentsOf(out);
     }
@@ -98,38 +78,6 @@ Outcome run(const std::vector<std::string>& words, const std::string& input, Str
     return r;
 }
 
-const std::string banner = "bandcalc [-n] [-e]\n\n";
-const std::string usage = "Use:  bandcalc [-e] -[n]\n"
-                          "Default is to ask for a frequency in Hz\n"
-                          "-I  gives info\n"
-                          "-n  asks for Erb Number (Erb-Rate)\n"
-                          "-e  asks for ERB width in Hz\n\n\n";
-const std::string illegal = "get command line option: Invalid argument\n"
-                            "Illegal command line switch\n\n\n"
-                            + usage;
-
-std::string times(int n, const std::string& text)
-{
-    std::string all;
-    for (int i = 0; i < n; ++i) {
-        all += text;
-    }
-    return all;
-}
-
-// The prompts of the three dialogues, n of them.
-std::string hz(int n) { return times(n, "Frequency, Hz (0 to finish) "); }
-std::string num(int n) { return times(n, "Erb number? (0 to finish) "); }
-std::string wid(int n) { return times(n, "ERB width (Hz)? (0 to finish) "); }
-
-const std::string line1000 =
-    "Frequency 1000.0 Hz:  p = 30.19  ERB width = 132.49 Hz, ERB-Number is 15.59\n";
-const std::string line100 =
-    "Frequency 100.0 Hz:  p = 11.28  ERB width = 35.46 Hz, ERB-Number is 3.36\n";
-const std::string line440 =
-    "Frequency 440.0 Hz:  p = 24.41  ERB width = 72.11 Hz, ERB-Number is 9.95\n";
-const std::string line4000 =
-    "Frequency 4000.0 Hz:  p = 35.09  ERB width = 455.96 Hz, ERB-Number is 27.05\n";
 const std::string width100 =
     "Frequency 698.6 Hz:  p = 27.95  ERBwidth = 100.00 Hz, ERB-Number is 12.98\n";
 
@@ -232,26 +180,6 @@ const Case cases[] = {
      2},
     {"badWordAtEnd", {}, "1000 x", line1000, banner + hz(2) + "Not a number: \"x\"\n" + hz(1), 2},
 
-    // Input of unusual size.
-    {"megabyteWord",
-     {},
-     std::string(1'000'000, 'x') + " 1000 0",
-     line1000,
-     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(2),
-     2},
-    {"megabyteNumber",
-     {},
-     "1" + std::string(1'000'000, '0') + "e-999997 0",
-     line1000,
-     banner + hz(2),
-     0},
-    {"lineOf100000Numbers",
-     {},
-     times(100'000, "1000 ") + "0\n",
-     times(100'000, line1000),
-     banner + hz(100'001),
-     0},
-
     // Where the streams lead.
     {"outputToFullDisk",
      {},
@@ -260,17 +188,17 @@ const Case cases[] = {
      banner + hz(2) + "Cannot write results: No space left on device\n",
      3,
      {Stream::file, Stream::devFull, Stream::file}},
+    {"outputToFullDiskMidRun",
+     {},
+     times(8, "1000 ") + "0",
+     "",
+     banner + hz(7) + "Cannot write results: No space left on device\n",
+     3,
+     {Stream::file, Stream::devFull, Stream::file}},
     {"manualPipelineExample",
      {"-e"},
      "100\n1000\n",
      width100 + "Frequency 9045.8 Hz:  p = 36.18  ERBwidth = 1000.00 Hz, ERB-Number is 34.34\n",
-     "",
-     0,
-     {Stream::file, Stream::file, Stream::devNull}},
-    {"promptsToNullDevice",
-     {},
-     "1000 100 0",
-     line1000 + line100,
      "",
      0,
      {Stream::file, Stream::file, Stream::devNull}},
@@ -330,6 +258,80 @@ INSTANTIATE_TEST_SUITE_P(Table, Program, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& param) {
                              return param.param.name;
                          });
+
+// Cases of megabytes, made only when they run.
+struct LargeCase {
+    const char* name;
+    Case (*make)();
+};
+
+const LargeCase largeCases[] = {
+    {"megabyteWord",
+     [] {
+         return Case{"",
+                     {},
+                     std::string(1'000'000, 'x') + " 1000 0",
+                     line1000,
+                     banner + hz(1) + "Not a number: \"" + std::string(40, 'x') + "...\"\n" + hz(2),
+                     2};
+     }},
+    {"megabyteNumber",
+     [] {
+         return Case{
+             "", {}, "1" + std::string(1'000'000, '0') + "e-999997 0", line1000, banner + hz(2), 0};
+     }},
+    {"lineOf100000Numbers",
+     [] {
+         return Case{"",
+                     {},
+                     times(100'000, "1000 ") + "0\n",
+                     times(100'000, line1000),
+                     banner + hz(100'001),
+                     0};
+     }},
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
+class Large : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(Large, runsAsExpected)
+{
+    const Case c = GetParam().make();
+    Outcome r = run(c.words, c.input, c.streams);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Large, testing::ValuesIn(largeCases),
+                         [](const testing::TestParamInfo<LargeCase>& param) {
+                             return param.param.name;
+                         });
+
+// The writes the program made to standard error, as the shim logged them.
+int writesToStandardError(Streams streams)
+{
+    char log[] = "/tmp/bandcalc-test-XXXXXX";
+    const int fd = ::mkstemp(log);
+    run({}, "1000 100 0", streams, {"LD_PRELOAD=" BANDCALC_SHIM, std::string("SHIM_LOG=") + log});
+    const std::string logged = contentsOf(fd);
+    ::close(fd);
+    ::unlink(log);
+    int writes = 0;
+    for (char c : logged) {
+        writes += c == '\n' ? 1 : 0;
+    }
+    return writes;
+}
+
+// Tests that no prompt is written when standard error is the null device (only the banner is),
+// and that each one is when it is a file.
+TEST(NullDevice, promptsAreNotWritten)
+{
+    EXPECT_EQ(writesToStandardError({Stream::file, Stream::file, Stream::devNull}), 1);
+    EXPECT_EQ(writesToStandardError({Stream::file, Stream::file, Stream::file}), 4);
+}
 
 // Reads from fd until text appears, or until the program has been quiet for ten seconds.
 std::string readUntil(int fd, const std::string& text)

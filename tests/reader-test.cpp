@@ -52,6 +52,7 @@ bool same(float a, float b)
 }
 
 struct Case {
+    const char* name;
     const char* input;
     ReadStatus status;
     float value;
@@ -65,51 +66,52 @@ constexpr auto notNumber = ReadStatus::notNumber;
 constexpr auto end = ReadStatus::end;
 
 const Case grammar[] = {
-    {"1000\n", number, 1000.0F, "1000", "\n"},
-    {" \t\r\n\v\f42 ", number, 42.0F, "42", " "},
-    {"+5", number, 5.0F, "+5", ""},
-    {"-2.5", number, -2.5F, "-2.5", ""},
-    {"-0", number, -0.0F, "-0", ""},
-    {".5", number, 0.5F, ".5", ""},
-    {"5.", number, 5.0F, "5.", ""},
-    {"0.1", number, 0.1F, "0.1", ""},
-    {"000000000000000000000000000012.50000000000000000000000", number, 12.5F,
+    {"integer", "1000\n", number, 1000.0F, "1000", "\n"},
+    {"leadingWhiteSpace", " \t\r\n\v\f42 ", number, 42.0F, "42", " "},
+    {"plusSign", "+5", number, 5.0F, "+5", ""},
+    {"minusSign", "-2.5", number, -2.5F, "-2.5", ""},
+    {"minusZero", "-0", number, -0.0F, "-0", ""},
+    {"pointFirst", ".5", number, 0.5F, ".5", ""},
+    {"pointLast", "5.", number, 5.0F, "5.", ""},
+    {"oneTenth", "0.1", number, 0.1F, "0.1", ""},
+    {"longWithZeros", "000000000000000000000000000012.50000000000000000000000", number, 12.5F,
      "000000000000000000000000000012.500000000...", ""},
-    {"1.2.3", number, 1.2F, "1.2", ".3"},
-    {"1e3", number, 1000.0F, "1e3", ""},
-    {"25E-1", number, 2.5F, "25E-1", ""},
-    {"1e+3x", number, 1000.0F, "1e+3", "x"},
-    {"1e", number, 1.0F, "1", "e"},
-    {"5e+", number, 5.0F, "5", "e+"},
-    {"5e-x", number, 5.0F, "5", "e-x"},
-    {"100abc 7", number, 100.0F, "100", "abc 7"},
-    {"0x10", number, 0.0F, "0", "x10"},
-    {"+INF", number, inf, "+INF", ""},
-    {"-INF\n", number, -inf, "-INF", "\n"},
-    {"+NAN", number, NAN, "+NAN", ""},
-    {"+INFINITY", number, inf, "+INF", "INITY"},
-    {"1e39", number, inf, "1e39", ""},
-    {"-1e39", number, -inf, "-1e39", ""},
-    {"3.4028235e38", number, FLT_MAX, "3.4028235e38", ""},
-    {"1e-45", number, 0x1p-149F, "1e-45", ""},
-    {"1.17549435e-38", number, FLT_MIN, "1.17549435e-38", ""},
-    {"1e-50", number, 0.0F, "1e-50", ""},
-    {"-1e-50", number, -0.0F, "-1e-50", ""},
-    {"1e99999999999999999999", number, inf, "1e99999999999999999999", ""},
-    {"1e-99999999999999999999", number, 0.0F, "1e-99999999999999999999", ""},
-    {"abc def", notNumber, 0.0F, "abc", " def"},
-    {"-abc", notNumber, 0.0F, "-abc", ""},
-    {"INF", notNumber, 0.0F, "INF", ""},
-    {"+inf", notNumber, 0.0F, "+inf", ""},
-    {"+IN 5", notNumber, 0.0F, "+IN", " 5"},
-    {".", notNumber, 0.0F, ".", ""},
-    {"-.e5 1", notNumber, 0.0F, "-.e5", " 1"},
-    {"e5", notNumber, 0.0F, "e5", ""},
-    {"", end, 0.0F, "", ""},
-    {" \n\t ", end, 0.0F, "", ""},
+    {"secondPointEnds", "1.2.3", number, 1.2F, "1.2", ".3"},
+    {"exponent", "1e3", number, 1000.0F, "1e3", ""},
+    {"capitalNegativeExponent", "25E-1", number, 2.5F, "25E-1", ""},
+    {"signedExponent", "1e+3x", number, 1000.0F, "1e+3", "x"},
+    {"eWithoutDigits", "1e", number, 1.0F, "1", "e"},
+    {"eSignWithoutDigits", "5e+", number, 5.0F, "5", "e+"},
+    {"eMinusLetter", "5e-x", number, 5.0F, "5", "e-x"},
+    {"numberThenLetters", "100abc 7", number, 100.0F, "100", "abc 7"},
+    {"hexReadsZero", "0x10", number, 0.0F, "0", "x10"},
+    {"plusInfinity", "+INF", number, inf, "+INF", ""},
+    {"minusInfinity", "-INF\n", number, -inf, "-INF", "\n"},
+    {"plusNan", "+NAN", number, NAN, "+NAN", ""},
+    {"infinityWordCut", "+INFINITY", number, inf, "+INF", "INITY"},
+    {"beyondRange", "1e39", number, inf, "1e39", ""},
+    {"negativeBeyondRange", "-1e39", number, -inf, "-1e39", ""},
+    {"largestFloat", "3.4028235e38", number, FLT_MAX, "3.4028235e38", ""},
+    {"smallestSubnormal", "1e-45", number, 0x1p-149F, "1e-45", ""},
+    {"smallestNormal", "1.17549435e-38", number, FLT_MIN, "1.17549435e-38", ""},
+    {"belowRange", "1e-50", number, 0.0F, "1e-50", ""},
+    {"negativeBelowRange", "-1e-50", number, -0.0F, "-1e-50", ""},
+    {"hugeExponent", "1e99999999999999999999", number, inf, "1e99999999999999999999", ""},
+    {"hugeNegativeExponent", "1e-99999999999999999999", number, 0.0F, "1e-99999999999999999999",
+     ""},
+    {"letters", "abc def", notNumber, 0.0F, "abc", " def"},
+    {"minusLetters", "-abc", notNumber, 0.0F, "-abc", ""},
+    {"infinityWithoutSign", "INF", notNumber, 0.0F, "INF", ""},
+    {"lowerCaseInfinity", "+inf", notNumber, 0.0F, "+inf", ""},
+    {"partialInfinity", "+IN 5", notNumber, 0.0F, "+IN", " 5"},
+    {"lonePoint", ".", notNumber, 0.0F, ".", ""},
+    {"pointWithoutDigits", "-.e5 1", notNumber, 0.0F, "-.e5", " 1"},
+    {"exponentWithoutDigits", "e5", notNumber, 0.0F, "e5", ""},
+    {"empty", "", end, 0.0F, "", ""},
+    {"onlyWhiteSpace", " \n\t ", end, 0.0F, "", ""},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Grammar : public testing::TestWithParam<Case> {};
 
@@ -126,7 +128,10 @@ TEST_P(Grammar, readsOneNumberAndLeavesTheRest)
     EXPECT_EQ(got.rest, c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Grammar, testing::ValuesIn(grammar));
+INSTANTIATE_TEST_SUITE_P(Table, Grammar, testing::ValuesIn(grammar),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
 
 // Tests that a NUL byte is a word of its own kind, not the end of the text.
 TEST(Grammar, nulByteIsRejectedWithItsWord)
@@ -266,6 +271,30 @@ TEST(Blocks, megabyteWords)
     EXPECT_EQ(junk.status, notNumber);
     EXPECT_EQ(junk.word, std::string(40, 'x') + "...");
     EXPECT_EQ(junk.rest, " 5");
+}
+
+// Tests that the exponent of ten million digits and the written exponent combine exactly, however
+// far each of them alone is outside the float range.
+TEST(Blocks, exponentsOfLongNumbersCombine)
+{
+    const std::string zeros(10'000'000, '0');
+    struct {
+        std::string input;
+        float value;
+    } cases[] = {
+        {"0." + zeros + "1e10000001", 1.0F},
+        {"1" + zeros + "e-10000000", 1.0F},
+        {"25" + zeros + "e-10000001", 2.5F},
+        {"0." + zeros + "1e10000000", 0.1F},
+        {"0." + zeros + "1e99999999999999999999999", HUGE_VALF},
+        {"1" + zeros + "e-99999999999999999999999", 0.0F},
+    };
+    for (const auto& c : cases) {
+        Read got = readFrom(c.input + " next");
+        EXPECT_EQ(got.status, number);
+        EXPECT_TRUE(same(got.value, c.value)) << got.value << " for " << c.value;
+        EXPECT_EQ(got.rest, " next");
+    }
 }
 
 // Tests that a read error is told apart from the end of input.

@@ -1,12 +1,6 @@
-// Tests of the console writer: result lines exactly as printf formats them, output in 512-byte
-// blocks, and the quoting of words in messages.
-#include <bit>
+// Tests of the console writer: lines written in 512-byte blocks or at once, a failed write kept,
+// and the quoting of words in messages.
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,79 +13,39 @@
 
 namespace {
 
-std::string formatted(const erb::ErbValues& v, const char* label)
+// The sizes of the writes made to a sequenced-packet socket, which keeps each write apart, as far
+// as they have arrived.
+std::vector<ssize_t> writesArrived(int fd)
 {
-    char line[console::resultLineMax];
-    return {line, console::formatResult(line, v, label)};
-}
-
-std::string printed(const erb::ErbValues& v, const char* label)
-{
-    char line[512];
-    int n = std::snprintf(line, sizeof line,
-                          "Frequency %.1f Hz:  p = %.2f  %s = %.2f Hz, ERB-Number is %.2f\n",
-                          static_cast<double>(v.freqHz), static_cast<double>(v.p), label,
-                          static_cast<double>(v.ERBwidth), static_cast<double>(v.ErbNo));
-    return {line, static_cast<std::size_t>(n)};
-}
-
-// Tests that the result line has the same bytes as printf's, for a million values: random bit
-// patterns over the whole float range, and values on ties of the last printed decimal.
-TEST(Format, matchesPrintfForManyValues)
-{
-    std::mt19937 random(20261222);
-    auto anyFinite = [&] {
-        for (;;) {
-            auto f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-            if (std::isfinite(f)) {
-                return f;
-            }
-        }
-    };
-    auto nearTie = [&] {
-        auto k = static_cast<float>(static_cast<int>(random() % 2'000'000U) - 1'000'000);
-        return k / static_cast<float>(1U << (random() % 12U));
-    };
-    int mismatches = 0;
-    for (int i = 0; i < 500'000 && mismatches < 5; ++i) {
-        erb::ErbValues v{anyFinite(), 0.0F, nearTie(), anyFinite(), nearTie()};
-        const char* label = i % 2 == 0 ? "ERB width" : "ERBwidth";
-        std::string want = printed(v, label);
-        std::string got = formatted(v, label);
-        EXPECT_EQ(got, want);
-        mismatches += got != want ? 1 : 0;
-        std::swap(v.freqHz, v.ErbNo);
-        std::swap(v.ERBwidth, v.p);
-        EXPECT_EQ(formatted(v, label), printed(v, label));
+    std::vector<ssize_t> writes;
+    char block[2048];
+    for (ssize_t n; (n = ::recv(fd, block, sizeof block, MSG_DONTWAIT)) > 0;) {
+        writes.push_back(n);
     }
+    return writes;
 }
 
-TEST(Format, widestValuesFitTheLine)
-{
-    erb::ErbValues v{-FLT_MAX, 0.0F, -FLT_MAX, -FLT_MAX, -FLT_MAX};
-    EXPECT_EQ(formatted(v, "ERB width"), printed(v, "ERB width"));
-}
-
-// Tests that a redirected output is written in whole 512-byte blocks and the rest at the flush;
-// a sequenced-packet socket keeps each write apart.
+// Tests that a redirected output is written in whole 512-byte blocks, each as soon as it is full,
+// and the rest at the flush.
 TEST(Output, writesWholeBlocks)
 {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
     console::Output out = console::makeOutput(pair[0]);
     ASSERT_FALSE(out.direct);
-    erb::ErbValues values{1000.0F, 1.0F, 15.59F, 132.49F, 30.19F}; // a line of 76 bytes
+    const std::string line(76, 'x');
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(console::putResult(out, values, "ERB width"));
+        ASSERT_TRUE(console::putLine(out, line));
     }
+    EXPECT_EQ(writesArrived(pair[1]), std::vector<ssize_t>{512});
     ASSERT_TRUE(console::flush(out));
-    ::shutdown(pair[0], SHUT_WR);
-    std::vector<ssize_t> writes;
-    char block[2048];
-    for (ssize_t n; (n = ::recv(pair[1], block, sizeof block, 0)) > 0;) {
-        writes.push_back(n);
-    }
-    EXPECT_EQ(writes, (std::vector<ssize_t>{512, 324}));
+    EXPECT_EQ(writesArrived(pair[1]), std::vector<ssize_t>{324});
+
+    // A block filled exactly is written at once, not with the next line.
+    ASSERT_TRUE(console::putLine(out, std::string(256, 'y')));
+    EXPECT_TRUE(writesArrived(pair[1]).empty());
+    ASSERT_TRUE(console::putLine(out, std::string(256, 'z')));
+    EXPECT_EQ(writesArrived(pair[1]), std::vector<ssize_t>{512});
     ::close(pair[0]);
     ::close(pair[1]);
 }
@@ -102,11 +56,10 @@ TEST(Output, failureStays)
     int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
     console::Output out = console::makeOutput(fd);
-    erb::ErbValues values{};
-    EXPECT_TRUE(console::putResult(out, values, "ERB width")); // held back
+    EXPECT_TRUE(console::putLine(out, "held back\n"));
     EXPECT_FALSE(console::flush(out));
     EXPECT_EQ(out.error, ENOSPC);
-    EXPECT_FALSE(console::putResult(out, values, "ERB width"));
+    EXPECT_FALSE(console::putLine(out, "refused\n"));
     ::close(fd);
 }
 
@@ -122,15 +75,19 @@ TEST(Messages, quoteTheWordReadably)
         {std::string(40, 'y'), true, "Not a number: \"" + std::string(40, 'y') + "...\"\n"},
     };
     for (const auto& c : cases) {
-        console::Word word;
-        word.length = c.word.size();
-        c.word.copy(word.bytes, word.length);
-        word.cut = c.cut;
         int fd = fileWith("");
-        console::reportWord(fd, "Not a number: ", word);
+        console::reportWord(fd, "Not a number: ", c.word, c.cut);
         EXPECT_EQ(contentsOf(fd), c.message);
         ::close(fd);
     }
+}
+
+TEST(Messages, errorGetsItsReason)
+{
+    int fd = fileWith("");
+    console::reportError(fd, "Cannot read input: ", EIO);
+    EXPECT_EQ(contentsOf(fd), "Cannot read input: Input/output error\n");
+    ::close(fd);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     using Dialogue =
-        calculator::Outcome (*)(erb::ErbValues&, const erb::ErbConstants&, calculator::Console&);
+        calculator::Outcome (*)(erb::ErbValues&, const erb::ErbConstants&, calculator::Streams&);
     static constexpr Dialogue dialogues[] = {
         calculator::frequencyDialogue, calculator::erbNumberDialogue, calculator::erbWidthDialogue};
     static constexpr std::string_view prompts[] = {"Frequency, Hz (0 to finish) ",
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int in = memoryFile(data + 1, size - 1);
     const int out = memoryFile(nullptr, 0);
     const int err = memoryFile(nullptr, 0);
-    calculator::Console io = calculator::makeConsole(in, out, err);
+    calculator::Streams io = calculator::makeStreams(in, out, err);
     erb::ErbValues values{};
     const calculator::Outcome outcome = dialogues[mode](values, erb::makeErbConstants(), io);
     FUZZ_CHECK(outcome == calculator::Outcome::finished

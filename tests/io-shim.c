@@ -1,0 +1,61 @@
+/* A fixture for the program tests, preloaded into the program (LD_PRELOAD): it makes the
+ * standard streams fail in ways that are hard to arrange otherwise, as the environment asks.
+ *   SHIM_READ_ERROR_AT=N   the Nth read of standard input fails with EIO
+ *   SHIM_WRITE_ZERO=1      every write to standard output returns 0
+ *   SHIM_LOG=PATH          each write to standard error is logged to PATH as "2 SIZE\n" */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+typedef ssize_t (*io_fn)(int, void*, size_t);
+typedef ssize_t (*write_fn)(int, const void*, size_t);
+
+static long setting(const char* name)
+{
+    const char* text = getenv(name);
+    return text == NULL ? 0 : strtol(text, NULL, 10);
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    static io_fn real_read;
+    static long reads;
+    if (real_read == NULL) {
+        real_read = (io_fn)dlsym(RTLD_NEXT, "read");
+    }
+    if (fd == 0) {
+        long fail_at = setting("SHIM_READ_ERROR_AT");
+        if (++reads == fail_at) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real_read(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size)
+{
+    static write_fn real_write;
+    if (real_write == NULL) {
+        real_write = (write_fn)dlsym(RTLD_NEXT, "write");
+    }
+    if (fd == 1 && setting("SHIM_WRITE_ZERO") != 0) {
+        return 0;
+    }
+    const char* log = getenv("SHIM_LOG");
+    if (fd == 2 && log != NULL) {
+        int to = open(log, O_WRONLY | O_APPEND | O_CREAT, 0600);
+        if (to >= 0) {
+            char line[32];
+            int n = snprintf(line, sizeof line, "2 %zu\n", size);
+            real_write(to, line, (size_t)n);
+            close(to);
+        }
+    }
+    return real_write(fd, buffer, size);
+}

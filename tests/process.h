@@ -1,0 +1,67 @@
+// Test helpers: a program run as a process on file descriptors of the test's choosing.
+#ifndef BANDCALC_TESTS_PROCESS_H
+#define BANDCALC_TESTS_PROCESS_H
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Starts program with words as its argument words (word 0 is name), in, out and err as its
+// standard streams (-1: closed), and settings ("NAME=VALUE") added to its environment.
+inline pid_t spawn(const char* program, const std::string& name,
+                   const std::vector<std::string>& words, int in, int out, int err,
+                   const std::vector<std::string>& settings = {})
+{
+    std::vector<std::string> args = words;
+    args.insert(args.begin(), name);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        const int fds[] = {in, out, err};
+        int moved[3];
+        for (int target = 0; target < 3; ++target) {
+            moved[target] = fds[target] < 0 ? -1 : ::fcntl(fds[target], F_DUPFD, 10);
+        }
+        for (int target = 0; target < 3; ++target) {
+            ::close(target);
+            if (moved[target] >= 0) {
+                ::dup2(moved[target], target);
+            }
+        }
+        for (const std::string& setting : settings) {
+            ::putenv(const_cast<char*>(setting.c_str()));
+        }
+        ::execv(program, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Waits for child to end: its exit status, or 128 plus the signal that ended it.
+inline int waitFor(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// All that can be read from fd until its end (or an error, as a terminal gives when closed).
+inline std::string readToEnd(int fd)
+{
+    std::string text;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+#endif
