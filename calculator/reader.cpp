@@ -24,10 +24,10 @@ namespace {
 constexpr std::size_t keptDigits = 113;
 // Any decimal exponent beyond this is far outside the float range either way.
 constexpr std::int64_t exponentLimit = 100000;
-// The written exponent stops growing here. The exponent of the digits, one step per digit, stays
-// far below it for any input that can exist, so their sum is outside the float range exactly when
-// it must be.
-constexpr std::int64_t writtenExponentLimit = std::int64_t{1} << 60;
+// The written exponent stops growing once it passes this (and so stays below 10^18, well inside
+// int64). The exponent of the digits, one step per digit, stays far below it for any input that
+// can exist, so their sum is outside the float range exactly when it must be.
+constexpr std::int64_t writtenExponentLimit = 100'000'000'000'000'000;
 
 bool isSpace(int c)
 {
