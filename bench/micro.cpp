@@ -94,6 +94,38 @@ void convertFrequencies(benchmark::State& state)
     perValue(state);
 }
 
+// The same conversions through the array function, into an array of results.
+void convertFrequencyArray(benchmark::State& state)
+{
+    const std::vector<float> all = frequencies();
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::vector<erb::ErbValues> out(all.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(erb::fromFrequencies(all, out, k));
+        benchmark::ClobberMemory();
+    }
+    perValue(state);
+}
+
+// The single conversion in a loop into the same array, as a caller without the array function
+// would write it.
+void convertFrequencyLoop(benchmark::State& state)
+{
+    const std::vector<float> all = frequencies();
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::vector<erb::ErbValues> out(all.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            erb::ErbValues v{};
+            v.freqHz = all[i];
+            erb::fromFrequency(v, k);
+            out[i] = v;
+        }
+        benchmark::ClobberMemory();
+    }
+    perValue(state);
+}
+
 void formatLines(benchmark::State& state)
 {
     const std::vector<erb::ErbValues> lines = converted();
@@ -126,6 +158,8 @@ void printfLines(benchmark::State& state)
 
 BENCHMARK(readNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(convertFrequencies)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertFrequencyArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertFrequencyLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(formatLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(printfLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

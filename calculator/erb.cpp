@@ -4,6 +4,7 @@
 // their last bit may differ from one library to another.
 #include "erb.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace erb {
@@ -35,6 +36,89 @@ float pOf(float freqkHz, float ERBwidth)
 }
 
 float toKiloHz(float freqHz) { return toFloat(wide(freqHz) / wide(kiloHz)); }
+
+bool finite(const ErbValues& v)
+{
+    return std::isfinite(v.freqHz) && std::isfinite(v.freqkHz) && std::isfinite(v.ErbNo)
+           && std::isfinite(v.ERBwidth) && std::isfinite(v.p);
+}
+
+using Conversion = void (*)(ErbValues&, const ErbConstants&);
+
+std::size_t convertAll(Conversion convert, float ErbValues::*field, std::span<const float> typed,
+                       std::span<ErbValues> values, const ErbConstants& constants)
+{
+    const std::size_t n = std::min(typed.size(), values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        ErbValues v{};
+        v.*field = typed[i];
+        convert(v, constants);
+        values[i] = v;
+    }
+    return n;
+}
+
+// The row of kind for the typed value.
+ErbValues rowOf(Kind kind, float typed, const ErbConstants& constants)
+{
+    ErbValues v{};
+    switch (kind) {
+    case Kind::frequency:
+        v.freqHz = typed;
+        fromFrequency(v, constants);
+        break;
+    case Kind::erbNumber:
+        v.ErbNo = typed;
+        fromErbNumber(v, constants);
+        break;
+    case Kind::erbWidth:
+        v.ERBwidth = typed;
+        fromErbWidth(v, constants);
+        break;
+    }
+    return v;
+}
+
+ErbValues rowAtNumber(double ErbNo, const ErbConstants& constants)
+{
+    ErbValues v{};
+    v.ErbNo = toFloat(ErbNo);
+    fromErbNumber(v, constants);
+    return v;
+}
+
+// The two ends of a spacing, checked.
+struct Ends {
+    SpacingStatus status = SpacingStatus::ok;
+    ErbValues low{};
+    ErbValues high{};
+};
+
+Ends endsOf(Kind kind, float low, float high, const ErbConstants& constants)
+{
+    Ends ends;
+    const float lowest = kind == Kind::erbWidth ? constants.c1 : 0.0F;
+    if (!(low >= lowest) || !(high >= lowest)) {
+        ends.status = SpacingStatus::belowScale;
+        return ends;
+    }
+    if (!(low < high)) {
+        ends.status = SpacingStatus::notAscending;
+        return ends;
+    }
+    ends.low = rowOf(kind, low, constants);
+    ends.high = rowOf(kind, high, constants);
+    if (!finite(ends.low) || !finite(ends.high)) {
+        ends.status = SpacingStatus::beyondScale;
+    }
+    return ends;
+}
+
+// The ERB number of row i of a spacing by step.
+double stepNumber(const Ends& ends, float step, std::size_t i)
+{
+    return wide(ends.low.ErbNo) + static_cast<double>(i) * wide(step);
+}
 
 } // namespace
 
@@ -71,6 +155,96 @@ void fromErbWidth(ErbValues& values, const ErbConstants& constants)
     values.freqkHz = toKiloHz(values.freqHz);
     values.ErbNo = numberAt(values.freqkHz, constants);
     values.p = pOf(values.freqkHz, values.ERBwidth);
+}
+
+std::size_t fromFrequencies(std::span<const float> freqHz, std::span<ErbValues> values,
+                            const ErbConstants& constants)
+{
+    return convertAll(fromFrequency, &ErbValues::freqHz, freqHz, values, constants);
+}
+
+std::size_t fromErbNumbers(std::span<const float> ErbNo, std::span<ErbValues> values,
+                           const ErbConstants& constants)
+{
+    return convertAll(fromErbNumber, &ErbValues::ErbNo, ErbNo, values, constants);
+}
+
+std::size_t fromErbWidths(std::span<const float> ERBwidth, std::span<ErbValues> values,
+                          const ErbConstants& constants)
+{
+    return convertAll(fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values, constants);
+}
+
+SpacingStatus spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
+                           const ErbConstants& constants)
+{
+    const std::size_t count = rows.size();
+    if (count < 2 || count > maxSpacedRows) {
+        return SpacingStatus::badCount;
+    }
+    const Ends ends = endsOf(kind, low, high, constants);
+    if (ends.status != SpacingStatus::ok) {
+        return ends.status;
+    }
+    const double first = wide(ends.low.ErbNo);
+    const double span = wide(ends.high.ErbNo) - first;
+    const auto last = static_cast<double>(count - 1);
+    rows.front() = ends.low;
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        rows[i] = rowAtNumber(first + span * static_cast<double>(i) / last, constants);
+    }
+    rows.back() = ends.high;
+    return SpacingStatus::ok;
+}
+
+SpacingStatus stepRows(Kind kind, float low, float high, float step, std::size_t& count,
+                       const ErbConstants& constants)
+{
+    if (!(step > 0.0F) || !std::isfinite(step)) {
+        return SpacingStatus::badStep;
+    }
+    const Ends ends = endsOf(kind, low, high, constants);
+    if (ends.status != SpacingStatus::ok) {
+        return ends.status;
+    }
+    const double highest = wide(ends.high.ErbNo);
+    const double steps = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
+    if (!(steps < static_cast<double>(maxSpacedRows))) {
+        return SpacingStatus::tooManyRows;
+    }
+    // The quotient may be one off the sum that decides; the sum is the rule.
+    auto n = static_cast<std::size_t>(steps);
+    while (n > 0 && stepNumber(ends, step, n) > highest) {
+        --n;
+    }
+    while (stepNumber(ends, step, n + 1) <= highest) {
+        ++n;
+    }
+    if (n + 1 > maxSpacedRows) {
+        return SpacingStatus::tooManyRows;
+    }
+    count = n + 1;
+    return SpacingStatus::ok;
+}
+
+SpacingStatus spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
+                          std::size_t& count, const ErbConstants& constants)
+{
+    std::size_t n = 0;
+    const SpacingStatus status = stepRows(kind, low, high, step, n, constants);
+    if (status != SpacingStatus::ok) {
+        return status;
+    }
+    if (rows.size() < n) {
+        return SpacingStatus::tooFewRows;
+    }
+    const Ends ends = endsOf(kind, low, high, constants);
+    rows.front() = ends.low;
+    for (std::size_t i = 1; i < n; ++i) {
+        rows[i] = rowAtNumber(stepNumber(ends, step, i), constants);
+    }
+    count = n;
+    return SpacingStatus::ok;
 }
 
 } // namespace erb

@@ -1,6 +1,10 @@
 // Tests of the ERB-scale conversions, to the bit.
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,201 @@ TEST(Constants, areTheScaleOfHearing)
     EXPECT_EQ(k.c1, 24.673F);
     EXPECT_EQ(k.c2, 4.37F);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(k.c3), 0x41AAD89BU);
+}
+
+// The single conversion of kind for the typed value.
+ErbValues single(erb::Kind kind, float typed)
+{
+    ErbValues v{};
+    const erb::ErbConstants k = erb::makeErbConstants();
+    switch (kind) {
+    case erb::Kind::frequency:
+        v.freqHz = typed;
+        erb::fromFrequency(v, k);
+        break;
+    case erb::Kind::erbNumber:
+        v.ErbNo = typed;
+        erb::fromErbNumber(v, k);
+        break;
+    case erb::Kind::erbWidth:
+        v.ERBwidth = typed;
+        erb::fromErbWidth(v, k);
+        break;
+    }
+    return v;
+}
+
+bool sameBits(const ErbValues& a, const ErbValues& b)
+{
+    const Bits x = bitsOf(a);
+    const Bits y = bitsOf(b);
+    return x.freqHz == y.freqHz && x.freqkHz == y.freqkHz && x.ErbNo == y.ErbNo
+           && x.ERBwidth == y.ERBwidth && x.p == y.p;
+}
+
+struct Spacing {
+    const char* name;
+    erb::Kind kind;
+    float low;
+    float high;
+    std::size_t count; // by count; 0: by step
+    float step;
+    std::vector<float> numbers; // the ERB numbers of the rows after the first, worked out apart
+                                // from this code with floats rounded at each stored step
+    std::size_t rows;           // the number of rows
+};
+
+constexpr auto hz = erb::Kind::frequency;
+constexpr auto number = erb::Kind::erbNumber;
+constexpr auto width = erb::Kind::erbWidth;
+
+const Spacing spacings[] = {
+    {"countTwoHz", hz, 100.0F, 8000.0F, 2, 0.0F, {}, 2},
+    {"countThreeHz", hz, 100.0F, 8000.0F, 3, 0.0F, {0x1.24b4e6p+4F}, 3},
+    {"countFromZeroHz", hz, 0.0F, 1000.0F, 3, 0.0F, {0x1.f2da64p+2F}, 3},
+    {"countNumbers", number, 1.0F, 4.0F, 4, 0.0F, {2.0F, 3.0F}, 4},
+    {"countWidthsFromC1", width, 24.673F, 1000.0F, 3, 0.0F, {0x1.12aec2p+4F}, 3},
+    {"stepOneFrom50Hz", hz, 50.0F, 300.0F, 0, 1.0F, {}, 6},
+    {"stepLandsOnHigh", number, 2.0F, 5.0F, 0, 0.5F, {2.5F, 3.0F, 3.5F, 4.0F, 4.5F, 5.0F}, 7},
+    {"stepFromZeroNumber", number, 0.0F, 1.0F, 0, 0.25F, {0.25F, 0.5F, 0.75F, 1.0F}, 5},
+    {"stepWidthsFromC1", width, 24.673F, 100.0F, 0, 4.0F, {4.0F, 8.0F, 12.0F}, 4},
+};
+
+void PrintTo(const Spacing& c, std::ostream* os) { *os << c.name; }
+
+class Spaced : public testing::TestWithParam<Spacing> {};
+
+// Tests that the first row is the kind's conversion of low, the last of high (by count), and each
+// row between is the ERB-number conversion of its e_i, to the bit.
+TEST_P(Spaced, rowsAreTheSingleConversions)
+{
+    const Spacing& c = GetParam();
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::vector<ErbValues> rows(c.rows);
+    if (c.count > 0) {
+        ASSERT_EQ(erb::spaceByCount(c.kind, c.low, c.high, rows, k), erb::SpacingStatus::ok);
+    } else {
+        std::size_t n = 0;
+        ASSERT_EQ(erb::stepRows(c.kind, c.low, c.high, c.step, n, k), erb::SpacingStatus::ok);
+        ASSERT_EQ(n, c.rows);
+        std::size_t filled = 0;
+        ASSERT_EQ(erb::spaceByStep(c.kind, c.low, c.high, c.step, rows, filled, k),
+                  erb::SpacingStatus::ok);
+        ASSERT_EQ(filled, c.rows);
+    }
+    EXPECT_TRUE(sameBits(rows.front(), single(c.kind, c.low)));
+    if (c.count > 0) {
+        EXPECT_TRUE(sameBits(rows.back(), single(c.kind, c.high)));
+    }
+    // Rows named in the table, and for steps of 1 from 50 Hz the rule itself.
+    const std::size_t named = c.numbers.size();
+    for (std::size_t i = 0; i < named; ++i) {
+        EXPECT_TRUE(sameBits(rows[1 + i], single(number, c.numbers[i]))) << i;
+    }
+    for (std::size_t i = 1; i + (c.count > 0 ? 1 : 0) < rows.size(); ++i) {
+        const double e =
+            static_cast<double>(rows.front().ErbNo)
+            + (c.count > 0 ? (static_cast<double>(rows.back().ErbNo)
+                              - static_cast<double>(rows.front().ErbNo))
+                                 * static_cast<double>(i) / static_cast<double>(c.count - 1)
+                           : static_cast<double>(i) * static_cast<double>(c.step));
+        EXPECT_TRUE(sameBits(rows[i], single(number, static_cast<float>(e)))) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Spaced, testing::ValuesIn(spacings),
+                         [](const testing::TestParamInfo<Spacing>& param) {
+                             return param.param.name;
+                         });
+
+// Tests that each invalid argument gets its own status and leaves the rows as they were.
+TEST(Spacing, invalidArgumentsAreRefused)
+{
+    using erb::SpacingStatus;
+    const erb::ErbConstants k = erb::makeErbConstants();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct {
+        erb::Kind kind;
+        float low, high;
+        std::size_t count;
+        SpacingStatus status;
+    } byCount[] = {
+        {hz, -1.0F, 100.0F, 3, SpacingStatus::belowScale},
+        {number, nan, 10.0F, 3, SpacingStatus::belowScale},
+        {width, 24.0F, 100.0F, 3, SpacingStatus::belowScale},
+        {hz, 100.0F, 100.0F, 3, SpacingStatus::notAscending},
+        {hz, 200.0F, 100.0F, 3, SpacingStatus::notAscending},
+        {hz, 100.0F, inf, 3, SpacingStatus::beyondScale},
+        {number, 1.0F, 800.0F, 3, SpacingStatus::beyondScale},
+        {hz, 100.0F, 200.0F, 1, SpacingStatus::badCount},
+        {hz, 100.0F, 200.0F, 0, SpacingStatus::badCount},
+    };
+    for (const auto& c : byCount) {
+        std::vector<ErbValues> rows(c.count, ErbValues{1, 2, 3, 4, 5});
+        EXPECT_EQ(erb::spaceByCount(c.kind, c.low, c.high, rows, k), c.status) << c.low;
+        for (const ErbValues& r : rows) {
+            EXPECT_TRUE(sameBits(r, ErbValues{1, 2, 3, 4, 5}));
+        }
+    }
+    // A count beyond the limit is refused before anything is looked at.
+    EXPECT_EQ(erb::spaceByCount(hz, 1.0F, 2.0F,
+                                {static_cast<ErbValues*>(nullptr), erb::maxSpacedRows + 1}, k),
+              SpacingStatus::badCount);
+
+    struct {
+        float low, high, step;
+        SpacingStatus status;
+    } byStep[] = {
+        {100.0F, 200.0F, 0.0F, SpacingStatus::badStep},
+        {100.0F, 200.0F, -1.0F, SpacingStatus::badStep},
+        {100.0F, 200.0F, nan, SpacingStatus::badStep},
+        {100.0F, 200.0F, inf, SpacingStatus::badStep},
+        {1.0F, 20000.0F, 1e-7F, SpacingStatus::tooManyRows},
+        {-5.0F, 200.0F, 1.0F, SpacingStatus::belowScale},
+        {300.0F, 200.0F, 1.0F, SpacingStatus::notAscending},
+    };
+    for (const auto& c : byStep) {
+        std::size_t n = 99;
+        EXPECT_EQ(erb::stepRows(hz, c.low, c.high, c.step, n, k), c.status) << c.step;
+        EXPECT_EQ(n, 99U);
+    }
+    std::vector<ErbValues> two(2);
+    std::size_t n = 99;
+    EXPECT_EQ(erb::spaceByStep(number, 1.0F, 5.0F, 1.0F, two, n, k), SpacingStatus::tooFewRows);
+    EXPECT_EQ(n, 99U);
+}
+
+// Tests the array conversions against the single ones, to the bit, on random values that include
+// ones outside the scale (negative, subnormal, huge, infinite, not a number).
+TEST(Arrays, matchSingleConversions)
+{
+    std::mt19937 random(9);
+    std::vector<float> typed(20'000);
+    for (float& f : typed) {
+        f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    }
+    typed.insert(typed.end(),
+                 {0.0F, -0.0F, 1000.0F, 24.673F, std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN(), 0x1p-149F});
+    const erb::ErbConstants k = erb::makeErbConstants();
+    using Array =
+        std::size_t (*)(std::span<const float>, std::span<ErbValues>, const erb::ErbConstants&);
+    const struct {
+        erb::Kind kind;
+        Array convert;
+    } directions[] = {
+        {hz, erb::fromFrequencies}, {number, erb::fromErbNumbers}, {width, erb::fromErbWidths}};
+    for (const auto& d : directions) {
+        std::vector<ErbValues> out(typed.size() + 1, ErbValues{7, 7, 7, 7, 7});
+        EXPECT_EQ(d.convert(typed, out, k), typed.size());
+        int mismatches = 0;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            mismatches += sameBits(out[i], single(d.kind, typed[i])) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_TRUE(sameBits(out.back(), ErbValues{7, 7, 7, 7, 7})); // past the values: untouched
+    }
 }
 
 } // namespace

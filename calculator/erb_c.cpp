@@ -1,0 +1,175 @@
+// The C interface of the conversions: the records are the same, so each function hands its
+// arguments to the C++ one.
+#include "erb_c.h"
+
+#include <span>
+
+#include "erb.h"
+
+static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
+
+namespace {
+
+int toC(erb::SpacingStatus status)
+{
+    switch (status) {
+    case erb::SpacingStatus::ok:
+        return BANDCALC_ERB_OK;
+    case erb::SpacingStatus::belowScale:
+        return BANDCALC_ERB_BELOW_SCALE;
+    case erb::SpacingStatus::beyondScale:
+        return BANDCALC_ERB_BEYOND_SCALE;
+    case erb::SpacingStatus::notAscending:
+        return BANDCALC_ERB_NOT_ASCENDING;
+    case erb::SpacingStatus::badCount:
+        return BANDCALC_ERB_BAD_COUNT;
+    case erb::SpacingStatus::badStep:
+        return BANDCALC_ERB_BAD_STEP;
+    case erb::SpacingStatus::tooManyRows:
+        return BANDCALC_ERB_TOO_MANY_ROWS;
+    case erb::SpacingStatus::tooFewRows:
+        return BANDCALC_ERB_TOO_FEW_ROWS;
+    }
+    return BANDCALC_ERB_BAD_KIND;
+}
+
+bool kindOf(int kind, erb::Kind& to)
+{
+    switch (kind) {
+    case BANDCALC_ERB_FREQUENCY:
+        to = erb::Kind::frequency;
+        return true;
+    case BANDCALC_ERB_NUMBER:
+        to = erb::Kind::erbNumber;
+        return true;
+    case BANDCALC_ERB_WIDTH:
+        to = erb::Kind::erbWidth;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+bandcalc_erb_constants bandcalc_erb_make_constants(void) { return erb::makeErbConstants(); }
+
+void bandcalc_erb_from_frequency(bandcalc_erb_values* values,
+                                 const bandcalc_erb_constants* constants)
+{
+    if (values != nullptr && constants != nullptr) {
+        erb::fromFrequency(*values, *constants);
+    }
+}
+
+void bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
+                                  const bandcalc_erb_constants* constants)
+{
+    if (values != nullptr && constants != nullptr) {
+        erb::fromErbNumber(*values, *constants);
+    }
+}
+
+void bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
+                                 const bandcalc_erb_constants* constants)
+{
+    if (values != nullptr && constants != nullptr) {
+        erb::fromErbWidth(*values, *constants);
+    }
+}
+
+void bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
+                                   const bandcalc_erb_constants* constants)
+{
+    if (freqHz != nullptr && values != nullptr && constants != nullptr) {
+        erb::fromFrequencies({freqHz, n}, {values, n}, *constants);
+    }
+}
+
+void bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values, size_t n,
+                                   const bandcalc_erb_constants* constants)
+{
+    if (ErbNo != nullptr && values != nullptr && constants != nullptr) {
+        erb::fromErbNumbers({ErbNo, n}, {values, n}, *constants);
+    }
+}
+
+void bandcalc_erb_from_erb_widths(const float* ERBwidth, bandcalc_erb_values* values, size_t n,
+                                  const bandcalc_erb_constants* constants)
+{
+    if (ERBwidth != nullptr && values != nullptr && constants != nullptr) {
+        erb::fromErbWidths({ERBwidth, n}, {values, n}, *constants);
+    }
+}
+
+int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,
+                                bandcalc_erb_values* rows, const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    if (rows == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return toC(erb::spaceByCount(k, low, high, {rows, count}, *constants));
+}
+
+int bandcalc_erb_step_rows(int kind, float low, float high, float step, size_t* count,
+                           const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    if (count == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return toC(erb::stepRows(k, low, high, step, *count, *constants));
+}
+
+int bandcalc_erb_space_by_step(int kind, float low, float high, float step,
+                               bandcalc_erb_values* rows, size_t capacity, size_t* count,
+                               const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    if (rows == nullptr || count == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return toC(erb::spaceByStep(k, low, high, step, {rows, capacity}, *count, *constants));
+}
+
+const char* bandcalc_erb_status_text(int status)
+{
+    switch (status) {
+    case BANDCALC_ERB_OK:
+        return "ok";
+    case BANDCALC_ERB_BELOW_SCALE:
+        return "an end is below the scale";
+    case BANDCALC_ERB_BEYOND_SCALE:
+        return "an end is beyond the scale";
+    case BANDCALC_ERB_NOT_ASCENDING:
+        return "low is not below high";
+    case BANDCALC_ERB_BAD_COUNT:
+        return "the count is below 2 or too large";
+    case BANDCALC_ERB_BAD_STEP:
+        return "the step is not above 0 or not finite";
+    case BANDCALC_ERB_TOO_MANY_ROWS:
+        return "the steps give too many rows";
+    case BANDCALC_ERB_TOO_FEW_ROWS:
+        return "the rows given have too little room";
+    case BANDCALC_ERB_BAD_KIND:
+        return "unknown kind of value";
+    case BANDCALC_ERB_NULL_POINTER:
+        return "a pointer is null";
+    default:
+        return "unknown status";
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,23 @@
+/* The records of the ERB-scale conversions, shared by the C++ interface (bandcalc/erb.h, as
+ * erb::ErbConstants and erb::ErbValues) and the C interface (bandcalc/erb_c.h). C99. */
+#ifndef BANDCALC_ERB_TYPES_H
+#define BANDCALC_ERB_TYPES_H
+
+/* The scale constants. c1 is the ERB width at 0 Hz (Hz), c2 the slope (per kHz), and c3 the factor
+ * of the ERB-rate scale, 2302.6 / (c1 * c2). */
+typedef struct bandcalc_erb_constants {
+    float c1;
+    float c2;
+    float c3;
+} bandcalc_erb_constants;
+
+/* One set of values on the scale: a conversion is given one field and fills the other four. */
+typedef struct bandcalc_erb_values {
+    float freqHz;   /* frequency, Hz */
+    float freqkHz;  /* the same frequency, kHz */
+    float ErbNo;    /* ERB number (position on the ERB-rate scale) */
+    float ERBwidth; /* equivalent rectangular bandwidth, Hz */
+    float p;        /* 4 * freqHz / ERBwidth, no unit */
+} bandcalc_erb_values;
+
+#endif

@@ -1,0 +1,10 @@
+# Runs the Python example SCRIPT with the shared library LIBRARY and checks its channels against
+# BANDCALC -n. Run as cmake -P, where python3 is installed.
+include(${CMAKE_CURRENT_LIST_DIR}/channels-compare.cmake)
+execute_process(COMMAND python3 ${SCRIPT} 3 30 10 ${LIBRARY} OUTPUT_VARIABLE printed
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the Python example failed")
+endif()
+file(MAKE_DIRECTORY ${WORK_DIR})
+channels_compare("${printed}" ${BANDCALC} ${WORK_DIR})

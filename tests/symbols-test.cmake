@@ -1,0 +1,21 @@
+# Checks that the shared library LIBRARY exports exactly the functions named in EXPECTED (one a
+# line, C++ ones by their qualified name): nm -D --defined-only, names without their parameters.
+execute_process(COMMAND nm -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE listed
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${listed}")
+set(exported "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^(]+)")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT exported)
+file(STRINGS ${EXPECTED} expected)
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  string(REPLACE ";" "\n  " exported "${exported}")
+  message(FATAL_ERROR "exported:\n  ${exported}")
+endif()
