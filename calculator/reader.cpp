@@ -58,7 +58,15 @@ bool fill(Input& in, std::size_t ahead)
         }
         in.pos = 0;
         in.end = kept;
-        ssize_t got = ::read(in.fd, in.block + kept, inputBlock);
+        ssize_t got = 0;
+        if (in.text != nullptr) {
+            got = static_cast<ssize_t>(std::min(in.textLeft, inputBlock));
+            std::copy_n(in.text, got, in.block + kept);
+            in.text += got;
+            in.textLeft -= static_cast<std::size_t>(got);
+        } else {
+            got = ::read(in.fd, in.block + kept, inputBlock);
+        }
         if (got > 0) {
             in.end += static_cast<std::size_t>(got);
         } else if (got == 0) {
@@ -225,14 +233,22 @@ bool scanDecimal(Input& in, Word& word, Decimal& d)
 }
 
 // readNumber without the check for a read cut short.
-ReadResult scanNumber(Input& in)
+// Whole words only: a number must end at white space or the end of input, and INF and NAN are
+// not numbers.
+enum class Words { numbersFirst, whole };
+
+ReadResult scanNumber(Input& in, Words words)
 {
     ReadResult result;
     int c = peek(in);
     while (c != -1 && isSpace(c)) {
+        if (c == '\n') {
+            ++in.line;
+        }
         ++in.pos;
         c = peek(in);
     }
+    result.line = in.line;
     if (c == -1) {
         return result;
     }
@@ -242,7 +258,7 @@ ReadResult scanNumber(Input& in)
         negative = c == '-';
         take(in, result.word);
         c = peek(in);
-        if (c == 'I' || c == 'N') {
+        if ((c == 'I' || c == 'N') && words == Words::numbersFirst) {
             take(in, result.word);
             bool infinity = c == 'I';
             if (!takeWord(in, result.word, infinity ? "NF" : "AN")) {
@@ -262,8 +278,23 @@ ReadResult scanNumber(Input& in)
         reject(in, result);
         return result;
     }
+    if (words == Words::whole && (c = peek(in)) != -1 && !isSpace(c)) {
+        reject(in, result);
+        return result;
+    }
     result.value = toFloat(d, negative);
     result.status = ReadStatus::number;
+    return result;
+}
+
+// A read of either kind, with the check for a read cut short.
+ReadResult read(Input& in, Words words)
+{
+    in.starved = false;
+    ReadResult result = scanNumber(in, words);
+    if (in.starved) {
+        result.status = in.interrupted ? ReadStatus::interrupted : ReadStatus::failed;
+    }
     return result;
 }
 
@@ -276,14 +307,17 @@ Input makeInput(int fd)
     return in;
 }
 
-ReadResult readNumber(Input& in)
+Input makeInput(std::string_view text)
 {
-    in.starved = false;
-    ReadResult result = scanNumber(in);
-    if (in.starved) {
-        result.status = in.interrupted ? ReadStatus::interrupted : ReadStatus::failed;
-    }
-    return result;
+    Input in;
+    in.fd = -1;
+    in.text = reinterpret_cast<const unsigned char*>(text.data());
+    in.textLeft = text.size();
+    return in;
 }
+
+ReadResult readNumber(Input& in) { return read(in, Words::numbersFirst); }
+
+ReadResult readWord(Input& in) { return read(in, Words::whole); }
 
 } // namespace console

@@ -4,6 +4,7 @@
 #define BANDCALC_READER_H
 
 #include <cstddef>
+#include <string_view>
 
 namespace console {
 
@@ -18,6 +19,9 @@ constexpr std::size_t lookAhead = 2;
 // next block is read behind them.
 struct Input {
     int fd = 0;
+    const unsigned char* text = nullptr; // or the text read, when it is in memory
+    std::size_t textLeft = 0;
+    std::size_t line = 1; // the line the reading is on, counting from 1
     unsigned char block[inputBlock + lookAhead] = {};
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -45,10 +49,13 @@ enum class ReadStatus {
 struct ReadResult {
     ReadStatus status = ReadStatus::end;
     float value = 0.0F;
-    Word word; // the number as typed, or the rejected text
+    Word word;            // the number as typed, or the rejected text
+    std::size_t line = 0; // the line on which it starts
 };
 
+// An input read from fd, or from text in memory (which must outlive it).
 Input makeInput(int fd);
+Input makeInput(std::string_view text);
 
 // Skips white space and reads one number: an optional sign; digits with at most one decimal point,
 // at least one digit in all; optionally e or E, an optional sign and digits. Directly after a sign
@@ -60,6 +67,11 @@ Input makeInput(int fd);
 // interrupted, with the text read so far dropped. A descriptor without data yet (O_NONBLOCK) is
 // waited for.
 ReadResult readNumber(Input& in);
+
+// Skips white space and reads one word, up to white space or the end of input: a number when the
+// whole word is one in the grammar of readNumber, without INF and NAN (so 1e5x, 10O0, 1,5 and +INF
+// are no numbers), and rounded as it rounds.
+ReadResult readWord(Input& in);
 
 } // namespace console
 

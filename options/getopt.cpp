@@ -11,6 +11,7 @@ namespace options {
 int optind = 1;
 int opterr = 1;
 char* optarg = nullptr;
+int optopt = 0;
 
 namespace {
 
@@ -25,9 +26,10 @@ int endOfSwitches()
 }
 
 // The position is left as it is: letP stays past the offending letter and the word stays open.
-int badSwitch()
+int badSwitch(unsigned char ch)
 {
     optarg = nullptr;
+    optopt = ch;
     errno = EINVAL;
     if (opterr != 0) {
         std::perror("get command line option");
@@ -61,14 +63,14 @@ int getopt(int argc, char* const argv[], const char* optionS)
     }
     const char* optP = ch == ':' ? nullptr : std::strchr(optionS, ch);
     if (optP == nullptr) {
-        return badSwitch();
+        return badSwitch(ch);
     }
 
     if (optP[1] == ':') {
         ++optind;
         if (*letP == '\0') {
             if (optind >= argc) {
-                return badSwitch();
+                return badSwitch(ch);
             }
             optarg = argv[optind++];
         } else {
@@ -90,6 +92,7 @@ void resetScan()
     optind = 1;
     opterr = 1;
     optarg = nullptr;
+    optopt = 0;
     letP = nullptr;
 }
 

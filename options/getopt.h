@@ -12,6 +12,8 @@ extern int optind;
 extern int opterr;
 // The argument of the letter just returned, or null.
 extern char* optarg;
+// The letter of the last error: one that is not in optionS, or one whose argument is missing.
+extern int optopt;
 
 // Returns the next switch letter of argv as a value from 1 to 255, '?' for an error (errno is then
 // EINVAL), or -1 when there are no more switches. A word that does not begin with '-' ends the scan

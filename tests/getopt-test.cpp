@@ -17,6 +17,7 @@ namespace {
 struct Call {
     int result;
     std::optional<std::string> optarg; // nullopt: optarg is null
+    int optopt = 0;                    // after '?': the letter at fault
 };
 
 struct Case {
@@ -42,7 +43,7 @@ const Case cases[] = {
     {"doubleDash", {"--"}, "e,n,I", {end}, 2},
     {"doubleDashEndsScan", {"--", "-n"}, "e,n,I", {end}, 2},
     {"loneDash", {"-"}, "e,n,I", {end}, 2},
-    {"unknownLetter", {"-x"}, "e,n,I", {bad}, 1, false, report},
+    {"unknownLetter", {"-x"}, "e,n,I", {{'?', std::nullopt, 'x'}}, 1, false, report},
     {"unknownLetterSilent", {"-x"}, "e,n,I", {bad}, 1, true},
     {"colonIsIllegal", {"-:"}, "e,n,I", {bad}, 1, false, report},
     {"commaIsLetter", {"-,"}, "e,n,I", {letter(','), end}, 2},
@@ -63,7 +64,7 @@ const Case cases[] = {
      "o:n",
      {letter('n'), {'o', "file"}, letter('n'), end},
      4},
-    {"argumentMissing", {"-o"}, "o:n", {bad, end}, 2, false, report},
+    {"argumentMissing", {"-o"}, "o:n", {{'?', std::nullopt, 'o'}, end}, 2, false, report},
     {"colonIllegalWithArguments", {"-:"}, "o:n", {bad}, 1, false, report},
     {"highByteLetter", {"-\xe9"}, "\xe9", {letter(0xe9), end}, 2},
 };
@@ -104,6 +105,9 @@ TEST_P(Scan, handsOutLettersInOrder)
             EXPECT_EQ(options::optarg, nullptr);
         }
         EXPECT_EQ(errno, got == '?' ? EINVAL : ERANGE);
+        if (want.optopt != 0) {
+            EXPECT_EQ(options::optopt, want.optopt);
+        }
     }
     ::dup2(savedStderr, 2);
     ::close(savedStderr);

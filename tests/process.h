@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 // Starts program with words as its argument words (word 0 is name), in, out and err as its
-// standard streams (-1: closed), and settings ("NAME=VALUE") added to its environment.
+// standard streams (-1: closed) and no other descriptor, and settings ("NAME=VALUE") added to its
+// environment.
 inline pid_t spawn(const char* program, const std::string& name,
                    const std::vector<std::string>& words, int in, int out, int err,
                    const std::vector<std::string>& settings = {})
@@ -35,6 +36,10 @@ inline pid_t spawn(const char* program, const std::string& name,
             if (moved[target] >= 0) {
                 ::dup2(moved[target], target);
             }
+        }
+        // Nothing else of the test's: an end of a pipe left open would keep it from ending.
+        for (int fd = 3; fd < 1024; ++fd) {
+            ::close(fd);
         }
         for (const std::string& setting : settings) {
             ::putenv(const_cast<char*>(setting.c_str()));

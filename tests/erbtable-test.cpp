@@ -1,0 +1,438 @@
+// Tests of erbtable run as a process: argument words and standard input in, standard output,
+// standard error and status compared whole; its numbers against bandcalc's.
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "files.h"
+#include "process.h"
+#include "texts.h"
+
+namespace {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+Outcome runProgram(const char* program, const std::vector<std::string>& words,
+                   const std::string& input, const std::vector<std::string>& settings = {})
+{
+    const int in = fileWith(input);
+    const int out = fileWith("");
+    const int err = fileWith("");
+    Outcome r;
+    r.status = waitFor(spawn(program, "erbtable", words, in, out, err, settings));
+    r.out = contentsOf(out);
+    r.err = contentsOf(err);
+    for (int fd : {in, out, err}) {
+        ::close(fd);
+    }
+    return r;
+}
+
+Outcome erbtable(const std::vector<std::string>& words, const std::string& input = "")
+{
+    return runProgram(ERBTABLE_PROGRAM, words, input);
+}
+
+const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
+const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
+const std::string row0 = "0\t0\t24.673\t0\n";
+const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ... | "
+                              "-s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
+
+std::string usageError(const std::string& message)
+{
+    return "erbtable: " + message + "\n" + usageLine;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const std::string sWants = "-s wants LOW,HIGH,COUNT with 0 <= LOW < HIGH and COUNT >= 2";
+const std::string dWants = "-d wants LOW,HIGH,STEP with 0 <= LOW < HIGH and STEP > 0";
+
+const Case cases[] = {
+    // Values and how they are written.
+    {"valuesFromInput", {}, "1000\n", header + row1000, "", 0},
+    {"valuesFromWords", {"1000", "0"}, "", header + row1000 + row0, "", 0},
+    {"wordsBeforeInput", {"0"}, "1000\n", header + row0, "", 0},
+    {"manyPerLineAndCrLf", {}, "1000 0\r\n\t1000\r\n", header + row1000 + row0 + row1000, "", 0},
+    {"zeroIsAValue", {}, "0\n1000\n", header + row0 + row1000, "", 0},
+    {"minusZeroIsZero", {}, "-0\n", header + row0, "", 0},
+    {"subnormal", {"1e-45"}, "", header + "1e-45\t0\t24.673\t0\n", "", 0},
+    {"widthExactlyC1", {"-e", "24.673"}, "", header + row0, "", 0},
+    {"erbNumberZero", {"-n", "0"}, "", header + row0, "", 0},
+    {"noHeader", {"-H", "1000"}, "", row1000, "", 0},
+    {"csv",
+     {"-c", "1000"},
+     "",
+     "frequency_hz,p,erb_width_hz,erb_number\r\n1000,30.190046,132.494,15.589159\r\n",
+     "",
+     0},
+    {"twoDecimals", {"-p", "2", "1000"}, "", header + "1000.00\t30.19\t132.49\t15.59\n", "", 0},
+    {"noDecimals", {"-p0", "1000"}, "", header + "1000\t30\t132\t16\n", "", 0},
+    {"nineDecimals",
+     {"-p", "9", "0"},
+     "",
+     header + "0.000000000\t0.000000000\t24.673000336\t0.000000000\n",
+     "",
+     0},
+    {"emptyInput", {}, "", header, "", 0},
+
+    // Words that get no row: a message each, the run goes on, status 2.
+    {"notNumbers",
+     {},
+     "1000\n10O0 1,5\n\n100-200 0x10 5Hz INF +NAN 1e 5e+\n",
+     header + row1000,
+     "erbtable: line 2: not a number: \"10O0\"\n"
+     "erbtable: line 2: not a number: \"1,5\"\n"
+     "erbtable: line 4: not a number: \"100-200\"\n"
+     "erbtable: line 4: not a number: \"0x10\"\n"
+     "erbtable: line 4: not a number: \"5Hz\"\n"
+     "erbtable: line 4: not a number: \"INF\"\n"
+     "erbtable: line 4: not a number: \"+NAN\"\n"
+     "erbtable: line 4: not a number: \"1e\"\n"
+     "erbtable: line 4: not a number: \"5e+\"\n",
+     2},
+    {"outOfRange",
+     {},
+     "-1 1e39\n1000\n",
+     header + row1000,
+     "erbtable: line 1: out of range: \"-1\"\nerbtable: line 1: out of range: \"1e39\"\n",
+     2},
+    {"outOfRangeErbNumber",
+     {"-n"},
+     "-1 800\n",
+     header,
+     "erbtable: line 1: out of range: \"-1\"\nerbtable: line 1: out of range: \"800\"\n",
+     2},
+    {"widthBelowC1",
+     {"-e", "24.6", "1e38"},
+     "",
+     header,
+     "erbtable: argument 2: out of range: \"24.6\"\nerbtable: argument 3: out of range: \"1e38\"\n",
+     2},
+    {"argumentWords",
+     {"1000", "abc", "-1", "1 2", ""},
+     "",
+     header + row1000,
+     "erbtable: argument 2: not a number: \"abc\"\n"
+     "erbtable: argument 3: out of range: \"-1\"\n"
+     "erbtable: argument 4: not a number: \"1 2\"\n"
+     "erbtable: argument 5: not a number: \"\"\n",
+     2},
+    {"longWordIsCutAndEscaped",
+     {},
+     std::string(50, 'x') + " \x01\xff\n",
+     header,
+     "erbtable: line 1: not a number: \"" + std::string(40, 'x')
+         + "...\"\nerbtable: line 1: not a number: \"\\x01\\xff\"\n",
+     2},
+
+    // Switches and their errors.
+    {"help", {"-h"}, "", "", "", 0},
+    {"version", {"-V"}, "", "erbtable " BANDCALC_VERSION "\n", "", 0},
+    {"unknownSwitch", {"-x", "1000"}, "", "", usageError("unknown switch -x"), 1},
+    {"numberAndWidth", {"-n", "-e"}, "", "", usageError("-n and -e cannot be used together"), 1},
+    {"digitsTooMany", {"-p", "10"}, "", "", usageError("-p wants DIGITS from 0 to 9"), 1},
+    {"digitsNotANumber", {"-p", "x"}, "", "", usageError("-p wants DIGITS from 0 to 9"), 1},
+    {"digitsMissing", {"-p"}, "", "", usageError("-p wants DIGITS from 0 to 9"), 1},
+    {"countMissing", {"-s", "1,2"}, "", "", usageError(sWants), 1},
+    {"countTooSmall", {"-s", "1,2,1"}, "", "", usageError(sWants), 1},
+    {"countNotInteger", {"-s", "1,2,2.5"}, "", "", usageError(sWants), 1},
+    {"countFourFields", {"-s", "1,2,3,4"}, "", "", usageError(sWants), 1},
+    {"countDescending", {"-s", "200,100,3"}, "", "", usageError(sWants), 1},
+    {"countNegativeLow", {"-s", "-1,100,3"}, "", "", usageError(sWants), 1},
+    {"countNotNumber", {"-s", "1O,100,3"}, "", "", usageError(sWants), 1},
+    {"countTooLarge",
+     {"-s", "1,100,10000001"},
+     "",
+     "",
+     usageError("-s makes at most 10000000 rows"),
+     1},
+    {"countWidthsBelowC1",
+     {"-e", "-s", "10,100,3"},
+     "",
+     "",
+     usageError("-s wants LOW,HIGH,COUNT with 24.673 <= LOW < HIGH and COUNT >= 2"),
+     1},
+    {"countBeyondScale",
+     {"-n", "-s", "1,800,3"},
+     "",
+     "",
+     usageError("-s: HIGH is beyond the scale"),
+     1},
+    {"stepZero", {"-d", "1,2,0"}, "", "", usageError(dWants), 1},
+    {"stepMissing", {"-d"}, "", "", usageError(dWants), 1},
+    {"stepTooSmall",
+     {"-d", "1,20000,1e-9"},
+     "",
+     "",
+     usageError("-d makes at most 10000000 rows"),
+     1},
+    {"countAndStep",
+     {"-s", "1,2,3", "-d", "1,2,1"},
+     "",
+     "",
+     usageError("-s and -d cannot be used together, nor either twice"),
+     1},
+    {"spacingAndWords",
+     {"-s", "1,2,3", "5"},
+     "",
+     "",
+     usageError("VALUE words cannot follow -s or -d"),
+     1},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Table : public testing::TestWithParam<Case> {};
+
+TEST_P(Table, runsAsExpected)
+{
+    const Case& c = GetParam();
+    Outcome r = erbtable(c.words, c.input);
+    if (std::string(c.name) == "help") { // the usage text, begun by the synopsis
+        EXPECT_EQ(r.out.rfind("usage: erbtable [-n | -e]", 0), 0U) << r.out;
+    } else {
+        EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Table, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
+
+std::vector<std::vector<std::string>> rowsOf(const std::string& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The lines bandcalc (with words) prints for the values, one a line.
+std::string bandcalcLines(const std::vector<std::string>& words, const std::string& values)
+{
+    const Outcome r = runProgram(BANDCALC_PROGRAM, words, values);
+    EXPECT_EQ(r.status, 0);
+    return r.out;
+}
+
+// The lines bandcalc would print, made of erbtable's rows with one and two decimals.
+std::string asBandcalcLines(const std::vector<std::string>& switches, const std::string& label)
+{
+    std::vector<std::string> one = switches;
+    one.insert(one.begin(), {"-H", "-p", "1"});
+    std::vector<std::string> two = switches;
+    two.insert(two.begin(), {"-H", "-p", "2"});
+    const auto withOne = rowsOf(erbtable(one).out);
+    const auto withTwo = rowsOf(erbtable(two).out);
+    std::string lines;
+    for (std::size_t i = 0; i < withOne.size(); ++i) {
+        lines += "Frequency " + withOne[i][0] + " Hz:  p = " + withTwo[i][1] + "  " + label + " = "
+                 + withTwo[i][2] + " Hz, ERB-Number is " + withTwo[i][3] + "\n";
+    }
+    return lines;
+}
+
+// Tests that spaced rows are the numbers bandcalc prints: the ends in the kind's dialogue, the
+// rows between in the ERB-number dialogue, for each of the three kinds, by count and by step.
+TEST(Spacing, rowsAreWhatBandcalcPrints)
+{
+    struct {
+        std::vector<std::string> switches;
+        std::vector<std::string> bandcalcSwitches; // for the ends
+        bool lastIsHigh;                           // by count the last row is high's conversion
+        const char* label;
+    } spacings[] = {
+        {{"-s", "50,8000,32"}, {}, true, "ERB width"},
+        {{"-d", "50,8000,0.5"}, {}, false, "ERB width"},
+        {{"-n", "-s", "1.5,38,7"}, {"-n"}, true, "ERB width"},
+        {{"-e", "-s", "24.673,1000,5"}, {"-e"}, true, "ERBwidth"},
+        {{"-e", "-d", "30,900,2"}, {"-e"}, false, "ERBwidth"},
+    };
+    for (const auto& c : spacings) {
+        std::vector<std::string> words = c.switches;
+        words.insert(words.begin(), "-H");
+        const Outcome shortest = erbtable(words);
+        ASSERT_EQ(shortest.status, 0) << shortest.err;
+        const auto rows = rowsOf(shortest.out);
+        ASSERT_GE(rows.size(), 2U);
+        // The shortest text reads back as the same float, so bandcalc gets the very values.
+        const std::size_t between = rows.size() - (c.lastIsHigh ? 1 : 0);
+        const std::size_t typed = c.bandcalcSwitches.empty()      ? 0
+                                  : c.bandcalcSwitches[0] == "-n" ? 3
+                                                                  : 2;
+        std::string numbers;
+        for (std::size_t i = 1; i < between; ++i) {
+            numbers += rows[i][3] + "\n";
+        }
+        std::string expected = bandcalcLines(c.bandcalcSwitches, rows.front()[typed] + "\n");
+        std::string middle = bandcalcLines({"-n"}, numbers);
+        if (c.label == std::string("ERBwidth")) { // the -n dialogue's label, in -e's table
+            for (std::size_t at; (at = middle.find("ERB width")) != std::string::npos;) {
+                middle.replace(at, 9, "ERBwidth");
+            }
+        }
+        expected += middle;
+        if (c.lastIsHigh) {
+            expected += bandcalcLines(c.bandcalcSwitches, rows.back()[typed] + "\n");
+        }
+        EXPECT_EQ(asBandcalcLines(c.switches, c.label), expected) << c.switches[1];
+    }
+}
+
+// Tests that 32 channels from 50 to 8000 Hz begin and end there.
+TEST(Spacing, countRowsFromLowToHigh)
+{
+    const auto rows = rowsOf(erbtable({"-H", "-s", "50,8000,32"}).out);
+    ASSERT_EQ(rows.size(), 32U);
+    EXPECT_EQ(rows.front()[0], "50");
+    EXPECT_EQ(rows.back()[0], "8000");
+}
+
+// Tests that seq 0 100 500 gives a row for each value, 0 Hz first, as bandcalc computes them.
+TEST(Input, everyValueFromZeroGetsARow)
+{
+    const std::string values = "0\n100\n200\n300\n400\n500\n";
+    const Outcome r = erbtable({}, values);
+    EXPECT_EQ(r.status, 0);
+    const auto rows = rowsOf(r.out);
+    ASSERT_EQ(rows.size(), 7U);
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"0", "0", "24.673", "0"}));
+    const Outcome table = erbtable({"-H", "-p", "2"}, values);
+    // bandcalc stops at 0, so it gets the values after it.
+    std::string fromBandcalc = bandcalcLines({}, values.substr(2));
+    std::string made;
+    for (const auto& row : rowsOf(table.out)) {
+        if (row[0] != "0.00") {
+            made += "Frequency " + row[0].substr(0, row[0].size() - 1) + " Hz:  p = " + row[1]
+                    + "  ERB width = " + row[2] + " Hz, ERB-Number is " + row[3] + "\n";
+        }
+    }
+    EXPECT_EQ(made, fromBandcalc);
+}
+
+// Reads from fd until a newline arrives, or for at most ten seconds.
+std::string readLine(int fd)
+{
+    std::string seen;
+    while (seen.find('\n') == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10'000) <= 0) {
+            break;
+        }
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) {
+            break;
+        }
+        seen += c;
+    }
+    return seen;
+}
+
+// Tests that with -l each row comes back through a pipe before the next value is sent.
+TEST(LineBuffered, eachRowArrivesAtOnce)
+{
+    int toTable[2];
+    int fromTable[2];
+    ASSERT_EQ(::pipe(toTable), 0);
+    ASSERT_EQ(::pipe(fromTable), 0);
+    const int err = fileWith("");
+    const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable", {"-l"}, toTable[0], fromTable[1], err);
+    ::close(toTable[0]);
+    ::close(fromTable[1]);
+    EXPECT_EQ(readLine(fromTable[0]), header);
+    ASSERT_EQ(::write(toTable[1], "1000\n", 5), 5);
+    EXPECT_EQ(readLine(fromTable[0]), row1000);
+    ASSERT_EQ(::write(toTable[1], "0\n", 2), 2);
+    EXPECT_EQ(readLine(fromTable[0]), row0);
+    ::close(toTable[1]);
+    EXPECT_EQ(waitFor(child), 0);
+    ::close(fromTable[0]);
+    ::close(err);
+}
+
+// Tests the faults erbtable shares with bandcalc: a number cut short by a read error gets no row,
+// a dead standard error loses no row, a dead standard output ends it by SIGPIPE.
+TEST(Faults, streamsFailAsBandcalcs)
+{
+    const Outcome cut =
+        runProgram(ERBTABLE_PROGRAM, {}, times(102, "1000\n") + times(200, "123456\n"),
+                   {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_READ_ERROR_AT=2"});
+    EXPECT_EQ(cut.status, 3);
+    EXPECT_EQ(cut.out, header + times(102, row1000));
+    EXPECT_EQ(cut.err, "erbtable: cannot read input: Input/output error\n");
+
+    int deadErr[2];
+    ASSERT_EQ(::pipe(deadErr), 0);
+    ::close(deadErr[0]);
+    const int in = fileWith(times(50'000, "1000 x "));
+    const int out = fileWith("");
+    EXPECT_EQ(waitFor(spawn(ERBTABLE_PROGRAM, "erbtable", {}, in, out, deadErr[1])), 2);
+    EXPECT_EQ(contentsOf(out), header + times(50'000, row1000));
+    ::close(deadErr[1]);
+    ::close(out);
+
+    int deadOut[2];
+    ASSERT_EQ(::pipe(deadOut), 0);
+    ::close(deadOut[0]);
+    const int err = fileWith("");
+    ::lseek(in, 0, SEEK_SET);
+    EXPECT_EQ(waitFor(spawn(ERBTABLE_PROGRAM, "erbtable", {}, in, deadOut[1], err)), 128 + SIGPIPE);
+    EXPECT_EQ(contentsOf(err).find("cannot write"), std::string::npos);
+    ::close(deadOut[1]);
+    ::close(err);
+    ::close(in);
+}
+
+// Tests that SIGTERM writes the complete rows held back and ends erbtable by that signal.
+TEST(Faults, signalKeepsCompleteRows)
+{
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const int out = fileWith("");
+    const int err = fileWith("");
+    const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable", {"-H"}, input[0], out, err);
+    const std::string values = times(100, "1000\n");
+    ASSERT_EQ(::write(input[1], values.data(), values.size()), static_cast<ssize_t>(values.size()));
+    const std::string expected = times(100, row1000);
+    const auto written = static_cast<off_t>(expected.size() / 512 * 512);
+    for (int i = 0; i < 1000 && ::lseek(out, 0, SEEK_END) < written; ++i) {
+        ::usleep(10'000);
+    }
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(waitFor(child), 128 + SIGTERM);
+    EXPECT_EQ(contentsOf(out), expected);
+    for (int fd : {input[0], input[1], out, err}) {
+        ::close(fd);
+    }
+}
+
+} // namespace
