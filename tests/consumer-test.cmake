@@ -13,7 +13,8 @@ if(failed)
   message(FATAL_ERROR "install failed")
 endif()
 file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
-foreach(installed bin/bandcalc share/man/man1/bandcalc.1 include/bandcalc/erb.h
+foreach(installed bin/bandcalc bin/erbtable share/man/man1/bandcalc.1 share/man/man1/erbtable.1
+        include/bandcalc/erb.h
         include/bandcalc/erb_c.h include/bandcalc/erb_types.h include/bandcalc/erb_export.h
         share/doc/bandcalc/LICENSE)
   if(NOT EXISTS ${prefix}/${installed})

@@ -144,6 +144,22 @@ const Case cases[] = {
          + "...\"\nerbtable: line 1: not a number: \"\\x01\\xff\"\n",
      2},
 
+    // The manual's examples.
+    {"manualFromZero",
+     {},
+     "0\n100\n200\n",
+     header + row0 + "100\t11.281875\t35.4551\t3.3626096\n" + "200\t17.302086\t46.2372\t5.825203\n",
+     "",
+     0},
+    {"manualChannelsOneErbApart",
+     {"-n", "-p", "2", "-d", "1,5,1"},
+     "",
+     header + "26.05\t3.79\t27.48\t1.00\n" + "55.07\t7.20\t30.61\t2.00\n"
+         + "87.39\t10.25\t34.10\t3.00\n" + "123.39\t13.00\t37.98\t4.00\n"
+         + "163.49\t15.46\t42.30\t5.00\n",
+     "",
+     0},
+
     // Switches and their errors.
     {"help", {"-h"}, "", "", "", 0},
     {"version", {"-V"}, "", "erbtable " BANDCALC_VERSION "\n", "", 0},
