@@ -58,27 +58,6 @@ std::size_t convertAll(Conversion convert, float ErbValues::*field, std::span<co
     return n;
 }
 
-// The row of kind for the typed value.
-ErbValues rowOf(Kind kind, float typed, const ErbConstants& constants)
-{
-    ErbValues v{};
-    switch (kind) {
-    case Kind::frequency:
-        v.freqHz = typed;
-        fromFrequency(v, constants);
-        break;
-    case Kind::erbNumber:
-        v.ErbNo = typed;
-        fromErbNumber(v, constants);
-        break;
-    case Kind::erbWidth:
-        v.ERBwidth = typed;
-        fromErbWidth(v, constants);
-        break;
-    }
-    return v;
-}
-
 ErbValues rowAtNumber(double ErbNo, const ErbConstants& constants)
 {
     ErbValues v{};
@@ -106,8 +85,8 @@ Ends endsOf(Kind kind, float low, float high, const ErbConstants& constants)
         ends.status = SpacingStatus::notAscending;
         return ends;
     }
-    ends.low = rowOf(kind, low, constants);
-    ends.high = rowOf(kind, high, constants);
+    ends.low = fromValue(kind, low, constants);
+    ends.high = fromValue(kind, high, constants);
     if (!finite(ends.low) || !finite(ends.high)) {
         ends.status = SpacingStatus::beyondScale;
     }
@@ -173,6 +152,26 @@ std::size_t fromErbWidths(std::span<const float> ERBwidth, std::span<ErbValues> 
                           const ErbConstants& constants)
 {
     return convertAll(fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values, constants);
+}
+
+ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
+{
+    ErbValues v{};
+    switch (kind) {
+    case Kind::frequency:
+        v.freqHz = typed;
+        fromFrequency(v, constants);
+        break;
+    case Kind::erbNumber:
+        v.ErbNo = typed;
+        fromErbNumber(v, constants);
+        break;
+    case Kind::erbWidth:
+        v.ERBwidth = typed;
+        fromErbWidth(v, constants);
+        break;
+    }
+    return v;
 }
 
 SpacingStatus spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,

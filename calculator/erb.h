@@ -53,6 +53,10 @@ enum class Kind {
     erbWidth,  // Hz, from c1
 };
 
+// The conversion of kind: fromFrequency, fromErbNumber or fromErbWidth of typed, in a fresh set of
+// values.
+BANDCALC_ERB_API ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants);
+
 enum class SpacingStatus {
     ok,
     belowScale,   // an end is below the kind's lower limit, or not a number

@@ -80,6 +80,20 @@ void bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
     }
 }
 
+int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
+                            const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    if (values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    *values = erb::fromValue(k, typed, *constants);
+    return BANDCALC_ERB_OK;
+}
+
 void bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
                                    const bandcalc_erb_constants* constants)
 {

@@ -47,6 +47,11 @@ BANDCALC_ERB_API void bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
 BANDCALC_ERB_API void bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
                                                   const bandcalc_erb_constants* constants);
 
+/* The conversion of kind (BANDCALC_ERB_FREQUENCY, _NUMBER or _WIDTH) of typed into *values;
+ * returns BANDCALC_ERB_OK, BANDCALC_ERB_BAD_KIND or BANDCALC_ERB_NULL_POINTER. */
+BANDCALC_ERB_API int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
+                                             const bandcalc_erb_constants* constants);
+
 /* The same over arrays of n values: values[i] from typed[i]. */
 BANDCALC_ERB_API void bandcalc_erb_from_frequencies(const float* freqHz,
                                                     bandcalc_erb_values* values, size_t n,

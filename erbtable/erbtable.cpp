@@ -281,22 +281,8 @@ int finish(Table& t, int status)
 // ERB number, a width below c1, or any of the four values not finite.
 bool convert(const Settings& s, float typed, const erb::ErbConstants& k, erb::ErbValues& v)
 {
-    v = erb::ErbValues{};
     typed = typed == 0.0F ? 0.0F : typed; // -0 is 0
-    switch (s.kind) {
-    case erb::Kind::frequency:
-        v.freqHz = typed;
-        erb::fromFrequency(v, k);
-        break;
-    case erb::Kind::erbNumber:
-        v.ErbNo = typed;
-        erb::fromErbNumber(v, k);
-        break;
-    case erb::Kind::erbWidth:
-        v.ERBwidth = typed;
-        erb::fromErbWidth(v, k);
-        break;
-    }
+    v = erb::fromValue(s.kind, typed, k);
     const float lowest = s.kind == erb::Kind::erbWidth ? k.c1 : 0.0F;
     return typed >= lowest && std::isfinite(v.freqHz) && std::isfinite(v.p)
            && std::isfinite(v.ERBwidth) && std::isfinite(v.ErbNo);

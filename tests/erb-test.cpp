@@ -303,8 +303,8 @@ TEST(Spacing, invalidArgumentsAreRefused)
     EXPECT_EQ(n, 99U);
 }
 
-// Tests the array conversions against the single ones, to the bit, on random values that include
-// ones outside the scale (negative, subnormal, huge, infinite, not a number).
+// Tests the array conversions and fromValue against the single ones, to the bit, on random values
+// that include ones outside the scale (negative, subnormal, huge, infinite, not a number).
 TEST(Arrays, matchSingleConversions)
 {
     std::mt19937 random(9);
@@ -328,7 +328,9 @@ TEST(Arrays, matchSingleConversions)
         EXPECT_EQ(d.convert(typed, out, k), typed.size());
         int mismatches = 0;
         for (std::size_t i = 0; i < typed.size(); ++i) {
-            mismatches += sameBits(out[i], single(d.kind, typed[i])) ? 0 : 1;
+            const ErbValues want = single(d.kind, typed[i]);
+            mismatches += sameBits(out[i], want) ? 0 : 1;
+            mismatches += sameBits(erb::fromValue(d.kind, typed[i], k), want) ? 0 : 1;
         }
         EXPECT_EQ(mismatches, 0);
         EXPECT_TRUE(sameBits(out.back(), ErbValues{7, 7, 7, 7, 7})); // past the values: untouched

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,25 +176,6 @@ TEST(Signal, batchEndsWithCompleteLines)
             ::close(fd);
         }
     }
-}
-
-// Reads from fd until text appears, or until the program has been quiet for ten seconds.
-std::string readUntil(int fd, const std::string& text)
-{
-    std::string seen;
-    while (seen.find(text) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10'000) <= 0) {
-            break;
-        }
-        char block[512];
-        ssize_t n = ::read(fd, block, sizeof block);
-        if (n <= 0) {
-            break;
-        }
-        seen.append(block, static_cast<std::size_t>(n));
-    }
-    return seen;
 }
 
 // Tests that Ctrl-C at the terminal, with the results going to a file, writes every result held

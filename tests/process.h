@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,25 @@ inline std::string readToEnd(int fd)
         text.append(block, static_cast<std::size_t>(n));
     }
     return text;
+}
+
+// Reads from fd until text appears, or until nothing has come for ten seconds.
+inline std::string readUntil(int fd, const std::string& text)
+{
+    std::string seen;
+    while (seen.find(text) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10'000) <= 0) {
+            break;
+        }
+        char block[512];
+        ssize_t n = ::read(fd, block, sizeof block);
+        if (n <= 0) {
+            break;
+        }
+        seen.append(block, static_cast<std::size_t>(n));
+    }
+    return seen;
 }
 
 #endif

@@ -1,7 +1,6 @@
 // End-to-end tests of bandcalc: the built program run with argument words and standard input,
 // its standard output, standard error and exit status compared whole.
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,25 +330,6 @@ TEST(NullDevice, promptsAreNotWritten)
 {
     EXPECT_EQ(writesToStandardError({Stream::file, Stream::file, Stream::devNull}), 1);
     EXPECT_EQ(writesToStandardError({Stream::file, Stream::file, Stream::file}), 4);
-}
-
-// Reads from fd until text appears, or until the program has been quiet for ten seconds.
-std::string readUntil(int fd, const std::string& text)
-{
-    std::string seen;
-    while (seen.find(text) == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10'000) <= 0) {
-            break;
-        }
-        char block[512];
-        ssize_t n = ::read(fd, block, sizeof block);
-        if (n <= 0) {
-            break;
-        }
-        seen.append(block, static_cast<std::size_t>(n));
-    }
-    return seen;
 }
 
 // Tests that on a terminal each result line is on the screen before the next prompt, and that the
