@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
     console::catchSignals();
     int askHz = 1;
     int n2f = 0;
+    // cppcheck-suppress variableScope
     [[maybe_unused]] int e2f = 0; // set by -e; the dialogue chosen when the others are not
     const erb::ErbConstants constants = erb::makeErbConstants();
 

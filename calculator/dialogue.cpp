@@ -18,16 +18,19 @@ namespace {
 
 struct Dialogue {
     std::string_view prompt;
-    float erb::ErbValues::*field;
+    void (*store)(erb::ErbValues&, float); // puts the typed value into its field
     void (*convert)(erb::ErbValues&, const erb::ErbConstants&);
     std::string_view widthLabel;
 };
 
-constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ", &erb::ErbValues::freqHz,
+constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ",
+                             [](erb::ErbValues& v, float typed) { v.freqHz = typed; },
                              erb::fromFrequency, "ERB width"};
-constexpr Dialogue erbNumber{"Erb number? (0 to finish) ", &erb::ErbValues::ErbNo,
+constexpr Dialogue erbNumber{"Erb number? (0 to finish) ",
+                             [](erb::ErbValues& v, float typed) { v.ErbNo = typed; },
                              erb::fromErbNumber, "ERB width"};
-constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ", &erb::ErbValues::ERBwidth,
+constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ",
+                            [](erb::ErbValues& v, float typed) { v.ERBwidth = typed; },
                             erb::fromErbWidth, "ERBwidth"};
 
 bool printable(const erb::ErbValues& v)
@@ -38,7 +41,7 @@ bool printable(const erb::ErbValues& v)
 
 // After a failed write of results: a pipe whose reader has gone ends the process as SIGPIPE would
 // have; any other failure is reported.
-Outcome writeFailed(Streams& io)
+Outcome writeFailed(const Streams& io)
 {
     if (io.output.error == EPIPE) {
         console::endBySignal(SIGPIPE);
@@ -99,7 +102,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         } else if (!(typed > 0.0F)) {
             return finish(io, ended);
         } else {
-            values.*d.field = typed;
+            d.store(values, typed);
             d.convert(values, constants);
             if (!printable(values)) {
                 refusal = "Out of range: ";

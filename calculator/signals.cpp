@@ -44,6 +44,7 @@ void endBySignal(int sig)
     sigaddset(&only, sig);
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(sig);
+    // cppcheck-suppress unreachableCode
     std::_Exit(128 + sig); // not reached: the default action of these signals ends the process
 }
 

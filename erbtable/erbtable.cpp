@@ -337,7 +337,7 @@ int tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
 
 // A row for each argument word from first on.
 int tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, int first, int argc,
-                 char* argv[])
+                 const char* const argv[])
 {
     bool refused = false;
     for (int i = first; i < argc; ++i) {
