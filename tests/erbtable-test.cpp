@@ -324,6 +324,19 @@ TEST(Spacing, rowsAreWhatBandcalcPrints)
     }
 }
 
+// Tests that the shortest numbers are bandcalc's floats, at the ends of the range too: erbtable's
+// rows with one and two decimals make the lines bandcalc prints for the same values.
+TEST(Numbers, areBandcalcsFloats)
+{
+    const std::vector<std::string> values = {"1e30", "440", "1e-45", "3.4e38", "0.1"};
+    std::string typed;
+    for (const std::string& v : values) {
+        typed += v + "\n";
+    }
+    EXPECT_EQ(asBandcalcLines(values, "ERB width"), bandcalcLines({}, typed));
+    EXPECT_EQ(rowsOf(erbtable({"-H", "1e30"}).out).front().front(), "1e+30");
+}
+
 // Tests that 32 channels from 50 to 8000 Hz begin and end there.
 TEST(Spacing, countRowsFromLowToHigh)
 {
