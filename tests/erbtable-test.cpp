@@ -161,7 +161,6 @@ const Case cases[] = {
      0},
 
     // Switches and their errors.
-    {"help", {"-h"}, "", "", "", 0},
     {"version", {"-V"}, "", "erbtable " BANDCALC_VERSION "\n", "", 0},
     {"unknownSwitch", {"-x", "1000"}, "", "", usageError("unknown switch -x"), 1},
     {"numberAndWidth", {"-n", "-e"}, "", "", usageError("-n and -e cannot be used together"), 1},
@@ -223,11 +222,7 @@ TEST_P(Table, runsAsExpected)
 {
     const Case& c = GetParam();
     Outcome r = erbtable(c.words, c.input);
-    if (std::string(c.name) == "help") { // the usage text, begun by the synopsis
-        EXPECT_EQ(r.out.rfind("usage: erbtable [-n | -e]", 0), 0U) << r.out;
-    } else {
-        EXPECT_EQ(r.out, c.out);
-    }
+    EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
 }
@@ -236,6 +231,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, Table, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& param) {
                              return param.param.name;
                          });
+
+// Tests that -h prints the usage, begun by the synopsis, to standard output, whatever follows.
+TEST(Switches, helpGoesToStandardOutput)
+{
+    const Outcome r = erbtable({"-h", "-x", "1000"});
+    EXPECT_EQ(r.out.rfind("usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ...]\n", 0),
+              0U)
+        << r.out;
+    EXPECT_NE(r.out.find("  -d L,H,S  rows from L in steps of S ERB numbers up to H\n"),
+              std::string::npos);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
 
 std::vector<std::vector<std::string>> rowsOf(const std::string& table)
 {
