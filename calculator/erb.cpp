@@ -99,6 +99,37 @@ double stepNumber(const Ends& ends, float step, std::size_t i)
     return wide(ends.low.ErbNo) + static_cast<double>(i) * wide(step);
 }
 
+// Checks the arguments of a spacing by step; sets its ends and count of rows when they are ok.
+SpacingStatus steps(Kind kind, float low, float high, float step, const ErbConstants& constants,
+                    Ends& ends, std::size_t& count)
+{
+    if (!(step > 0.0F) || !std::isfinite(step)) {
+        return SpacingStatus::badStep;
+    }
+    ends = endsOf(kind, low, high, constants);
+    if (ends.status != SpacingStatus::ok) {
+        return ends.status;
+    }
+    const double highest = wide(ends.high.ErbNo);
+    const double quotient = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
+    if (!(quotient < static_cast<double>(maxSpacedRows))) {
+        return SpacingStatus::tooManyRows;
+    }
+    // The quotient may be one off the sum that decides; the sum is the rule.
+    auto n = static_cast<std::size_t>(quotient);
+    while (n > 0 && stepNumber(ends, step, n) > highest) {
+        --n;
+    }
+    while (stepNumber(ends, step, n + 1) <= highest) {
+        ++n;
+    }
+    if (n + 1 > maxSpacedRows) {
+        return SpacingStatus::tooManyRows;
+    }
+    count = n + 1;
+    return SpacingStatus::ok;
+}
+
 } // namespace
 
 ErbConstants makeErbConstants()
@@ -199,45 +230,22 @@ SpacingStatus spaceByCount(Kind kind, float low, float high, std::span<ErbValues
 SpacingStatus stepRows(Kind kind, float low, float high, float step, std::size_t& count,
                        const ErbConstants& constants)
 {
-    if (!(step > 0.0F) || !std::isfinite(step)) {
-        return SpacingStatus::badStep;
-    }
-    const Ends ends = endsOf(kind, low, high, constants);
-    if (ends.status != SpacingStatus::ok) {
-        return ends.status;
-    }
-    const double highest = wide(ends.high.ErbNo);
-    const double steps = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
-    if (!(steps < static_cast<double>(maxSpacedRows))) {
-        return SpacingStatus::tooManyRows;
-    }
-    // The quotient may be one off the sum that decides; the sum is the rule.
-    auto n = static_cast<std::size_t>(steps);
-    while (n > 0 && stepNumber(ends, step, n) > highest) {
-        --n;
-    }
-    while (stepNumber(ends, step, n + 1) <= highest) {
-        ++n;
-    }
-    if (n + 1 > maxSpacedRows) {
-        return SpacingStatus::tooManyRows;
-    }
-    count = n + 1;
-    return SpacingStatus::ok;
+    Ends ends;
+    return steps(kind, low, high, step, constants, ends, count);
 }
 
 SpacingStatus spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
                           std::size_t& count, const ErbConstants& constants)
 {
+    Ends ends;
     std::size_t n = 0;
-    const SpacingStatus status = stepRows(kind, low, high, step, n, constants);
+    const SpacingStatus status = steps(kind, low, high, step, constants, ends, n);
     if (status != SpacingStatus::ok) {
         return status;
     }
     if (rows.size() < n) {
         return SpacingStatus::tooFewRows;
     }
-    const Ends ends = endsOf(kind, low, high, constants);
     rows.front() = ends.low;
     for (std::size_t i = 1; i < n; ++i) {
         rows[i] = rowAtNumber(stepNumber(ends, step, i), constants);

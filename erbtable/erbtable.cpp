@@ -8,7 +8,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,13 +184,18 @@ int readSwitches(int argc, char* argv[], Settings& s)
         case 'V':
             console::report(STDOUT_FILENO, "erbtable " BANDCALC_VERSION "\n");
             return exitRowsWritten;
-        case '?':
-            if (std::strchr("pds", options::optopt) != nullptr && options::optopt != 0) {
-                fail(options::optopt == 'p'
-                         ? std::string("-p wants DIGITS from 0 to 9")
-                         : spacingWants(options::optopt == 's' ? Source::count : Source::step,
-                                        s.kind));
-            } else {
+        case '?': // a letter not known, or one whose argument is missing
+            switch (options::optopt) {
+            case 'p':
+                fail("-p wants DIGITS from 0 to 9");
+                break;
+            case 's':
+                fail(spacingWants(Source::count, s.kind));
+                break;
+            case 'd':
+                fail(spacingWants(Source::step, s.kind));
+                break;
+            default:
                 fail("unknown switch -" + std::string(1, static_cast<char>(options::optopt)));
             }
             return exitUsage;
@@ -234,9 +238,6 @@ char* putNumber(char* at, char* end, float value, int digits)
     return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed, digits).ptr;
 }
 
-// Writes a line of the table; false once the results cannot be written.
-bool putLine(Table& t, std::string_view line) { return console::putLine(t.out, line); }
-
 bool putRow(Table& t, const erb::ErbValues& v)
 {
     char line[4 * (numberMax + 1) + 2];
@@ -251,7 +252,7 @@ bool putRow(Table& t, const erb::ErbValues& v)
     for (char c : t.lineEnd) {
         *at++ = c;
     }
-    return putLine(t, std::string_view(line, static_cast<std::size_t>(at - line)));
+    return console::putLine(t.out, std::string_view(line, static_cast<std::size_t>(at - line)));
 }
 
 // After a failed write of results: a pipe whose reader has gone ends the process as SIGPIPE would
@@ -342,21 +343,20 @@ int tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, int fi
     bool refused = false;
     for (int i = first; i < argc; ++i) {
         const std::string_view text = argv[i];
-        console::Input in = console::makeInput(text);
-        console::ReadResult r = console::readWord(in);
-        const bool whole = console::readWord(in).status == console::ReadStatus::end;
-        if (r.status != console::ReadStatus::number || !whole) {
-            // The word as given, whole, cut as any word shown.
-            r.word.length = std::min(text.size(), console::shownWordBytes);
-            r.word.cut = text.size() > console::shownWordBytes;
-            std::memcpy(r.word.bytes, text.data(), r.word.length);
-            refuse("argument " + std::to_string(i), "not a number", r.word);
+        // The word as given, whole, cut as any word shown.
+        console::Word word;
+        word.length = std::min(text.size(), console::shownWordBytes);
+        word.cut = text.size() > console::shownWordBytes;
+        std::memcpy(word.bytes, text.data(), word.length);
+        float typed = 0.0F;
+        if (!numberIn(text, typed)) {
+            refuse("argument " + std::to_string(i), "not a number", word);
             refused = true;
             continue;
         }
         erb::ErbValues v{};
-        if (!convert(s, r.value, k, v)) {
-            refuse("argument " + std::to_string(i), "out of range", r.word);
+        if (!convert(s, typed, k, v)) {
+            refuse("argument " + std::to_string(i), "out of range", word);
             refused = true;
         } else if (!putRow(t, v)) {
             return writeFailed(t);
@@ -379,8 +379,8 @@ bool spacedRows(const Settings& s, const erb::ErbConstants& k, std::vector<erb::
         if (s.count > erb::maxSpacedRows) {
             status = erb::SpacingStatus::tooManyRows;
         } else {
-            rows.resize(std::max<std::size_t>(s.count, 1));
-            status = erb::spaceByCount(s.kind, s.low, s.high, std::span(rows.data(), s.count), k);
+            rows.resize(s.count);
+            status = erb::spaceByCount(s.kind, s.low, s.high, rows, k);
         }
     } else {
         std::size_t n = 0;
@@ -429,7 +429,7 @@ int main(int argc, char* argv[])
     if (s.header) {
         const std::string header = s.csv ? "frequency_hz,p,erb_width_hz,erb_number\r\n"
                                          : "frequency_hz\tp\terb_width_hz\terb_number\n";
-        if (!putLine(t, header)) {
+        if (!console::putLine(t.out, header)) {
             return writeFailed(t);
         }
     }
