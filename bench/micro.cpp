@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 #include "format.h"
 #include "reader.h"
 

@@ -2,7 +2,7 @@
 // the same conversions.
 #include <cstdio>
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 
 int main()
 {

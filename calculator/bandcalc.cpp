@@ -2,8 +2,8 @@
 // of the ERB scale of hearing, one result line per value.
 #include <unistd.h>
 
+#include "bandcalc/erb.h"
 #include "dialogue.h"
-#include "erb.h"
 #include "getopt.h"
 #include "signals.h"
 #include "writer.h"
@@ -13,6 +13,7 @@ namespace {
 // Writes the usage text to standard error.
 void info()
 {
+    // The text users know, bytes and all ("-[n]" included): scripts and habits rely on it.
     console::report(STDERR_FILENO, "Use:  bandcalc [-e] -[n]\n");
     console::report(STDERR_FILENO, "Default is to ask for a frequency in Hz\n");
     console::report(STDERR_FILENO, "-I  gives info\n");

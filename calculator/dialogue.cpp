@@ -2,14 +2,13 @@
 // the label of the width in the result line.
 #include "dialogue.h"
 
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "format.h"
 #include "signals.h"
 
@@ -39,24 +38,12 @@ bool printable(const erb::ErbValues& v)
            && std::isfinite(v.ErbNo);
 }
 
-// After a failed write of results: a pipe whose reader has gone ends the process as SIGPIPE would
-// have; any other failure is reported.
-Outcome writeFailed(const Streams& io)
-{
-    if (io.output.error == EPIPE) {
-        console::endBySignal(SIGPIPE);
-    }
-    console::reportError(io.errorFd, "Cannot write results: ", io.output.error);
-    return Outcome::writeFailed;
-}
-
 // Ends a dialogue: writes what is held back and tells how the run went, done if it went well.
 Outcome finish(Streams& io, Outcome done)
 {
-    if (!console::flush(io.output)) {
-        return writeFailed(io);
-    }
-    return done;
+    return console::finishOutput(io.output, io.errorFd, "Cannot write results: ")
+               ? done
+               : Outcome::writeFailed;
 }
 
 // Runs dialogue d until a value not above 0, the end of input or a failure: prompts, reads a value
@@ -117,7 +104,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         char line[resultLineMax];
         const std::size_t length = formatResult(line, values, d.widthLabel);
         if (!console::putLine(io.output, std::string_view(line, length))) {
-            return writeFailed(io);
+            return finish(io, Outcome::writeFailed);
         }
     }
 }

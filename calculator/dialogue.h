@@ -3,7 +3,7 @@
 #ifndef BANDCALC_DIALOGUE_H
 #define BANDCALC_DIALOGUE_H
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 #include "reader.h"
 #include "writer.h"
 

@@ -2,7 +2,7 @@
 // is defined to be rounded, and the library is built without contraction of multiply and add, so
 // that the arithmetic is the same wherever it is built; log10 and pow are the maths library's, and
 // their last bit may differ from one library to another.
-#include "erb.h"
+#include "bandcalc/erb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,19 +76,17 @@ struct Ends {
 Ends endsOf(Kind kind, float low, float high, const ErbConstants& constants)
 {
     Ends ends;
-    const float lowest = kind == Kind::erbWidth ? constants.c1 : 0.0F;
+    const float lowest = lowestOf(kind, constants);
     if (!(low >= lowest) || !(high >= lowest)) {
         ends.status = SpacingStatus::belowScale;
         return ends;
     }
-    if (!(low < high)) {
-        ends.status = SpacingStatus::notAscending;
-        return ends;
-    }
-    ends.low = fromValue(kind, low, constants);
+    ends.low = fromValue(kind, low == 0.0F ? 0.0F : low, constants); // -0 is 0
     ends.high = fromValue(kind, high, constants);
     if (!finite(ends.low) || !finite(ends.high)) {
         ends.status = SpacingStatus::beyondScale;
+    } else if (!(low < high)) {
+        ends.status = SpacingStatus::notAscending;
     }
     return ends;
 }
@@ -185,6 +183,11 @@ std::size_t fromErbWidths(std::span<const float> ERBwidth, std::span<ErbValues> 
     return convertAll(fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values, constants);
 }
 
+float lowestOf(Kind kind, const ErbConstants& constants)
+{
+    return kind == Kind::erbWidth ? constants.c1 : 0.0F;
+}
+
 ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
 {
     ErbValues v{};
@@ -208,7 +211,13 @@ ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
 SpacingStatus spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
                            const ErbConstants& constants)
 {
-    const std::size_t count = rows.size();
+    return spaceByCountFrom(kind, low, high, rows.size(), 0, rows, constants);
+}
+
+SpacingStatus spaceByCountFrom(Kind kind, float low, float high, std::size_t count,
+                               std::size_t first, std::span<ErbValues> rows,
+                               const ErbConstants& constants)
+{
     if (count < 2 || count > maxSpacedRows) {
         return SpacingStatus::badCount;
     }
@@ -216,14 +225,20 @@ SpacingStatus spaceByCount(Kind kind, float low, float high, std::span<ErbValues
     if (ends.status != SpacingStatus::ok) {
         return ends.status;
     }
-    const double first = wide(ends.low.ErbNo);
-    const double span = wide(ends.high.ErbNo) - first;
-    const auto last = static_cast<double>(count - 1);
-    rows.front() = ends.low;
-    for (std::size_t i = 1; i + 1 < count; ++i) {
-        rows[i] = rowAtNumber(first + span * static_cast<double>(i) / last, constants);
+    if (first > count || rows.size() > count - first) {
+        return SpacingStatus::pastLastRow;
     }
-    rows.back() = ends.high;
+    const double lowest = wide(ends.low.ErbNo);
+    const double span = wide(ends.high.ErbNo) - lowest;
+    const auto last = count - 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] = row == 0      ? ends.low
+                  : row == last ? ends.high
+                                : rowAtNumber(lowest + span * static_cast<double>(row)
+                                                           / static_cast<double>(last),
+                                              constants);
+    }
     return SpacingStatus::ok;
 }
 
@@ -237,20 +252,37 @@ SpacingStatus stepRows(Kind kind, float low, float high, float step, std::size_t
 SpacingStatus spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
                           std::size_t& count, const ErbConstants& constants)
 {
-    Ends ends;
     std::size_t n = 0;
-    const SpacingStatus status = steps(kind, low, high, step, constants, ends, n);
+    SpacingStatus status = stepRows(kind, low, high, step, n, constants);
     if (status != SpacingStatus::ok) {
         return status;
     }
     if (rows.size() < n) {
         return SpacingStatus::tooFewRows;
     }
-    rows.front() = ends.low;
-    for (std::size_t i = 1; i < n; ++i) {
-        rows[i] = rowAtNumber(stepNumber(ends, step, i), constants);
+    status = spaceByStepFrom(kind, low, high, step, 0, rows.first(n), constants);
+    if (status == SpacingStatus::ok) {
+        count = n;
     }
-    count = n;
+    return status;
+}
+
+SpacingStatus spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
+                              std::span<ErbValues> rows, const ErbConstants& constants)
+{
+    Ends ends;
+    std::size_t count = 0;
+    const SpacingStatus status = steps(kind, low, high, step, constants, ends, count);
+    if (status != SpacingStatus::ok) {
+        return status;
+    }
+    if (first > count || rows.size() > count - first) {
+        return SpacingStatus::pastLastRow;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), constants);
+    }
     return SpacingStatus::ok;
 }
 

@@ -1,10 +1,10 @@
 // The C interface of the conversions: the records are the same, so each function hands its
 // arguments to the C++ one.
-#include "erb_c.h"
+#include "bandcalc/erb_c.h"
 
 #include <span>
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
 
@@ -29,6 +29,8 @@ int toC(erb::SpacingStatus status)
         return BANDCALC_ERB_TOO_MANY_ROWS;
     case erb::SpacingStatus::tooFewRows:
         return BANDCALC_ERB_TOO_FEW_ROWS;
+    case erb::SpacingStatus::pastLastRow:
+        return BANDCALC_ERB_PAST_LAST_ROW;
     }
     return BANDCALC_ERB_BAD_KIND;
 }
@@ -48,6 +50,16 @@ bool kindOf(int kind, erb::Kind& to)
     default:
         return false;
     }
+}
+
+// BANDCALC_ERB_OK with the kind asked for in k, or the status that refuses the call: a kind not
+// known, or a pointer it needs not given.
+int checked(int kind, bool pointersGiven, erb::Kind& k)
+{
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    return pointersGiven ? BANDCALC_ERB_OK : BANDCALC_ERB_NULL_POINTER;
 }
 
 } // namespace
@@ -84,14 +96,11 @@ int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
                             const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    if (!kindOf(kind, k)) {
-        return BANDCALC_ERB_BAD_KIND;
+    const int status = checked(kind, values != nullptr && constants != nullptr, k);
+    if (status == BANDCALC_ERB_OK) {
+        *values = erb::fromValue(k, typed, *constants);
     }
-    if (values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    *values = erb::fromValue(k, typed, *constants);
-    return BANDCALC_ERB_OK;
+    return status;
 }
 
 void bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
@@ -122,26 +131,30 @@ int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,
                                 bandcalc_erb_values* rows, const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    if (!kindOf(kind, k)) {
-        return BANDCALC_ERB_BAD_KIND;
-    }
-    if (rows == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    return toC(erb::spaceByCount(k, low, high, {rows, count}, *constants));
+    const int status = checked(kind, rows != nullptr && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByCount(k, low, high, {rows, count}, *constants));
+}
+
+int bandcalc_erb_space_by_count_from(int kind, float low, float high, size_t count, size_t first,
+                                     size_t n, bandcalc_erb_values* rows,
+                                     const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    const int status = checked(kind, (rows != nullptr || n == 0) && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByCountFrom(k, low, high, count, first, {rows, n}, *constants));
 }
 
 int bandcalc_erb_step_rows(int kind, float low, float high, float step, size_t* count,
                            const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    if (!kindOf(kind, k)) {
-        return BANDCALC_ERB_BAD_KIND;
-    }
-    if (count == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    return toC(erb::stepRows(k, low, high, step, *count, *constants));
+    const int status = checked(kind, count != nullptr && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK ? status
+                                     : toC(erb::stepRows(k, low, high, step, *count, *constants));
 }
 
 int bandcalc_erb_space_by_step(int kind, float low, float high, float step,
@@ -149,13 +162,22 @@ int bandcalc_erb_space_by_step(int kind, float low, float high, float step,
                                const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    if (!kindOf(kind, k)) {
-        return BANDCALC_ERB_BAD_KIND;
-    }
-    if (rows == nullptr || count == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    return toC(erb::spaceByStep(k, low, high, step, {rows, capacity}, *count, *constants));
+    const int status =
+        checked(kind, rows != nullptr && count != nullptr && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByStep(k, low, high, step, {rows, capacity}, *count, *constants));
+}
+
+int bandcalc_erb_space_by_step_from(int kind, float low, float high, float step, size_t first,
+                                    size_t n, bandcalc_erb_values* rows,
+                                    const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    const int status = checked(kind, (rows != nullptr || n == 0) && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByStepFrom(k, low, high, step, first, {rows, n}, *constants));
 }
 
 const char* bandcalc_erb_status_text(int status)
@@ -181,6 +203,8 @@ const char* bandcalc_erb_status_text(int status)
         return "unknown kind of value";
     case BANDCALC_ERB_NULL_POINTER:
         return "a pointer is null";
+    case BANDCALC_ERB_PAST_LAST_ROW:
+        return "the rows asked for go past the last row";
     default:
         return "unknown status";
     }

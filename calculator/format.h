@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 
 namespace calculator {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "erb.h"
-#include "erb_c.h"
+#include "bandcalc/erb.h"
+#include "bandcalc/erb_c.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "erb.h"
+#include "bandcalc/erb.h"
 
 namespace {
 

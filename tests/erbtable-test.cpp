@@ -16,31 +16,9 @@
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-Outcome runProgram(const char* program, const std::vector<std::string>& words,
-                   const std::string& input, const std::vector<std::string>& settings = {})
-{
-    const int in = fileWith(input);
-    const int out = fileWith("");
-    const int err = fileWith("");
-    Outcome r;
-    r.status = waitFor(spawn(program, "erbtable", words, in, out, err, settings));
-    r.out = contentsOf(out);
-    r.err = contentsOf(err);
-    for (int fd : {in, out, err}) {
-        ::close(fd);
-    }
-    return r;
-}
-
 Outcome erbtable(const std::vector<std::string>& words, const std::string& input = "")
 {
-    return runProgram(ERBTABLE_PROGRAM, words, input);
+    return runProgram(ERBTABLE_PROGRAM, "erbtable", words, input);
 }
 
 const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
@@ -263,7 +241,7 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& table)
 // The lines bandcalc (with words) prints for the values, one a line.
 std::string bandcalcLines(const std::vector<std::string>& words, const std::string& values)
 {
-    const Outcome r = runProgram(BANDCALC_PROGRAM, words, values);
+    const Outcome r = runProgram(BANDCALC_PROGRAM, "bandcalc", words, values);
     EXPECT_EQ(r.status, 0);
     return r.out;
 }
@@ -421,8 +399,8 @@ TEST(LineBuffered, eachRowArrivesAtOnce)
 TEST(Faults, streamsFailAsBandcalcs)
 {
     const Outcome cut =
-        runProgram(ERBTABLE_PROGRAM, {}, times(102, "1000\n") + times(200, "123456\n"),
-                   {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_READ_ERROR_AT=2"});
+        runProgram(ERBTABLE_PROGRAM, "erbtable", {}, times(102, "1000\n") + times(200, "123456\n"),
+                   {}, {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_READ_ERROR_AT=2"});
     EXPECT_EQ(cut.status, 3);
     EXPECT_EQ(cut.out, header + times(102, row1000));
     EXPECT_EQ(cut.err, "erbtable: cannot read input: Input/output error\n");

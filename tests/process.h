@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "files.h"
+
 // Starts program with words as its argument words (word 0 is name), in, out and err as its
 // standard streams (-1: closed) and no other descriptor, and settings ("NAME=VALUE") added to its
 // environment.
@@ -57,6 +59,71 @@ inline int waitFor(pid_t child)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The streams a program run gets.
+enum class Stream {
+    file,      // an in-memory file (input: holding the run's input)
+    devFull,   // /dev/full
+    devNull,   // /dev/null
+    directory, // a directory, which cannot be read
+    closed,    // no file open at all
+};
+
+struct Streams {
+    Stream in = Stream::file;
+    Stream out = Stream::file;
+    Stream err = Stream::file;
+};
+
+// What a run wrote to its in-memory files, and its status.
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// A file of the kind asked for; an in-memory one holds text.
+inline int openFor(Stream kind, const std::string& text)
+{
+    switch (kind) {
+    case Stream::file:
+        return fileWith(text);
+    case Stream::devFull:
+        return ::open("/dev/full", O_RDWR);
+    case Stream::devNull:
+        return ::open("/dev/null", O_RDWR);
+    case Stream::directory:
+        return ::open("/", O_RDONLY | O_DIRECTORY);
+    case Stream::closed:
+        return -1;
+    }
+    return -1;
+}
+
+// Runs program as name with words as its argument words, input on standard input, the streams
+// asked for and settings added to its environment, to its end.
+inline Outcome runProgram(const char* program, const std::string& name,
+                          const std::vector<std::string>& words, const std::string& input,
+                          Streams streams = {}, const std::vector<std::string>& settings = {})
+{
+    const int in = openFor(streams.in, input);
+    const int out = openFor(streams.out, "");
+    const int err = openFor(streams.err, "");
+    Outcome r;
+    r.status = waitFor(spawn(program, name, words, in, out, err, settings));
+    if (streams.out == Stream::file) {
+        r.out = contentsOf(out);
+    }
+    if (streams.err == Stream::file) {
+        r.err = contentsOf(err);
+    }
+    for (int fd : {in, out, err}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return r;
 }
 
 // All that can be read from fd until its end (or an error, as a terminal gives when closed).

@@ -16,65 +16,11 @@
 
 namespace {
 
-enum class Stream {
-    file,      // an in-memory file (input: holding the case's input)
-    devFull,   // /dev/full
-    devNull,   // /dev/null
-    directory, // a directory, which cannot be read
-    closed,    // no file open at all
-};
-
-struct Streams {
-    Stream in = Stream::file;
-    Stream out = Stream::file;
-    Stream err = Stream::file;
-};
-
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-// A file of the kind asked for; an in-memory one holds text.
-int openFor(Stream kind, const std::string& text)
-{
-    switch (kind) {
-    case Stream::file:
-        return fileWith(text);
-    case Stream::devFull:
-        return ::open("/dev/full", O_RDWR);
-    case Stream::devNull:
-        return ::open("/dev/null", O_RDWR);
-    case Stream::directory:
-        return ::open("/", O_RDONLY | O_DIRECTORY);
-    case Stream::closed:
-        return -1;
-    }
-    return -1;
-}
-
 // Runs bandcalc with words as its argument words, and with settings added to its environment.
 Outcome run(const std::vector<std::string>& words, const std::string& input, Streams streams = {},
             const std::vector<std::string>& settings = {})
 {
-    const int in = openFor(streams.in, input);
-    const int out = openFor(streams.out, "");
-    const int err = openFor(streams.err, "");
-    Outcome r;
-    r.status = waitFor(spawn(BANDCALC_PROGRAM, "bandcalc", words, in, out, err, settings));
-    if (streams.out == Stream::file) {
-        r.out = contentsOf(out);
-    }
-    if (streams.err == Stream::file) {
-        r.err = contentsOf(err);
-    }
-    for (int fd : {in, out, err}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    return r;
+    return runProgram(BANDCALC_PROGRAM, "bandcalc", words, input, streams, settings);
 }
 
 const std::string width100 =

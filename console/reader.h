@@ -9,6 +9,12 @@
 namespace console {
 
 constexpr std::size_t inputBlock = 512;
+
+// The bytes that separate words: blank, tab, newline, carriage return, vertical tab, form feed.
+constexpr std::string_view whiteSpace = " \t\n\r\v\f";
+
+// Whether c is a byte of whiteSpace.
+constexpr bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr std::size_t shownWordBytes = 40;
 
 // The furthest a number's scan looks past the byte it stands on: an e, a sign and a digit.

@@ -30,7 +30,8 @@ enum {
     BANDCALC_ERB_TOO_MANY_ROWS = 6, /* the steps would give more than BANDCALC_ERB_MAX_ROWS */
     BANDCALC_ERB_TOO_FEW_ROWS = 7,  /* the rows given have room for fewer than the spacing makes */
     BANDCALC_ERB_BAD_KIND = 8,      /* kind is none of the three */
-    BANDCALC_ERB_NULL_POINTER = 9   /* a pointer that must point somewhere is null */
+    BANDCALC_ERB_NULL_POINTER = 9,  /* a pointer that must point somewhere is null */
+    BANDCALC_ERB_PAST_LAST_ROW = 10 /* the rows asked for go on past the spacing's last */
 };
 
 /* The most rows one spacing makes. */
@@ -68,6 +69,13 @@ BANDCALC_ERB_API int bandcalc_erb_space_by_count(int kind, float low, float high
                                                  bandcalc_erb_values* rows,
                                                  const bandcalc_erb_constants* constants);
 
+/* Rows first to first + n - 1 of the spacing that bandcalc_erb_space_by_count makes with count
+ * rows, the same to the bit, into rows (which has room for n): a long spacing a part at a time. */
+BANDCALC_ERB_API int bandcalc_erb_space_by_count_from(int kind, float low, float high, size_t count,
+                                                      size_t first, size_t n,
+                                                      bandcalc_erb_values* rows,
+                                                      const bandcalc_erb_constants* constants);
+
 /* Rows from low in steps of step ERB numbers up to high: bandcalc_erb_step_rows sets *count to how
  * many there are; bandcalc_erb_space_by_step fills them into rows, which has room for capacity,
  * and sets *count. */
@@ -77,6 +85,13 @@ BANDCALC_ERB_API int bandcalc_erb_space_by_step(int kind, float low, float high,
                                                 bandcalc_erb_values* rows, size_t capacity,
                                                 size_t* count,
                                                 const bandcalc_erb_constants* constants);
+
+/* Rows first to first + n - 1 of the spacing that bandcalc_erb_space_by_step makes, the same to
+ * the bit, into rows (which has room for n). */
+BANDCALC_ERB_API int bandcalc_erb_space_by_step_from(int kind, float low, float high, float step,
+                                                     size_t first, size_t n,
+                                                     bandcalc_erb_values* rows,
+                                                     const bandcalc_erb_constants* constants);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);

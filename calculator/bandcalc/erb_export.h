@@ -3,7 +3,7 @@
 #ifndef BANDCALC_ERB_EXPORT_H
 #define BANDCALC_ERB_EXPORT_H
 
-#if defined(BANDCALC_ERB_SHARED_BUILD)
+#if defined(BANDCALC_ERB_SHARED_BUILD) && (defined(__GNUC__) || defined(__clang__))
 #define BANDCALC_ERB_API __attribute__((visibility("default")))
 #else
 #define BANDCALC_ERB_API

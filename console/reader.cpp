@@ -29,10 +29,17 @@ constexpr std::int64_t exponentLimit = 100000;
 // can exist, so their sum is outside the float range exactly when it must be.
 constexpr std::int64_t writtenExponentLimit = 100'000'000'000'000'000;
 
-bool isSpace(int c)
+// isSpace is the set that whiteSpace lists.
+constexpr bool spaceIsWhiteSpace()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    for (int c = 0; c < 256; ++c) {
+        if (isSpace(c) != (whiteSpace.find(static_cast<char>(c)) != std::string_view::npos)) {
+            return false;
+        }
+    }
+    return true;
 }
+static_assert(spaceIsWhiteSpace());
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -232,11 +239,11 @@ bool scanDecimal(Input& in, Word& word, Decimal& d)
     return true;
 }
 
-// readNumber without the check for a read cut short.
-// Whole words only: a number must end at white space or the end of input, and INF and NAN are
-// not numbers.
+// What a read takes: a number at the start of the text (readNumber), or whole words only, where a
+// number must end at white space or the end of input and INF and NAN are not numbers (readWord).
 enum class Words { numbersFirst, whole };
 
+// readNumber or readWord without the check for a read cut short.
 ReadResult scanNumber(Input& in, Words words)
 {
     ReadResult result;

@@ -53,6 +53,10 @@ enum class Kind {
     erbWidth,  // Hz, from c1
 };
 
+// The lowest value of kind on the scale: 0 for a frequency and an ERB number, c1 for an ERB width.
+// Below it the conversions give negative values.
+BANDCALC_ERB_API float lowestOf(Kind kind, const ErbConstants& constants);
+
 // The conversion of kind: fromFrequency, fromErbNumber or fromErbWidth of typed, in a fresh set of
 // values.
 BANDCALC_ERB_API ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants);
@@ -66,6 +70,7 @@ enum class SpacingStatus {
     badStep,      // a step not above 0 or not finite
     tooManyRows,  // the steps would give more than maxSpacedRows rows
     tooFewRows,   // the rows given have room for fewer than the spacing makes
+    pastLastRow,  // the rows asked for go on past the spacing's last
 };
 
 // The most rows one spacing makes.
@@ -74,11 +79,19 @@ constexpr std::size_t maxSpacedRows = 10'000'000;
 // By count: rows.size() rows from low to high, both of kind. The first is the kind's conversion of
 // low, the last that of high, and row i between them is fromErbNumber of
 // e_i = e_low + (e_high - e_low) * i / (count - 1), worked out in double from the stored ERB
-// numbers e_low and e_high of the first and last rows and rounded to float when stored. rows is
-// left as it was unless the result is ok.
+// numbers e_low and e_high of the first and last rows and rounded to float when stored. A low end
+// of -0 is 0. rows is left as it was unless the result is ok.
 BANDCALC_ERB_API SpacingStatus spaceByCount(Kind kind, float low, float high,
                                             std::span<ErbValues> rows,
                                             const ErbConstants& constants);
+
+// Rows first to first + rows.size() - 1 of the spacing by count that spaceByCount makes with
+// count rows, the same to the bit, into rows: so that a long spacing can be made and written a
+// part at a time. rows is left as it was unless the result is ok.
+BANDCALC_ERB_API SpacingStatus spaceByCountFrom(Kind kind, float low, float high,
+                                                std::size_t count, std::size_t first,
+                                                std::span<ErbValues> rows,
+                                                const ErbConstants& constants);
 
 // By step: rows from low upward in steps of step ERB numbers: the first row is the kind's
 // conversion of low, row i is fromErbNumber of e_i = e_low + i * step (double, rounded to float
@@ -90,6 +103,12 @@ BANDCALC_ERB_API SpacingStatus stepRows(Kind kind, float low, float high, float 
 BANDCALC_ERB_API SpacingStatus spaceByStep(Kind kind, float low, float high, float step,
                                            std::span<ErbValues> rows, std::size_t& count,
                                            const ErbConstants& constants);
+
+// Rows first to first + rows.size() - 1 of the spacing by step that spaceByStep makes, the same to
+// the bit, into rows. rows is left as it was unless the result is ok.
+BANDCALC_ERB_API SpacingStatus spaceByStepFrom(Kind kind, float low, float high, float step,
+                                               std::size_t first, std::span<ErbValues> rows,
+                                               const ErbConstants& constants);
 
 } // namespace erb
 

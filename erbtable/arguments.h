@@ -1,0 +1,31 @@
+// erbtable's argument grammar: value words, the fields of -s and -d, the decimals of -p.
+#ifndef ERBTABLE_ARGUMENTS_H
+#define ERBTABLE_ARGUMENTS_H
+
+#include <cstddef>
+#include <string_view>
+
+namespace erbtable {
+
+// The ends and the count or step of -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP.
+struct Spacing {
+    bool byCount = true; // -s; false for -d
+    float low = 0.0F;
+    float high = 0.0F;
+    float step = 0.0F;     // -d
+    std::size_t count = 0; // -s
+};
+
+// The float that text is, when text is one number word and nothing else (-0 is read as 0).
+bool numberIn(std::string_view text, float& value);
+
+// The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as
+// number words, a count as decimal digits. False when text is not of that form.
+bool spacingIn(std::string_view text, bool byCount, Spacing& spacing);
+
+// The decimals of -p: one digit from 0 to maxDigits.
+bool digitsIn(std::string_view text, int& digits);
+
+} // namespace erbtable
+
+#endif

@@ -1,0 +1,217 @@
+// erbtable's rows.
+#include "rows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "ending.h"
+#include "reader.h"
+#include "signals.h"
+#include "writer.h"
+
+namespace erbtable {
+namespace {
+
+// The rows of a spacing made and written at a time.
+constexpr std::size_t chunkRows = 1024;
+
+std::string shortest(float value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+struct Table {
+    console::Output out;
+    Format format;
+};
+
+bool putRow(Table& t, const erb::ErbValues& v)
+{
+    char row[rowMax];
+    return console::putLine(t.out, std::string_view(row, formatRow(row, v, t.format)));
+}
+
+// Writes what is held back; how the run went, done if it went well.
+Outcome finish(Table& t, Outcome done)
+{
+    return console::finishOutput(t.out, STDERR_FILENO, "erbtable: cannot write results: ")
+               ? done
+               : Outcome::writeFailed;
+}
+
+// Tells why a word gets no row; where is "line L" or "argument N".
+void refuse(const std::string& where, std::string_view why, std::string_view bytes, bool cut)
+{
+    console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ",
+                        bytes, cut);
+}
+
+Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
+{
+    console::Input in = console::makeInput(STDIN_FILENO);
+    bool refused = false;
+    for (;;) {
+        if (console::caughtSignal() != 0) {
+            return finish(t, Outcome::readFailed);
+        }
+        const console::ReadResult r = console::readWord(in);
+        switch (r.status) {
+        case console::ReadStatus::end:
+            return finish(t, refused ? Outcome::someRefused : Outcome::written);
+        case console::ReadStatus::interrupted:
+            return finish(t, Outcome::readFailed);
+        case console::ReadStatus::failed: {
+            const Outcome done = finish(t, Outcome::readFailed);
+            if (done == Outcome::readFailed) {
+                console::reportError(STDERR_FILENO, "erbtable: cannot read input: ", in.error);
+            }
+            return done;
+        }
+        case console::ReadStatus::notNumber:
+        case console::ReadStatus::number: {
+            erb::ErbValues v{};
+            const std::string_view word(r.word.bytes, r.word.length);
+            if (r.status == console::ReadStatus::notNumber) {
+                refuse("line " + std::to_string(r.line), "not a number", word, r.word.cut);
+                refused = true;
+            } else if (!onScale(s.kind, r.value, k, v)) {
+                refuse("line " + std::to_string(r.line), "out of range", word, r.word.cut);
+                refused = true;
+            } else if (!putRow(t, v)) {
+                return finish(t, Outcome::writeFailed);
+            }
+            break;
+        }
+        }
+    }
+}
+
+Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, int argc,
+                     const char* const argv[])
+{
+    bool refused = false;
+    for (int i = s.firstWord; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        const std::string where = "argument " + std::to_string(i);
+        // The word as given, cut as any word shown.
+        const std::string_view shown = text.substr(0, console::shownWordBytes);
+        const bool cut = text.size() > shown.size();
+        float typed = 0.0F;
+        erb::ErbValues v{};
+        if (!numberIn(text, typed)) {
+            refuse(where, "not a number", shown, cut);
+            refused = true;
+            continue;
+        }
+        if (!onScale(s.kind, typed, k, v)) {
+            refuse(where, "out of range", shown, cut);
+            refused = true;
+        } else if (!putRow(t, v)) {
+            return finish(t, Outcome::writeFailed);
+        }
+        if (console::caughtSignal() != 0) {
+            break;
+        }
+    }
+    return finish(t, refused ? Outcome::someRefused : Outcome::written);
+}
+
+Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, std::size_t count)
+{
+    const Spacing& d = s.spacing;
+    erb::ErbValues rows[chunkRows];
+    for (std::size_t first = 0; first < count && console::caughtSignal() == 0;
+         first += chunkRows) {
+        const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
+        if (d.byCount) {
+            erb::spaceByCountFrom(s.kind, d.low, d.high, count, first, chunk, k);
+        } else {
+            erb::spaceByStepFrom(s.kind, d.low, d.high, d.step, first, chunk, k);
+        }
+        for (const erb::ErbValues& v : chunk) {
+            if (console::caughtSignal() != 0) {
+                break;
+            }
+            if (!putRow(t, v)) {
+                return finish(t, Outcome::writeFailed);
+            }
+        }
+    }
+    return finish(t, Outcome::written);
+}
+
+} // namespace
+
+bool onScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
+             erb::ErbValues& values)
+{
+    typed = typed == 0.0F ? 0.0F : typed; // -0 is 0
+    values = erb::fromValue(kind, typed, constants);
+    return typed >= erb::lowestOf(kind, constants) && std::isfinite(values.freqHz)
+           && std::isfinite(values.p) && std::isfinite(values.ERBwidth)
+           && std::isfinite(values.ErbNo);
+}
+
+std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
+{
+    const std::string lowest = shortest(erb::lowestOf(kind, constants));
+    return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
+                   : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
+}
+
+std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::size_t& rows)
+{
+    const Spacing& d = s.spacing;
+    const std::string name = d.byCount ? "-s" : "-d";
+    const std::string tooMany = name + " makes at most " + std::to_string(erb::maxSpacedRows)
+                                + " rows";
+    erb::SpacingStatus status = erb::SpacingStatus::ok;
+    if (d.byCount) {
+        if (d.count > erb::maxSpacedRows) {
+            return tooMany;
+        }
+        status = erb::spaceByCountFrom(s.kind, d.low, d.high, d.count, 0, {}, k);
+        rows = d.count;
+    } else {
+        status = erb::stepRows(s.kind, d.low, d.high, d.step, rows, k);
+    }
+    switch (status) {
+    case erb::SpacingStatus::ok:
+        return {};
+    case erb::SpacingStatus::tooManyRows:
+        return tooMany;
+    case erb::SpacingStatus::beyondScale:
+        return name + ": HIGH is beyond the scale";
+    default:
+        return spacingWants(d.byCount, s.kind, k);
+    }
+}
+
+Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::size_t rows,
+                   int argc, const char* const argv[])
+{
+    Table t;
+    t.out = console::makeOutput(STDOUT_FILENO);
+    t.out.direct = t.out.direct || s.lineBuffered;
+    t.format = s.format;
+    if (s.header && !console::putLine(t.out, headerOf(s.format))) {
+        return finish(t, Outcome::writeFailed);
+    }
+    switch (s.source) {
+    case Source::input:
+        return tableOfInput(s, t, constants);
+    case Source::words:
+        return tableOfWords(s, t, constants, argc, argv);
+    case Source::spacing:
+        return tableOfSpacing(s, t, constants, rows);
+    }
+    return finish(t, Outcome::written);
+}
+
+} // namespace erbtable

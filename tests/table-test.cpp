@@ -1,0 +1,165 @@
+// Tests of erbtable's rows and argument grammar, in-process: the row text for given values and
+// formats, and which -s, -d, -p and value words are read, with what they are read as.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "arguments.h"
+#include "table.h"
+
+namespace {
+
+std::string rowOf(const erb::ErbValues& v, const erbtable::Format& format)
+{
+    char row[erbtable::rowMax];
+    std::memset(row, '#', sizeof row);
+    const std::size_t length = erbtable::formatRow(row, v, format);
+    EXPECT_LE(length, erbtable::rowMax);
+    return {row, length};
+}
+
+struct RowCase {
+    const char* name;
+    erb::ErbValues values;
+    erbtable::Format format;
+    const char* row;
+};
+
+// Values in the order of a row: frequency, p, ERB width, ERB number.
+erb::ErbValues valuesOf(float freqHz, float p, float width, float number)
+{
+    return {freqHz, freqHz / 1000.0F, number, width, p};
+}
+
+const erb::ErbValues at1000 = valuesOf(1000.0F, 30.190046F, 132.494F, 15.589159F);
+
+const RowCase rowCases[] = {
+    {"shortest", at1000, {}, "1000\t30.190046\t132.494\t15.589159\n"},
+    {"csv", at1000, {true, -1}, "1000,30.190046,132.494,15.589159\r\n"},
+    {"twoDecimals", at1000, {false, 2}, "1000.00\t30.19\t132.49\t15.59\n"},
+    {"noDecimals", at1000, {true, 0}, "1000,30,132,16\r\n"},
+    {"shortestExtremes",
+     valuesOf(FLT_MAX, -0.0F, 0x1p-149F, -FLT_MAX),
+     {},
+     "3.4028235e+38\t-0\t1e-45\t-3.4028235e+38\n"},
+    {"notFinite", valuesOf(INFINITY, -INFINITY, NAN, 0.0F), {true, 3}, "inf,-inf,nan,0.000\r\n"},
+    // The longest row of all: four numbers of 39 integer digits, a sign and nine decimals.
+    {"longestRow",
+     valuesOf(-FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX),
+     {true, 9},
+     "-340282346638528859811704183484516925440.000000000,"
+     "-340282346638528859811704183484516925440.000000000,"
+     "-340282346638528859811704183484516925440.000000000,"
+     "-340282346638528859811704183484516925440.000000000\r\n"},
+};
+
+class Row : public testing::TestWithParam<RowCase> {};
+
+TEST_P(Row, isTheNumbersAndSeparators)
+{
+    EXPECT_EQ(rowOf(GetParam().values, GetParam().format), GetParam().row);
+}
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Row, testing::ValuesIn(rowCases),
+                         [](const testing::TestParamInfo<RowCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+TEST(Header, namesTheColumnsInEachFormat)
+{
+    EXPECT_EQ(erbtable::headerOf({}), "frequency_hz\tp\terb_width_hz\terb_number\n");
+    EXPECT_EQ(erbtable::headerOf({true, 2}), "frequency_hz,p,erb_width_hz,erb_number\r\n");
+}
+
+struct SpacingCase {
+    const char* text;
+    bool byCount;
+    bool read;
+    float low = 0.0F;
+    float high = 0.0F;
+    float step = 0.0F;
+    std::size_t count = 0;
+};
+
+const SpacingCase spacingCases[] = {
+    {"0,40,100", true, true, 0.0F, 40.0F, 0.0F, 100},
+    {"-0,1e3,2", true, true, 0.0F, 1000.0F, 0.0F, 2},
+    {"1.5,.5e1,0.25", false, true, 1.5F, 5.0F, 0.25F, 0},
+    {"0,1,1e-45", false, true, 0.0F, 1.0F, 0x1p-149F, 0},
+    {"-1,2,3", true, true, -1.0F, 2.0F, 0.0F, 3}, // the range is checked later
+    {"1,2", true, false},
+    {"1,2,", true, false},
+    {",1,2", true, false},
+    {"1,2,3,4", true, false},
+    {"1,2,2.5", true, false},
+    {"1,2,+3", true, false},
+    {"1,2,-3", true, false},
+    {"1,2,99999999999999999999999", true, false},
+    {"1, 2,3", true, false},
+    {"1,2,3 ", false, false},
+    {"1O,100,3", true, false},
+    {"1,2,0x1", false, false},
+    {"1,2,inf", false, false},
+    {"", true, false},
+};
+
+TEST(Spacing, fieldsAreReadStrictly)
+{
+    for (const SpacingCase& c : spacingCases) {
+        erbtable::Spacing s;
+        ASSERT_EQ(erbtable::spacingIn(c.text, c.byCount, s), c.read) << c.text;
+        if (!c.read) {
+            continue;
+        }
+        EXPECT_EQ(s.byCount, c.byCount) << c.text;
+        EXPECT_EQ(s.low, c.low) << c.text;
+        EXPECT_FALSE(s.low == 0.0F && std::signbit(s.low)) << c.text; // -0 is read as 0
+        EXPECT_EQ(s.high, c.high) << c.text;
+        if (c.byCount) {
+            EXPECT_EQ(s.count, c.count) << c.text;
+        } else {
+            EXPECT_EQ(s.step, c.step) << c.text;
+        }
+    }
+}
+
+TEST(ValueWord, isOneNumberAndNothingElse)
+{
+    const struct {
+        const char* text;
+        bool read;
+        float value;
+    } cases[] = {
+        {"1000", true, 1000.0F}, {"-0", true, 0.0F},   {"1e-45", true, 0x1p-149F},
+        {"-5", true, -5.0F},     {"1 2", false, 0.0F}, {"", false, 0.0F},
+        {"1000Hz", false, 0.0F}, {"1e", false, 0.0F},  {"nan", false, 0.0F},
+    };
+    for (const auto& c : cases) {
+        float value = 123.0F;
+        ASSERT_EQ(erbtable::numberIn(c.text, value), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_FALSE(std::signbit(value) && value == 0.0F) << c.text;
+        }
+    }
+}
+
+TEST(Digits, areOneDigitUpToNine)
+{
+    for (int d = 0; d <= erbtable::maxDigits; ++d) {
+        int digits = -1;
+        EXPECT_TRUE(erbtable::digitsIn(std::to_string(d), digits));
+        EXPECT_EQ(digits, d);
+    }
+    for (const char* text : {"10", "x", "", "-1", "1 ", "01"}) {
+        int digits = -1;
+        EXPECT_FALSE(erbtable::digitsIn(text, digits)) << text;
+    }
+}
+
+} // namespace
