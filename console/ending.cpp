@@ -15,6 +15,9 @@ bool finishOutput(Output& out, int errorFd, std::string_view prefix)
             endBySignal(SIGPIPE);
         }
         reportError(errorFd, prefix, out.error);
+        if (caughtSignal() != 0) { // the run was asked to end: it ends so, whatever was lost
+            endBySignal(caughtSignal());
+        }
         return false;
     }
     if (caughtSignal() != 0) {

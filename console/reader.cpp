@@ -11,6 +11,7 @@
 #include <limits>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "signals.h"
@@ -43,6 +44,17 @@ static_assert(spaceIsWhiteSpace());
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+// Waits until the input has data (or its end, or an error) or a signal is caught, even one that
+// lands just before the wait begins; false when the wait failed or a signal came.
+bool waitForData(Input& in)
+{
+    pollfd ready[2] = {{in.fd, POLLIN, 0}, {signalFd(), POLLIN, 0}};
+    if (::poll(ready, signalFd() < 0 ? 1 : 2, -1) < 0 && errno != EINTR) {
+        in.error = errno;
+    }
+    return in.error == 0 && caughtSignal() == 0;
+}
+
 // Makes the byte at pos + ahead available if input has it. Bytes not yet consumed move to the
 // front of the block, and a whole block is read behind them. A descriptor without data yet is
 // waited for; a signal caught, before or while waiting, stops the reading.
@@ -71,6 +83,8 @@ bool fill(Input& in, std::size_t ahead)
             std::copy_n(in.text, got, in.block + kept);
             in.text += got;
             in.textLeft -= static_cast<std::size_t>(got);
+        } else if (in.mayBlock && !waitForData(in)) {
+            continue; // a signal or a failure: the checks above stop the reading
         } else {
             got = ::read(in.fd, in.block + kept, inputBlock);
         }
@@ -79,10 +93,7 @@ bool fill(Input& in, std::size_t ahead)
         } else if (got == 0) {
             in.ended = true;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{in.fd, POLLIN, 0};
-            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
-                in.error = errno;
-            }
+            waitForData(in);
         } else if (errno != EINTR) {
             in.error = errno;
         }
@@ -311,6 +322,10 @@ Input makeInput(int fd)
 {
     Input in;
     in.fd = fd;
+    // A read of a regular file never waits, so it needs no wait for a signal beside it; nor does
+    // one of a descriptor that is not open, which fails at once.
+    struct stat of {};
+    in.mayBlock = ::fstat(fd, &of) == 0 && !S_ISREG(of.st_mode);
     return in;
 }
 

@@ -25,6 +25,7 @@ constexpr std::size_t lookAhead = 2;
 // next block is read behind them.
 struct Input {
     int fd = 0;
+    bool mayBlock = false;               // a read can wait (a pipe, terminal or socket)
     const unsigned char* text = nullptr; // or the text read, when it is in memory
     std::size_t textLeft = 0;
     std::size_t line = 1; // the line the reading is on, counting from 1

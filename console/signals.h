@@ -5,13 +5,18 @@
 
 namespace console {
 
-// Catches SIGINT, SIGTERM and SIGHUP: the first is recorded (and a read or wait it interrupts
-// returns), a second one of them ends the process at once. Ignores SIGPIPE, so that a write to a
-// pipe nobody reads fails with EPIPE instead of ending the process.
+// Catches SIGINT, SIGTERM and SIGHUP, each unless it was ignored when the program started (as
+// nohup and a shell's background jobs leave them): the first caught is recorded (and a read or
+// wait it interrupts returns), a second one ends the process at once. Ignores SIGPIPE, so that a
+// write to a pipe nobody reads fails with EPIPE instead of ending the process.
 void catchSignals();
 
 // The signal caught, or 0 while none was.
 int caughtSignal();
+
+// A descriptor that becomes readable when a signal is caught, for a wait (poll) that a signal
+// must end even when it lands just before the wait begins; -1 when there is none.
+int signalFd();
 
 // Ends the process by signal sig with its default action, as if it had not been caught.
 [[noreturn]] void endBySignal(int sig);

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "signals.h"
 
 namespace console {
 namespace {
@@ -21,24 +25,60 @@ constexpr std::size_t reasonMax = 140;
 // once nobody reads them (a closed pipe, a full disk) they are dropped instead of stopping the run.
 int lostMessagesFd = -1;
 
-// Writes all of text, going on after short writes and waiting while a non-blocking descriptor is
-// full. Returns 0 or the errno of the failure; a write that takes nothing is a failure too.
-int writeAll(int fd, const char* text, std::size_t n)
+// What a write does once a signal is caught: results are still written whole, messages (for a
+// person, who asked the run to end) are dropped, and one that waits is abandoned.
+enum class OnSignal { goOn, abandon };
+
+// Whether a write to fd can wait (a pipe, terminal or socket), for the descriptor asked last.
+bool writeMayBlock(int fd)
 {
+    static int known = -1;
+    static bool mayBlock = false;
+    if (fd != known) {
+        struct stat of {};
+        mayBlock = ::fstat(fd, &of) == 0 && !S_ISREG(of.st_mode);
+        known = fd;
+    }
+    return mayBlock;
+}
+
+// Waits until fd has room or, for a message, a signal is caught, even one that lands just before
+// the wait begins; false when the wait failed or a signal came.
+bool waitForRoom(int fd, OnSignal onSignal)
+{
+    const bool watchSignal = onSignal == OnSignal::abandon && signalFd() >= 0;
+    pollfd ready[2] = {{fd, POLLOUT, 0}, {signalFd(), POLLIN, 0}};
+    if (::poll(ready, watchSignal ? 2 : 1, -1) < 0 && errno != EINTR) {
+        return false;
+    }
+    return onSignal == OnSignal::goOn || caughtSignal() == 0;
+}
+
+// Writes all of text, going on after short writes and signals and waiting while a non-blocking
+// descriptor is full. Returns 0 or the errno of the failure; a write that takes nothing is a
+// failure too. With OnSignal::abandon a caught signal ends the write (EINTR).
+int writeAll(int fd, const char* text, std::size_t n, OnSignal onSignal = OnSignal::goOn)
+{
+    const bool waitFirst = onSignal == OnSignal::abandon && writeMayBlock(fd);
     while (n > 0) {
+        if (onSignal == OnSignal::abandon && caughtSignal() != 0) {
+            return EINTR;
+        }
+        if (waitFirst && !waitForRoom(fd, onSignal)) {
+            return caughtSignal() != 0 ? EINTR : errno;
+        }
         ssize_t done = ::write(fd, text, n);
         if (done == 0) {
             return EIO;
         }
         if (done < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{fd, POLLOUT, 0};
-                if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
-                    return errno;
+                if (!waitForRoom(fd, onSignal)) {
+                    return caughtSignal() != 0 ? EINTR : errno;
                 }
                 continue;
             }
-            if (errno == EINTR) {
+            if (errno == EINTR) { // a message stops at the check above; results go on
                 continue;
             }
             return errno;
@@ -53,6 +93,23 @@ char* append(char* at, std::string_view text)
 {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
+}
+
+// Writes bytes at at as a person can read them: printable ASCII as it is, any other byte as \xhh.
+char* putEscaped(char* at, std::string_view bytes)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c >= 0x20 && c < 0x7f) {
+            *at++ = byte;
+        } else {
+            at = append(at, "\\x");
+            *at++ = hex[c >> 4U];
+            *at++ = hex[c & 0xfU];
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -94,14 +151,18 @@ bool flush(Output& out)
 
 void report(int fd, std::string_view text)
 {
-    if (fd != lostMessagesFd && writeAll(fd, text.data(), text.size()) != 0) {
+    if (caughtSignal() != 0) {
+        return;
+    }
+    const int failed =
+        fd == lostMessagesFd ? 0 : writeAll(fd, text.data(), text.size(), OnSignal::abandon);
+    if (failed != 0 && failed != EINTR) {
         lostMessagesFd = fd;
     }
 }
 
 void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     char text[prefixMax + shownBytes * 4 + sizeof "\"...\"\n"];
     char* at = append(text, prefix.substr(0, prefixMax));
     *at++ = '"';
@@ -109,21 +170,19 @@ void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cu
         bytes = bytes.substr(0, shownBytes);
         cut = true;
     }
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c >= 0x20 && c < 0x7f) {
-            *at++ = byte;
-        } else {
-            at = append(at, "\\x");
-            *at++ = hex[c >> 4U];
-            *at++ = hex[c & 0xfU];
-        }
-    }
+    at = putEscaped(at, bytes);
     if (cut) {
         at = append(at, "...");
     }
     at = append(at, "\"\n");
     report(fd, std::string_view(text, static_cast<std::size_t>(at - text)));
+}
+
+std::string escaped(std::string_view bytes)
+{
+    std::string text(bytes.size() * 4, '\0');
+    text.resize(static_cast<std::size_t>(putEscaped(text.data(), bytes) - text.data()));
+    return text;
 }
 
 void reportError(int fd, std::string_view prefix, int error)

@@ -4,6 +4,7 @@
 #define BANDCALC_WRITER_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -37,6 +38,9 @@ void report(int fd, std::string_view text);
 // are not printable ASCII are shown as \xHH; a word that was cut (it went on past bytes) ends in
 // "...".
 void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut);
+
+// bytes as reportWord shows them: printable ASCII as it is, any other byte as \xhh.
+std::string escaped(std::string_view bytes);
 
 // Writes prefix, the text of errno value error and a newline to fd in one write.
 void reportError(int fd, std::string_view prefix, int error);

@@ -24,6 +24,7 @@ bool threeFields(std::string_view text, std::string_view fields[3])
     return text.find(',') == std::string_view::npos;
 }
 
+// A count is decimal digits only: no sign, no white space.
 bool countIn(std::string_view text, std::size_t& count)
 {
     const char* last = text.data() + text.size();
@@ -35,6 +36,9 @@ bool countIn(std::string_view text, std::size_t& count)
 
 bool numberIn(std::string_view text, float& value)
 {
+    if (text.find_first_of(console::whiteSpace) != std::string_view::npos) {
+        return false; // one word, as typed: " 5" and "5 " are not numbers
+    }
     console::Input in = console::makeInput(text);
     const console::ReadResult first = console::readWord(in);
     if (first.status != console::ReadStatus::number
@@ -49,8 +53,7 @@ bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
 {
     std::string_view fields[3];
     spacing.byCount = byCount;
-    return text.find_first_of(console::whiteSpace) == std::string_view::npos
-           && threeFields(text, fields) && numberIn(fields[0], spacing.low)
+    return threeFields(text, fields) && numberIn(fields[0], spacing.low)
            && numberIn(fields[1], spacing.high)
            && (byCount ? countIn(fields[2], spacing.count) : numberIn(fields[2], spacing.step));
 }

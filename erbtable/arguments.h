@@ -16,7 +16,8 @@ struct Spacing {
     std::size_t count = 0; // -s
 };
 
-// The float that text is, when text is one number word and nothing else (-0 is read as 0).
+// The float that text is, when text is one number word and nothing else, no white space either
+// (-0 is read as 0).
 bool numberIn(std::string_view text, float& value);
 
 // The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as

@@ -2,6 +2,7 @@
 // scripts, spreadsheets and other programs, with the numbers bandcalc computes.
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -63,8 +64,7 @@ erb::Kind kindOf(bool number, bool width)
 }
 
 // Reads the switches into settings; a usage error is written here.
-Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k,
-                      erbtable::Settings& s)
+Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtable::Settings& s)
 {
     options::opterr = 0;
     bool number = false;
@@ -118,7 +118,8 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k,
                 fail(erbtable::spacingWants(options::optopt == 's', kindOf(number, width), k));
                 break;
             default:
-                fail("unknown switch -" + std::string(1, static_cast<char>(options::optopt)));
+                fail("unknown switch -"
+                     + console::escaped(std::string(1, static_cast<char>(options::optopt))));
             }
             return Switches::usage;
         }
@@ -140,7 +141,11 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k,
         }
     } else if (options::optind < argc) {
         s.source = erbtable::Source::words;
-        s.firstWord = options::optind;
+        // A lone - stands for standard input only as the only word; among values it is a word
+        // like any other (and no number).
+        const bool dashEnded =
+            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
+        s.firstWord = dashEnded ? options::optind - 1 : options::optind;
     }
     return Switches::table;
 }
@@ -149,17 +154,15 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k,
 int print(std::string_view text)
 {
     console::Output out = console::makeOutput(STDOUT_FILENO);
-    return console::putLine(out, text)
-                   && console::finishOutput(out, STDERR_FILENO, "erbtable: cannot write results: ")
+    console::putLine(out, text); // a failure stays in out, for the ending to tell
+    return console::finishOutput(out, STDERR_FILENO, "erbtable: cannot write results: ")
                ? exitRowsWritten
                : exitInputOutputFailed;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The run after the signals are caught: its exit status.
+int run(int argc, char* argv[])
 {
-    console::catchSignals();
     const erb::ErbConstants k = erb::makeErbConstants();
     erbtable::Settings s;
     switch (readSwitches(argc, argv, k, s)) {
@@ -186,7 +189,21 @@ int main(int argc, char* argv[])
         return exitSomeRefused;
     case erbtable::Outcome::readFailed:
     case erbtable::Outcome::writeFailed:
+    case erbtable::Outcome::outOfMemory:
         return exitInputOutputFailed;
     }
     return exitInputOutputFailed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    console::catchSignals();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) { // the rows written so far are complete lines
+        console::report(STDERR_FILENO, "erbtable: out of memory\n");
+        return exitInputOutputFailed;
+    }
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <unistd.h>
@@ -48,8 +49,8 @@ Outcome finish(Table& t, Outcome done)
 // Tells why a word gets no row; where is "line L" or "argument N".
 void refuse(const std::string& where, std::string_view why, std::string_view bytes, bool cut)
 {
-    console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ",
-                        bytes, cut);
+    console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ", bytes,
+                        cut);
 }
 
 Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
@@ -126,8 +127,7 @@ Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, 
 {
     const Spacing& d = s.spacing;
     erb::ErbValues rows[chunkRows];
-    for (std::size_t first = 0; first < count && console::caughtSignal() == 0;
-         first += chunkRows) {
+    for (std::size_t first = 0; first < count && console::caughtSignal() == 0; first += chunkRows) {
         const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
         if (d.byCount) {
             erb::spaceByCountFrom(s.kind, d.low, d.high, count, first, chunk, k);
@@ -169,8 +169,11 @@ std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::siz
 {
     const Spacing& d = s.spacing;
     const std::string name = d.byCount ? "-s" : "-d";
-    const std::string tooMany = name + " makes at most " + std::to_string(erb::maxSpacedRows)
-                                + " rows";
+    const std::string tooMany =
+        name + " makes at most " + std::to_string(erb::maxSpacedRows) + " rows";
+    if (!d.byCount && std::isinf(d.step)) {
+        return name + ": STEP is beyond the scale";
+    }
     erb::SpacingStatus status = erb::SpacingStatus::ok;
     if (d.byCount) {
         if (d.count > erb::maxSpacedRows) {
@@ -186,8 +189,15 @@ std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::siz
         return {};
     case erb::SpacingStatus::tooManyRows:
         return tooMany;
-    case erb::SpacingStatus::beyondScale:
-        return name + ": HIGH is beyond the scale";
+    case erb::SpacingStatus::beyondScale: {
+        erb::ErbValues v{};
+        const bool low = !onScale(s.kind, d.low, k, v);
+        const bool high = !onScale(s.kind, d.high, k, v);
+        return name
+               + (low && high ? ": LOW and HIGH are beyond the scale"
+                  : low       ? ": LOW is beyond the scale"
+                              : ": HIGH is beyond the scale");
+    }
     default:
         return spacingWants(d.byCount, s.kind, k);
     }
@@ -203,13 +213,18 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     if (s.header && !console::putLine(t.out, headerOf(s.format))) {
         return finish(t, Outcome::writeFailed);
     }
-    switch (s.source) {
-    case Source::input:
-        return tableOfInput(s, t, constants);
-    case Source::words:
-        return tableOfWords(s, t, constants, argc, argv);
-    case Source::spacing:
-        return tableOfSpacing(s, t, constants, rows);
+    try {
+        switch (s.source) {
+        case Source::input:
+            return tableOfInput(s, t, constants);
+        case Source::words:
+            return tableOfWords(s, t, constants, argc, argv);
+        case Source::spacing:
+            return tableOfSpacing(s, t, constants, rows);
+        }
+    } catch (const std::bad_alloc&) { // a message's text: the rows held are still written
+        console::report(STDERR_FILENO, "erbtable: out of memory\n");
+        return finish(t, Outcome::outOfMemory);
     }
     return finish(t, Outcome::written);
 }

@@ -34,6 +34,7 @@ enum class Outcome {
     someRefused, // as written, but some words were no numbers or outside the scale
     readFailed,  // reading standard input failed; the rows so far are written
     writeFailed, // writing the rows failed
+    outOfMemory, // memory ran out; the rows so far are written
 };
 
 // The values of typed, a value of kind, into values; false when typed is outside the scale: below

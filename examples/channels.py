@@ -21,6 +21,7 @@ class Constants(ctypes.Structure):
 
 
 ERB_NUMBER = 1
+MAX_ROWS = 10_000_000  # BANDCALC_ERB_MAX_ROWS of erb_c.h
 
 
 def load(path):
@@ -37,6 +38,8 @@ def load(path):
 
 
 def channels(lib, low, high, count):
+    if not 2 <= count <= MAX_ROWS:  # refused before the rows are made, not by running out of memory
+        raise ValueError("COUNT must be from 2 to %d" % MAX_ROWS)
     rows = (Values * count)()
     constants = lib.bandcalc_erb_make_constants()
     status = lib.bandcalc_erb_space_by_count(ERB_NUMBER, low, high, count, rows,
@@ -52,8 +55,8 @@ def main():
     lib = load(sys.argv[4] if len(sys.argv) == 5 else "libbandcalc-erb.so.1")
     try:
         rows = channels(lib, float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]))
-    except ValueError as e:
-        sys.exit("channels.py: %s" % e)
+    except (ValueError, MemoryError) as e:
+        sys.exit("channels.py: %s" % (e or "out of memory"))
     for r in rows:
         print("%.9g\tFrequency %.1f Hz:  p = %.2f  ERB width = %.2f Hz, ERB-Number is %.2f"
               % (r.ErbNo, r.freqHz, r.p, r.ERBwidth, r.ErbNo))

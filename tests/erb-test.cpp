@@ -245,6 +245,78 @@ INSTANTIATE_TEST_SUITE_P(Table, Spaced, testing::ValuesIn(spacings),
                              return param.param.name;
                          });
 
+// Tests that rows first to first + n - 1 of a spacing, asked for a part at a time, are the same
+// rows of the whole spacing to the bit, and that a part past the last row is refused.
+TEST(Spacing, partsAreTheRowsOfTheWhole)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (const Spacing& c : spacings) {
+        std::vector<ErbValues> whole(c.rows);
+        std::size_t filled = 0;
+        ASSERT_EQ(c.count > 0 ? erb::spaceByCount(c.kind, c.low, c.high, whole, k)
+                              : erb::spaceByStep(c.kind, c.low, c.high, c.step, whole, filled, k),
+                  erb::SpacingStatus::ok)
+            << c.name;
+        auto part = [&](std::size_t first, std::span<ErbValues> rows) {
+            return c.count > 0
+                       ? erb::spaceByCountFrom(c.kind, c.low, c.high, c.count, first, rows, k)
+                       : erb::spaceByStepFrom(c.kind, c.low, c.high, c.step, first, rows, k);
+        };
+        for (std::size_t first = 0; first < c.rows; ++first) {
+            for (std::size_t n = 0; first + n <= c.rows; ++n) {
+                std::vector<ErbValues> rows(n + 1, ErbValues{7, 7, 7, 7, 7});
+                ASSERT_EQ(part(first, std::span(rows).first(n)), erb::SpacingStatus::ok);
+                for (std::size_t i = 0; i < n; ++i) {
+                    EXPECT_TRUE(sameBits(rows[i], whole[first + i])) << c.name << first << i;
+                }
+                EXPECT_TRUE(sameBits(rows[n], ErbValues{7, 7, 7, 7, 7})) << c.name;
+            }
+        }
+        std::vector<ErbValues> one(1);
+        EXPECT_EQ(part(c.rows, one), erb::SpacingStatus::pastLastRow) << c.name;
+        EXPECT_EQ(part(c.rows + 1, {}), erb::SpacingStatus::pastLastRow) << c.name;
+        EXPECT_EQ(part(c.rows, {}), erb::SpacingStatus::ok) << c.name;
+    }
+}
+
+// Tests that a low end of -0 is the end 0: its row is the row of 0, not of -0.
+TEST(Spacing, minusZeroLowIsZero)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    for (erb::Kind kind : {hz, number}) {
+        std::vector<ErbValues> rows(3);
+        ASSERT_EQ(erb::spaceByCount(kind, -0.0F, 10.0F, rows, k), erb::SpacingStatus::ok);
+        EXPECT_TRUE(sameBits(rows[0], single(kind, 0.0F)));
+        std::size_t n = 0;
+        ASSERT_EQ(erb::spaceByStep(kind, -0.0F, 10.0F, 5.0F, rows, n, k), erb::SpacingStatus::ok);
+        EXPECT_TRUE(sameBits(rows[0], single(kind, 0.0F)));
+    }
+}
+
+// Tests the most rows a spacing makes: exactly maxSpacedRows are made, one more is refused, by
+// count and by step (steps of 2^-20 ERB numbers, exact, so the count is known to the row).
+TEST(Spacing, rowCountLimitIsExact)
+{
+    static_assert(erb::maxSpacedRows == 10'000'000);
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::vector<ErbValues> last(2);
+    EXPECT_EQ(erb::spaceByCountFrom(hz, 0.0F, 20000.0F, erb::maxSpacedRows, erb::maxSpacedRows - 2,
+                                    last, k),
+              erb::SpacingStatus::ok);
+    EXPECT_TRUE(sameBits(last[1], single(hz, 20000.0F)));
+    EXPECT_EQ(erb::spaceByCountFrom(hz, 0.0F, 20000.0F, erb::maxSpacedRows + 1, 0, {}, k),
+              erb::SpacingStatus::badCount);
+
+    constexpr float step = 0x1p-20F;
+    std::size_t n = 0;
+    EXPECT_EQ(erb::stepRows(number, 0.0F, 9'999'999 * step, step, n, k), erb::SpacingStatus::ok);
+    EXPECT_EQ(n, erb::maxSpacedRows);
+    EXPECT_EQ(erb::stepRows(number, 0.0F, 10'000'000 * step, step, n, k),
+              erb::SpacingStatus::tooManyRows);
+    // A step so small that counting its rows one by one would take years is refused at once.
+    EXPECT_EQ(erb::stepRows(hz, 0.0F, 1.0F, 0x1p-149F, n, k), erb::SpacingStatus::tooManyRows);
+}
+
 // Tests that each invalid argument gets its own status and leaves the rows as they were.
 TEST(Spacing, invalidArgumentsAreRefused)
 {
@@ -334,6 +406,12 @@ TEST(Arrays, matchSingleConversions)
         }
         EXPECT_EQ(mismatches, 0);
         EXPECT_TRUE(sameBits(out.back(), ErbValues{7, 7, 7, 7, 7})); // past the values: untouched
+
+        // An output shorter than the input: as many as it holds, and nothing past it.
+        std::vector<ErbValues> shorter(4, ErbValues{7, 7, 7, 7, 7});
+        EXPECT_EQ(d.convert(typed, std::span(shorter).first(3), k), 3U);
+        EXPECT_TRUE(sameBits(shorter[2], single(d.kind, typed[2])));
+        EXPECT_TRUE(sameBits(shorter[3], ErbValues{7, 7, 7, 7, 7}));
     }
 }
 

@@ -122,6 +122,22 @@ const Case cases[] = {
          + "...\"\nerbtable: line 1: not a number: \"\\x01\\xff\"\n",
      2},
 
+    {"wordsWithWhiteSpace",
+     {" 5", "\t2", "5 ", "1000"},
+     "",
+     header + row1000,
+     "erbtable: argument 1: not a number: \" 5\"\n"
+     "erbtable: argument 2: not a number: \"\\x092\"\n"
+     "erbtable: argument 3: not a number: \"5 \"\n",
+     2},
+    {"loneDashIsInput", {"-"}, "1000\n", header + row1000, "", 0},
+    {"dashAmongWords",
+     {"-", "1000", "-"},
+     "0\n",
+     header + row1000,
+     "erbtable: argument 1: not a number: \"-\"\nerbtable: argument 3: not a number: \"-\"\n",
+     2},
+
     // The manual's examples.
     {"manualFromZero",
      {},
@@ -170,6 +186,38 @@ const Case cases[] = {
      "",
      usageError("-s: HIGH is beyond the scale"),
      1},
+    {"endsBeyondScale",
+     {"-s", "1e39,1e40,3"},
+     "",
+     "",
+     usageError("-s: LOW and HIGH are beyond the scale"),
+     1},
+    {"lowBeyondScale", {"-s", "1e39,5,3"}, "", "", usageError("-s: LOW is beyond the scale"), 1},
+    {"stepBeyondScale", {"-d", "0,1,1e39"}, "", "", usageError("-d: STEP is beyond the scale"), 1},
+    {"widthSpacingMissing",
+     {"-e", "-s"},
+     "",
+     "",
+     usageError("-s wants LOW,HIGH,COUNT with 24.673 <= LOW < HIGH and COUNT >= 2"),
+     1},
+    {"minusZeroLow",
+     {"-s", "-0,100,3"},
+     "",
+     header + row0 + "45.4804\t6.150833\t29.576742\t1.6813048\n"
+         + "100\t11.281875\t35.4551\t3.3626096\n",
+     "",
+     0},
+    {"stepTiny", {"-d", "0,1,1e-45"}, "", "", usageError("-d makes at most 10000000 rows"), 1},
+    // Steps of 2^-20 ERB numbers from 0: 9.5367431640625 is the 10,000,001st row.
+    {"stepsOneRowTooMany",
+     {"-n", "-d", "0,9.5367431640625,9.5367431640625e-07"},
+     "",
+     "",
+     usageError("-d makes at most 10000000 rows"),
+     1},
+    {"switchBytesEscaped", {"-\x1b"}, "", "", usageError("unknown switch -\\x1b"), 1},
+    {"switchNewlineEscaped", {"-\n"}, "", "", usageError("unknown switch -\\x0a"), 1},
+    {"switchHighByteEscaped", {"-\xff"}, "", "", usageError("unknown switch -\\xff"), 1},
     {"stepZero", {"-d", "1,2,0"}, "", "", usageError(dWants), 1},
     {"stepMissing", {"-d"}, "", "", usageError(dWants), 1},
     {"stepTooSmall",
@@ -221,6 +269,45 @@ TEST(Switches, helpGoesToStandardOutput)
               std::string::npos);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// Tests that -h and -V fail as rows do when standard output cannot be written: the message and
+// status 3, not 0.
+TEST(Switches, helpAndVersionToFailingOutputFail)
+{
+    const struct {
+        Stream out;
+        const char* reason;
+    } outputs[] = {{Stream::devFull, "No space left on device"},
+                   {Stream::closed, "Bad file descriptor"}};
+    for (const auto& o : outputs) {
+        for (const char* word : {"-h", "-V"}) {
+            Streams streams;
+            streams.out = o.out;
+            const Outcome r = runProgram(ERBTABLE_PROGRAM, "erbtable", {word}, "", streams);
+            EXPECT_EQ(r.status, 3) << word;
+            EXPECT_EQ(r.err, std::string("erbtable: cannot write results: ") + o.reason + "\n")
+                << word;
+        }
+    }
+}
+
+// Tests that the longest spacing, ten million rows, is made in little memory: under a limit of
+// 150 MB of address space, where holding its rows would take 200 MB, it ends well.
+TEST(Spacing, longestIsMadeInLittleMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    Streams streams;
+    streams.out = Stream::devNull;
+    const Outcome r = runProgram(
+        "/bin/sh", "sh",
+        {"-c", "ulimit -v 150000 && exec \"$0\" -H -s 0,20000,10000000", ERBTABLE_PROGRAM}, "",
+        streams);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+#endif
 }
 
 std::vector<std::vector<std::string>> rowsOf(const std::string& table)

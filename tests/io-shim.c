@@ -2,14 +2,18 @@
  * standard streams fail in ways that are hard to arrange otherwise, as the environment asks.
  *   SHIM_READ_ERROR_AT=N   the Nth read of standard input fails with EIO
  *   SHIM_WRITE_ZERO=1      every write to standard output returns 0
- *   SHIM_LOG=PATH          each write to standard error is logged to PATH as "2 SIZE\n" */
+ *   SHIM_LOG=PATH          each write to standard error is logged to PATH as "2 SIZE\n"
+ *   SHIM_WAIT_DELAY_MS=N   each read and poll of standard input starts N ms late, as if the
+ *                          process were slow to get there: a signal lands before the wait */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 typedef ssize_t (*io_fn)(int, void*, size_t);
@@ -21,6 +25,31 @@ static long setting(const char* name)
     return text == NULL ? 0 : strtol(text, NULL, 10);
 }
 
+/* Sleeps the whole delay asked for, a signal or not. */
+static void delay_wait(void)
+{
+    long ms = setting("SHIM_WAIT_DELAY_MS");
+    struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
+    while (ms > 0 && nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+typedef int (*poll_fn)(struct pollfd*, nfds_t, int);
+
+int poll(struct pollfd* fds, nfds_t n, int timeout)
+{
+    static poll_fn real_poll;
+    if (real_poll == NULL) {
+        real_poll = (poll_fn)dlsym(RTLD_NEXT, "poll");
+    }
+    if (n > 0 && fds[0].fd == 0) {
+        int saved = errno;
+        delay_wait();
+        errno = saved;
+    }
+    return real_poll(fds, n, timeout);
+}
+
 ssize_t read(int fd, void* buffer, size_t size)
 {
     static io_fn real_read;
@@ -29,6 +58,7 @@ ssize_t read(int fd, void* buffer, size_t size)
         real_read = (io_fn)dlsym(RTLD_NEXT, "read");
     }
     if (fd == 0) {
+        delay_wait();
         long fail_at = setting("SHIM_READ_ERROR_AT");
         if (++reads == fail_at) {
             errno = EIO;

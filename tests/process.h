@@ -2,6 +2,7 @@
 #ifndef BANDCALC_TESTS_PROCESS_H
 #define BANDCALC_TESTS_PROCESS_H
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ inline pid_t spawn(const char* program, const std::string& name,
         for (int fd = 3; fd < 1024; ++fd) {
             ::close(fd);
         }
+        ::signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever the test ignores
         for (const std::string& setting : settings) {
             ::putenv(const_cast<char*>(setting.c_str()));
         }
@@ -124,6 +126,44 @@ inline Outcome runProgram(const char* program, const std::string& name,
         }
     }
     return r;
+}
+
+// Waits up to seconds for child to end: its status as waitFor gives it, or -1 when it had not
+// ended by then (it is then killed, so that a test that finds a hang does not hang itself).
+inline int waitWithin(pid_t child, int seconds)
+{
+    for (int waited = 0; waited < seconds * 200; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        ::usleep(5'000);
+    }
+    ::kill(child, SIGKILL);
+    waitFor(child);
+    return -1;
+}
+
+// Waits, up to ten seconds, until child sleeps in a system call (a blocked read or write, where
+// nothing else of the run can make it sleep); false if it did not.
+inline bool waitUntilSleeping(pid_t child)
+{
+    const std::string path = "/proc/" + std::to_string(child) + "/stat";
+    for (int waited = 0; waited < 2000; ++waited) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        char stat[512] = {};
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, stat, sizeof stat - 1);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        const std::string text(stat, n > 0 ? static_cast<std::size_t>(n) : 0);
+        const std::size_t comm = text.rfind(") ");
+        if (comm != std::string::npos && comm + 2 < text.size() && text[comm + 2] == 'S') {
+            return true;
+        }
+        ::usleep(5'000);
+    }
+    return false;
 }
 
 // All that can be read from fd until its end (or an error, as a terminal gives when closed).

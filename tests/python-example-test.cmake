@@ -8,3 +8,10 @@ if(failed)
 endif()
 file(MAKE_DIRECTORY ${WORK_DIR})
 channels_compare("${printed}" ${BANDCALC} ${WORK_DIR})
+
+# A count no spacing can have is a message, not a traceback or a failed allocation.
+execute_process(COMMAND python3 ${SCRIPT} 3 30 100000000000000000000 ${LIBRARY}
+                RESULT_VARIABLE failed ERROR_VARIABLE told)
+if(NOT failed OR NOT told STREQUAL "channels.py: COUNT must be from 2 to 10000000\n")
+  message(FATAL_ERROR "an absurd count gave status '${failed}' and '${told}'")
+endif()
