@@ -130,14 +130,18 @@ SpacingStatus steps(Kind kind, float low, float high, float step, const ErbConst
 
 } // namespace
 
-ErbConstants makeErbConstants()
+ErbConstants makeErbConstants() { return makeErbConstants(24.673F, 4.37F); }
+
+ErbConstants makeErbConstants(float c1, float c2)
 {
     ErbConstants k{};
-    k.c1 = 24.673F;
-    k.c2 = 4.37F;
+    k.c1 = c1;
+    k.c2 = c2;
     k.c3 = toFloat(2302.6 / (wide(k.c1) * wide(k.c2)));
     return k;
 }
+
+const char* version() { return BANDCALC_ERB_VERSION_STRING; }
 
 void fromFrequency(ErbValues& values, const ErbConstants& constants)
 {
@@ -233,11 +237,12 @@ SpacingStatus spaceByCountFrom(Kind kind, float low, float high, std::size_t cou
     const auto last = count - 1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t row = first + i;
-        rows[i] = row == 0      ? ends.low
-                  : row == last ? ends.high
-                                : rowAtNumber(lowest + span * static_cast<double>(row)
-                                                           / static_cast<double>(last),
-                                              constants);
+        rows[i] =
+            row == 0 ? ends.low
+            : row == last
+                ? ends.high
+                : rowAtNumber(lowest + span * static_cast<double>(row) / static_cast<double>(last),
+                              constants);
     }
     return SpacingStatus::ok;
 }

@@ -2,11 +2,24 @@
 // arguments to the C++ one.
 #include "bandcalc/erb_c.h"
 
+#include <cstddef>
 #include <span>
 
 #include "bandcalc/erb.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
+
+// The records' layout is part of the ABI: programs built against any 1.x header rely on it.
+static_assert(sizeof(bandcalc_erb_constants) == 3 * sizeof(float));
+static_assert(offsetof(bandcalc_erb_constants, c1) == 0);
+static_assert(offsetof(bandcalc_erb_constants, c2) == 4);
+static_assert(offsetof(bandcalc_erb_constants, c3) == 8);
+static_assert(sizeof(bandcalc_erb_values) == 5 * sizeof(float));
+static_assert(offsetof(bandcalc_erb_values, freqHz) == 0);
+static_assert(offsetof(bandcalc_erb_values, freqkHz) == 4);
+static_assert(offsetof(bandcalc_erb_values, ErbNo) == 8);
+static_assert(offsetof(bandcalc_erb_values, ERBwidth) == 12);
+static_assert(offsetof(bandcalc_erb_values, p) == 16);
 
 namespace {
 
@@ -66,30 +79,43 @@ int checked(int kind, bool pointersGiven, erb::Kind& k)
 
 extern "C" {
 
+const char* bandcalc_erb_version(void) { return erb::version(); }
+
 bandcalc_erb_constants bandcalc_erb_make_constants(void) { return erb::makeErbConstants(); }
 
-void bandcalc_erb_from_frequency(bandcalc_erb_values* values,
-                                 const bandcalc_erb_constants* constants)
+bandcalc_erb_constants bandcalc_erb_make_constants_from(float c1, float c2)
 {
-    if (values != nullptr && constants != nullptr) {
-        erb::fromFrequency(*values, *constants);
-    }
+    return erb::makeErbConstants(c1, c2);
 }
 
-void bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
-                                  const bandcalc_erb_constants* constants)
+int bandcalc_erb_from_frequency(bandcalc_erb_values* values,
+                                const bandcalc_erb_constants* constants)
 {
-    if (values != nullptr && constants != nullptr) {
-        erb::fromErbNumber(*values, *constants);
+    if (values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
     }
+    erb::fromFrequency(*values, *constants);
+    return BANDCALC_ERB_OK;
 }
 
-void bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
+int bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
                                  const bandcalc_erb_constants* constants)
 {
-    if (values != nullptr && constants != nullptr) {
-        erb::fromErbWidth(*values, *constants);
+    if (values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
     }
+    erb::fromErbNumber(*values, *constants);
+    return BANDCALC_ERB_OK;
+}
+
+int bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
+                                const bandcalc_erb_constants* constants)
+{
+    if (values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::fromErbWidth(*values, *constants);
+    return BANDCALC_ERB_OK;
 }
 
 int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
@@ -103,28 +129,43 @@ int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
     return status;
 }
 
-void bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
-                                   const bandcalc_erb_constants* constants)
-{
-    if (freqHz != nullptr && values != nullptr && constants != nullptr) {
-        erb::fromFrequencies({freqHz, n}, {values, n}, *constants);
-    }
-}
-
-void bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values, size_t n,
-                                   const bandcalc_erb_constants* constants)
-{
-    if (ErbNo != nullptr && values != nullptr && constants != nullptr) {
-        erb::fromErbNumbers({ErbNo, n}, {values, n}, *constants);
-    }
-}
-
-void bandcalc_erb_from_erb_widths(const float* ERBwidth, bandcalc_erb_values* values, size_t n,
+int bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
                                   const bandcalc_erb_constants* constants)
 {
-    if (ERBwidth != nullptr && values != nullptr && constants != nullptr) {
-        erb::fromErbWidths({ERBwidth, n}, {values, n}, *constants);
+    if (n == 0) {
+        return BANDCALC_ERB_OK;
     }
+    if (freqHz == nullptr || values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::fromFrequencies({freqHz, n}, {values, n}, *constants);
+    return BANDCALC_ERB_OK;
+}
+
+int bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values, size_t n,
+                                  const bandcalc_erb_constants* constants)
+{
+    if (n == 0) {
+        return BANDCALC_ERB_OK;
+    }
+    if (ErbNo == nullptr || values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::fromErbNumbers({ErbNo, n}, {values, n}, *constants);
+    return BANDCALC_ERB_OK;
+}
+
+int bandcalc_erb_from_erb_widths(const float* ERBwidth, bandcalc_erb_values* values, size_t n,
+                                 const bandcalc_erb_constants* constants)
+{
+    if (n == 0) {
+        return BANDCALC_ERB_OK;
+    }
+    if (ERBwidth == nullptr || values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::fromErbWidths({ERBwidth, n}, {values, n}, *constants);
+    return BANDCALC_ERB_OK;
 }
 
 int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,

@@ -1,6 +1,8 @@
-// Tests of the C interface of the conversions: the same rows as the C++ functions, and a status
-// for each argument that C can get wrong and C++ cannot.
+// Tests of the C interface of the conversions: every function gives the rows of its C++
+// counterpart to the bit, every status is reached, and a null for each pointer is refused.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,64 +17,335 @@ bool sameBytes(const bandcalc_erb_values& a, const bandcalc_erb_values& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST(CInterface, givesTheRowsOfCxx)
+bool sameRows(const std::vector<bandcalc_erb_values>& a, const std::vector<erb::ErbValues>& b)
 {
-    const bandcalc_erb_constants k = bandcalc_erb_make_constants();
-    std::vector<bandcalc_erb_values> c(5);
-    std::vector<erb::ErbValues> cxx(5);
-    ASSERT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_WIDTH, 30.0F, 900.0F, 5, c.data(), &k),
-              BANDCALC_ERB_OK);
-    ASSERT_EQ(erb::spaceByCount(erb::Kind::erbWidth, 30.0F, 900.0F, cxx, k),
-              erb::SpacingStatus::ok);
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        EXPECT_TRUE(sameBytes(c[i], cxx[i])) << i;
+    if (a.size() != b.size()) {
+        return false;
     }
-
-    std::size_t n = 0;
-    ASSERT_EQ(bandcalc_erb_step_rows(BANDCALC_ERB_FREQUENCY, 50.0F, 300.0F, 1.0F, &n, &k),
-              BANDCALC_ERB_OK);
-    std::vector<bandcalc_erb_values> stepped(n);
-    std::size_t filled = 0;
-    ASSERT_EQ(bandcalc_erb_space_by_step(BANDCALC_ERB_FREQUENCY, 50.0F, 300.0F, 1.0F,
-                                         stepped.data(), n, &filled, &k),
-              BANDCALC_ERB_OK);
-    EXPECT_EQ(filled, n);
-    bandcalc_erb_values first{};
-    ASSERT_EQ(bandcalc_erb_from_value(BANDCALC_ERB_FREQUENCY, 50.0F, &first, &k), BANDCALC_ERB_OK);
-    EXPECT_TRUE(sameBytes(stepped.front(), first));
-
-    const float typed[] = {100.0F, 1000.0F};
-    bandcalc_erb_values many[2];
-    bandcalc_erb_from_frequencies(typed, many, 2, &k);
-    bandcalc_erb_values one{};
-    one.freqHz = 1000.0F;
-    bandcalc_erb_from_frequency(&one, &k);
-    EXPECT_TRUE(sameBytes(many[1], one));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!sameBytes(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
+const bandcalc_erb_constants k = bandcalc_erb_make_constants();
+const std::vector<float> typed = {0.0F, 24.673F, 100.0F, 1000.0F, 1e30F, -5.0F};
+
+// A row of a value of kind, as the C++ single conversion makes it.
+erb::ErbValues cxx(erb::Kind kind, float value) { return erb::fromValue(kind, value, k); }
+
+// Each C function's rows, by the C call and by the C++ one.
+struct Rows {
+    const char* name;
+    std::function<std::vector<bandcalc_erb_values>()> c;
+    std::function<std::vector<erb::ErbValues>()> cxx;
+};
+
+template <int (*convert)(bandcalc_erb_values*, const bandcalc_erb_constants*)>
+std::vector<bandcalc_erb_values> eachOf(float bandcalc_erb_values::*field)
+{
+    std::vector<bandcalc_erb_values> rows;
+    for (float t : typed) {
+        bandcalc_erb_values v{};
+        v.*field = t;
+        EXPECT_EQ(convert(&v, &k), BANDCALC_ERB_OK);
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+template <int (*convert)(const float*, bandcalc_erb_values*, size_t, const bandcalc_erb_constants*)>
+std::vector<bandcalc_erb_values> arrayOf()
+{
+    std::vector<bandcalc_erb_values> rows(typed.size());
+    EXPECT_EQ(convert(typed.data(), rows.data(), rows.size(), &k), BANDCALC_ERB_OK);
+    return rows;
+}
+
+std::vector<erb::ErbValues> cxxOf(erb::Kind kind)
+{
+    std::vector<erb::ErbValues> rows;
+    for (float t : typed) {
+        rows.push_back(cxx(kind, t));
+    }
+    return rows;
+}
+
+constexpr erb::Kind hz = erb::Kind::frequency;
+constexpr erb::Kind number = erb::Kind::erbNumber;
+constexpr erb::Kind width = erb::Kind::erbWidth;
+
+const Rows rows[] = {
+    {"from_frequency",
+     [] { return eachOf<bandcalc_erb_from_frequency>(&bandcalc_erb_values::freqHz); },
+     [] { return cxxOf(hz); }},
+    {"from_erb_number",
+     [] { return eachOf<bandcalc_erb_from_erb_number>(&bandcalc_erb_values::ErbNo); },
+     [] { return cxxOf(number); }},
+    {"from_erb_width",
+     [] { return eachOf<bandcalc_erb_from_erb_width>(&bandcalc_erb_values::ERBwidth); },
+     [] { return cxxOf(width); }},
+    {"from_frequencies", arrayOf<bandcalc_erb_from_frequencies>, [] { return cxxOf(hz); }},
+    {"from_erb_numbers", arrayOf<bandcalc_erb_from_erb_numbers>, [] { return cxxOf(number); }},
+    {"from_erb_widths", arrayOf<bandcalc_erb_from_erb_widths>, [] { return cxxOf(width); }},
+    {"from_value",
+     [] {
+         std::vector<bandcalc_erb_values> r(3);
+         const int kinds[] = {BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_NUMBER, BANDCALC_ERB_WIDTH};
+         for (int i = 0; i < 3; ++i) {
+             EXPECT_EQ(
+                 bandcalc_erb_from_value(kinds[i], 500.0F, &r[static_cast<std::size_t>(i)], &k),
+                 BANDCALC_ERB_OK);
+         }
+         return r;
+     },
+     [] {
+         return std::vector<erb::ErbValues>{cxx(hz, 500.0F), cxx(number, 500.0F),
+                                            cxx(width, 500.0F)};
+     }},
+    {"space_by_count",
+     [] {
+         std::vector<bandcalc_erb_values> r(5);
+         EXPECT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_WIDTH, 30.0F, 900.0F, 5, r.data(), &k),
+                   BANDCALC_ERB_OK);
+         return r;
+     },
+     [] {
+         std::vector<erb::ErbValues> r(5);
+         EXPECT_EQ(erb::spaceByCount(width, 30.0F, 900.0F, r, k), erb::SpacingStatus::ok);
+         return r;
+     }},
+    {"space_by_count_from",
+     [] {
+         std::vector<bandcalc_erb_values> r(2);
+         EXPECT_EQ(bandcalc_erb_space_by_count_from(BANDCALC_ERB_WIDTH, 30.0F, 900.0F, 5, 3, 2,
+                                                    r.data(), &k),
+                   BANDCALC_ERB_OK);
+         return r;
+     },
+     [] {
+         std::vector<erb::ErbValues> r(5);
+         erb::spaceByCount(width, 30.0F, 900.0F, r, k);
+         return std::vector<erb::ErbValues>(r.begin() + 3, r.end());
+     }},
+    {"step_rows and space_by_step",
+     [] {
+         std::size_t n = 0;
+         EXPECT_EQ(bandcalc_erb_step_rows(BANDCALC_ERB_FREQUENCY, 50.0F, 300.0F, 1.0F, &n, &k),
+                   BANDCALC_ERB_OK);
+         std::vector<bandcalc_erb_values> r(n);
+         std::size_t filled = 0;
+         EXPECT_EQ(bandcalc_erb_space_by_step(BANDCALC_ERB_FREQUENCY, 50.0F, 300.0F, 1.0F, r.data(),
+                                              n, &filled, &k),
+                   BANDCALC_ERB_OK);
+         EXPECT_EQ(filled, n);
+         return r;
+     },
+     [] {
+         std::size_t n = 0;
+         erb::stepRows(hz, 50.0F, 300.0F, 1.0F, n, k);
+         std::vector<erb::ErbValues> r(n);
+         EXPECT_EQ(erb::spaceByStep(hz, 50.0F, 300.0F, 1.0F, r, n, k), erb::SpacingStatus::ok);
+         return r;
+     }},
+    {"space_by_step_from",
+     [] {
+         std::vector<bandcalc_erb_values> r(3);
+         EXPECT_EQ(bandcalc_erb_space_by_step_from(BANDCALC_ERB_NUMBER, 2.0F, 5.0F, 0.5F, 4, 3,
+                                                   r.data(), &k),
+                   BANDCALC_ERB_OK);
+         return r;
+     },
+     [] {
+         std::vector<erb::ErbValues> r(3);
+         EXPECT_EQ(erb::spaceByStepFrom(number, 2.0F, 5.0F, 0.5F, 4, r, k), erb::SpacingStatus::ok);
+         return r;
+     }},
+};
+
+TEST(CInterface, givesTheRowsOfCxx)
+{
+    for (const Rows& r : rows) {
+        EXPECT_TRUE(sameRows(r.c(), r.cxx())) << r.name;
+    }
+}
+
+TEST(CInterface, constantsAndVersion)
+{
+    const bandcalc_erb_constants d = bandcalc_erb_make_constants();
+    const erb::ErbConstants e = erb::makeErbConstants();
+    EXPECT_EQ(std::memcmp(&d, &e, sizeof d), 0);
+    const bandcalc_erb_constants from = bandcalc_erb_make_constants_from(24.673F, 4.37F);
+    EXPECT_EQ(std::memcmp(&from, &d, sizeof d), 0); // the defaults are these two, c3 worked out
+    const bandcalc_erb_constants other = bandcalc_erb_make_constants_from(24.7F, 4.37F);
+    EXPECT_EQ(other.c1, 24.7F);
+    EXPECT_EQ(other.c3, static_cast<float>(
+                            2302.6 / (static_cast<double>(24.7F) * static_cast<double>(4.37F))));
+    EXPECT_STREQ(bandcalc_erb_version(), BANDCALC_ERB_VERSION_STRING);
+    EXPECT_STREQ(bandcalc_erb_version(), erb::version());
+    EXPECT_EQ(std::to_string(BANDCALC_ERB_VERSION_MAJOR) + "."
+                  + std::to_string(BANDCALC_ERB_VERSION_MINOR) + "."
+                  + std::to_string(BANDCALC_ERB_VERSION_PATCH),
+              BANDCALC_ERB_VERSION_STRING);
+}
+
+// A call with arguments that C can get wrong, and the status it must give.
+struct BadCall {
+    const char* name;
+    std::function<int()> call;
+    int status;
+};
+
+bandcalc_erb_values scratch[4];
+std::size_t n = 0;
+const float one[] = {1.0F};
+
+const BadCall badCalls[] = {
+    {"count: kind", [] { return bandcalc_erb_space_by_count(7, 1, 2, 3, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"count: rows", [] { return bandcalc_erb_space_by_count(1, 1, 2, 3, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"count: constants", [] { return bandcalc_erb_space_by_count(1, 1, 2, 3, scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"count: below", [] { return bandcalc_erb_space_by_count(2, 20, 200, 3, scratch, &k); },
+     BANDCALC_ERB_BELOW_SCALE},
+    {"count: beyond", [] { return bandcalc_erb_space_by_count(1, 1, 800, 3, scratch, &k); },
+     BANDCALC_ERB_BEYOND_SCALE},
+    {"count: descending", [] { return bandcalc_erb_space_by_count(1, 2, 1, 3, scratch, &k); },
+     BANDCALC_ERB_NOT_ASCENDING},
+    {"count: one row", [] { return bandcalc_erb_space_by_count(1, 1, 2, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_COUNT},
+    {"count from: kind",
+     [] { return bandcalc_erb_space_by_count_from(3, 1, 2, 3, 0, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"count from: rows",
+     [] { return bandcalc_erb_space_by_count_from(1, 1, 2, 3, 0, 1, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"count from: no rows, null",
+     [] { return bandcalc_erb_space_by_count_from(1, 1, 2, 3, 0, 0, nullptr, &k); },
+     BANDCALC_ERB_OK},
+    {"count from: constants",
+     [] { return bandcalc_erb_space_by_count_from(1, 1, 2, 3, 0, 1, scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"count from: past the last",
+     [] { return bandcalc_erb_space_by_count_from(1, 1, 2, 3, 2, 2, scratch, &k); },
+     BANDCALC_ERB_PAST_LAST_ROW},
+    {"step rows: kind", [] { return bandcalc_erb_step_rows(-1, 1, 2, 1, &n, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"step rows: count", [] { return bandcalc_erb_step_rows(1, 1, 2, 1, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step rows: constants", [] { return bandcalc_erb_step_rows(1, 1, 2, 1, &n, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step rows: step", [] { return bandcalc_erb_step_rows(1, 1, 2, 0, &n, &k); },
+     BANDCALC_ERB_BAD_STEP},
+    {"step rows: too many", [] { return bandcalc_erb_step_rows(0, 1, 20000, 1e-7F, &n, &k); },
+     BANDCALC_ERB_TOO_MANY_ROWS},
+    {"step: kind", [] { return bandcalc_erb_space_by_step(9, 1, 9, 1, scratch, 4, &n, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"step: rows", [] { return bandcalc_erb_space_by_step(1, 1, 9, 1, nullptr, 4, &n, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step: count", [] { return bandcalc_erb_space_by_step(1, 1, 9, 1, scratch, 4, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step: constants",
+     [] { return bandcalc_erb_space_by_step(1, 1, 9, 1, scratch, 4, &n, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step: too few", [] { return bandcalc_erb_space_by_step(1, 1, 9, 1, scratch, 4, &n, &k); },
+     BANDCALC_ERB_TOO_FEW_ROWS},
+    {"step from: kind",
+     [] { return bandcalc_erb_space_by_step_from(5, 1, 9, 1, 0, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"step from: rows",
+     [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 0, 1, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step from: constants",
+     [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 0, 1, scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"step from: past the last",
+     [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 9, 1, scratch, &k); },
+     BANDCALC_ERB_PAST_LAST_ROW},
+    {"value: kind", [] { return bandcalc_erb_from_value(3, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"value: values", [] { return bandcalc_erb_from_value(0, 1, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"value: constants", [] { return bandcalc_erb_from_value(0, 1, scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequency: values", [] { return bandcalc_erb_from_frequency(nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequency: constants", [] { return bandcalc_erb_from_frequency(scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb number: values", [] { return bandcalc_erb_from_erb_number(nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb number: constants", [] { return bandcalc_erb_from_erb_number(scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb width: values", [] { return bandcalc_erb_from_erb_width(nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb width: constants", [] { return bandcalc_erb_from_erb_width(scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequencies: typed", [] { return bandcalc_erb_from_frequencies(nullptr, scratch, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequencies: values", [] { return bandcalc_erb_from_frequencies(one, nullptr, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequencies: constants",
+     [] { return bandcalc_erb_from_frequencies(one, scratch, 1, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"frequencies: none",
+     [] { return bandcalc_erb_from_frequencies(nullptr, nullptr, 0, nullptr); }, BANDCALC_ERB_OK},
+    {"erb numbers: typed", [] { return bandcalc_erb_from_erb_numbers(nullptr, scratch, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb numbers: values", [] { return bandcalc_erb_from_erb_numbers(one, nullptr, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb numbers: constants",
+     [] { return bandcalc_erb_from_erb_numbers(one, scratch, 1, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb numbers: none",
+     [] { return bandcalc_erb_from_erb_numbers(nullptr, nullptr, 0, nullptr); }, BANDCALC_ERB_OK},
+    {"erb widths: typed", [] { return bandcalc_erb_from_erb_widths(nullptr, scratch, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb widths: values", [] { return bandcalc_erb_from_erb_widths(one, nullptr, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb widths: constants", [] { return bandcalc_erb_from_erb_widths(one, scratch, 1, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"erb widths: none", [] { return bandcalc_erb_from_erb_widths(nullptr, nullptr, 0, nullptr); },
+     BANDCALC_ERB_OK},
+};
+
+// Tests each refusal; a refused call leaves the rows and the count as they were.
 TEST(CInterface, badArgumentsGetTheirStatus)
 {
-    const bandcalc_erb_constants k = bandcalc_erb_make_constants();
-    bandcalc_erb_values rows[3];
-    std::size_t n = 0;
-    EXPECT_EQ(bandcalc_erb_space_by_count(7, 1.0F, 2.0F, 3, rows, &k), BANDCALC_ERB_BAD_KIND);
-    EXPECT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_NUMBER, 1.0F, 2.0F, 3, nullptr, &k),
-              BANDCALC_ERB_NULL_POINTER);
-    EXPECT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_NUMBER, 1.0F, 2.0F, 3, rows, nullptr),
-              BANDCALC_ERB_NULL_POINTER);
-    EXPECT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_NUMBER, 2.0F, 1.0F, 3, rows, &k),
-              BANDCALC_ERB_NOT_ASCENDING);
-    EXPECT_EQ(bandcalc_erb_space_by_count(BANDCALC_ERB_NUMBER, 1.0F, 2.0F, 1, rows, &k),
-              BANDCALC_ERB_BAD_COUNT);
-    EXPECT_EQ(bandcalc_erb_step_rows(BANDCALC_ERB_NUMBER, 1.0F, 2.0F, 0.0F, &n, &k),
-              BANDCALC_ERB_BAD_STEP);
-    EXPECT_EQ(bandcalc_erb_step_rows(BANDCALC_ERB_NUMBER, 1.0F, 2.0F, 1.0F, nullptr, &k),
-              BANDCALC_ERB_NULL_POINTER);
-    EXPECT_EQ(bandcalc_erb_space_by_step(BANDCALC_ERB_NUMBER, 1.0F, 9.0F, 1.0F, rows, 3, &n, &k),
-              BANDCALC_ERB_TOO_FEW_ROWS);
-    EXPECT_EQ(bandcalc_erb_from_value(3, 1.0F, rows, &k), BANDCALC_ERB_BAD_KIND);
-    EXPECT_STREQ(bandcalc_erb_status_text(BANDCALC_ERB_NOT_ASCENDING), "low is not below high");
-    EXPECT_STREQ(bandcalc_erb_status_text(99), "unknown status");
+    for (const BadCall& c : badCalls) {
+        const bandcalc_erb_values marked{7, 7, 7, 7, 7};
+        for (auto& r : scratch) {
+            r = marked;
+        }
+        n = 99;
+        EXPECT_EQ(c.call(), c.status) << c.name;
+        if (c.status != BANDCALC_ERB_OK) {
+            for (const auto& r : scratch) {
+                EXPECT_TRUE(sameBytes(r, marked)) << c.name;
+            }
+            EXPECT_EQ(n, 99U) << c.name;
+        }
+    }
+}
+
+TEST(CInterface, everyStatusHasItsText)
+{
+    const struct {
+        int status;
+        const char* text;
+    } texts[] = {
+        {BANDCALC_ERB_OK, "ok"},
+        {BANDCALC_ERB_NOT_ASCENDING, "low is not below high"},
+        {99, "unknown status"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_STREQ(bandcalc_erb_status_text(t.status), t.text);
+    }
+    for (int status = BANDCALC_ERB_OK; status <= BANDCALC_ERB_PAST_LAST_ROW; ++status) {
+        EXPECT_STRNE(bandcalc_erb_status_text(status), "unknown status") << status;
+    }
 }
 
 } // namespace

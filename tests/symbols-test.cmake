@@ -1,5 +1,6 @@
 # Checks that the shared library LIBRARY exports exactly the functions named in EXPECTED (one a
-# line, C++ ones by their qualified name): nm -D --defined-only, names without their parameters.
+# line, C++ ones by their qualified name): nm -D --defined-only, names without their parameters
+# and version, the version nodes' own symbols (BANDCALC_ERB_1.0, ...) left out.
 execute_process(COMMAND nm -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE listed
                 RESULT_VARIABLE failed)
 if(failed)
@@ -8,7 +9,10 @@ endif()
 string(REPLACE "\n" ";" lines "${listed}")
 set(exported "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^(]+)")
+  if(line MATCHES " BANDCALC_ERB_[0-9.]+$") # a version node
+    continue()
+  endif()
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^(@]+)")
     list(APPEND exported "${CMAKE_MATCH_1}")
   endif()
 endforeach()

@@ -1,5 +1,7 @@
 /* The records of the ERB-scale conversions, shared by the C++ interface (bandcalc/erb.h, as
- * erb::ErbConstants and erb::ErbValues) and the C interface (bandcalc/erb_c.h). C99. */
+ * erb::ErbConstants and erb::ErbValues) and the C interface (bandcalc/erb_c.h). C99.
+ * Their layout is part of the library's ABI: three and five floats, in this order, no padding
+ * (12 and 20 bytes), the same for every release of libbandcalc-erb.so.1. */
 #ifndef BANDCALC_ERB_TYPES_H
 #define BANDCALC_ERB_TYPES_H
 

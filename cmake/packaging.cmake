@@ -1,0 +1,124 @@
+# What is installed, in three components, and the Debian packages that carry them (cpack -G DEB, or
+# the "package" workflow preset):
+#   bandcalc              the programs, their manual pages, README and licence
+#   libbandcalc-erb1      the shared library, libbandcalc-erb.so.1
+#   libbandcalc-erb-dev   headers, the .so link, the static library, pkg-config, the CMake
+#                         package, the examples
+# Each package's documentation folder holds its copyright (Debian's format) and changelog.gz.
+include(CMakePackageConfigHelpers)
+set(BANDCALC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/bandcalc)
+set(BANDCALC_DOC_ROOT ${CMAKE_INSTALL_DATAROOTDIR}/doc)
+
+# Manual pages and changelogs are installed compressed, as Debian has them (gzip -n: no name or
+# time stamp in them, so that two builds give the same bytes).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(BANDCALC_GZIPPED "")
+function(bandcalc_gzip source gzipped)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${GZIP_PROGRAM} -9n -c ${source} > ${gzipped}
+    DEPENDS ${source} VERBATIM)
+  set(BANDCALC_GZIPPED ${BANDCALC_GZIPPED} ${gzipped} PARENT_SCOPE)
+endfunction()
+foreach(page bandcalc erbtable)
+  bandcalc_gzip(${CMAKE_CURRENT_BINARY_DIR}/${page}.1 ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz)
+endforeach()
+bandcalc_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_target(gzipped ALL DEPENDS ${BANDCALC_GZIPPED})
+
+set(BANDCALC_COMPONENTS bandcalc libbandcalc-erb1 libbandcalc-erb-dev)
+foreach(component ${BANDCALC_COMPONENTS})
+  install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    DESTINATION ${BANDCALC_DOC_ROOT}/${component} COMPONENT ${component})
+endforeach()
+
+# bandcalc
+install(TARGETS bandcalc erbtable RUNTIME COMPONENT bandcalc)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc.1.gz ${CMAKE_CURRENT_BINARY_DIR}/erbtable.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bandcalc)
+install(FILES LICENSE README.md DESTINATION ${BANDCALC_DOC_ROOT}/bandcalc COMPONENT bandcalc)
+
+# libbandcalc-erb1 and libbandcalc-erb-dev
+install(TARGETS erb_shared erb EXPORT bandcalcTargets
+  LIBRARY COMPONENT libbandcalc-erb1 NAMELINK_COMPONENT libbandcalc-erb-dev
+  ARCHIVE COMPONENT libbandcalc-erb-dev)
+install(FILES ${ERB_INSTALLED_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bandcalc
+  COMPONENT libbandcalc-erb-dev)
+# pkg-config finds the prefix from where the .pc file is, so an installed tree can move.
+file(RELATIVE_PATH BANDCALC_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(cmake/bandcalc-erb.pc.in ${CMAKE_CURRENT_BINARY_DIR}/bandcalc-erb.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc-erb.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libbandcalc-erb-dev)
+install(EXPORT bandcalcTargets NAMESPACE bandcalc:: DESTINATION ${BANDCALC_PACKAGE_DIR}
+  COMPONENT libbandcalc-erb-dev)
+configure_package_config_file(cmake/bandcalcConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake INSTALL_DESTINATION ${BANDCALC_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake DESTINATION ${BANDCALC_PACKAGE_DIR}
+  COMPONENT libbandcalc-erb-dev)
+install(FILES examples/channels.c examples/channels.py examples/rows.py
+  DESTINATION ${BANDCALC_DOC_ROOT}/libbandcalc-erb-dev/examples COMPONENT libbandcalc-erb-dev)
+
+# The Debian packages. Each component's description is its package's whole Description: the
+# synopsis, then the extended text (CPack indents it); the project's summary is not put before it.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
+set(CPACK_PACKAGE_NAME bandcalc)
+set(CPACK_PACKAGE_VENDOR "The bandcalc developers")
+set(CPACK_PACKAGE_CONTACT "The bandcalc developers <bandcalc@users.noreply.github.com>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL ${BANDCALC_COMPONENTS})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/bandcalc/bandcalc")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+
+set(CPACK_DEBIAN_BANDCALC_PACKAGE_NAME bandcalc)
+set(CPACK_COMPONENT_BANDCALC_DESCRIPTION "calculator of the ERB scale of hearing
+bandcalc converts a frequency in Hz, an ERB number or an ERB width in Hz into
+the four values of the ERB scale of hearing after Glasberg and Moore (1990):
+the frequency, p = 4f/ERB, the equivalent rectangular bandwidth of the
+auditory filter and the ERB number. It asks at a prompt, or converts a
+million values piped through it; erbtable writes the same numbers, identical
+to the bit, as a table for scripts and spreadsheets, and spaces a
+filterbank's channels evenly on the ERB-number scale.
+
+For hearing scientists, audiologists and audio engineers.")
+
+set(CPACK_DEBIAN_LIBBANDCALC-ERB1_PACKAGE_NAME libbandcalc-erb1)
+set(CPACK_COMPONENT_LIBBANDCALC-ERB1_DESCRIPTION "conversions of the ERB scale of hearing (shared library)
+libbandcalc-erb converts frequencies, ERB numbers and ERB widths into one
+another after Glasberg and Moore (1990), one value at a time or as arrays,
+and spaces values evenly on the ERB-number scale, with results identical to
+the bit to those of bandcalc and erbtable. It has a C interface for C and
+for any language's foreign-function interface (Python's ctypes among them),
+and a C++ one.
+
+This package holds the shared library that programs load.")
+# The library loads as soon as it is installed: dpkg runs ldconfig once, at the end, by the
+# trigger. The package's own postinst and postrm (packaging/) keep CPack from writing ldconfig
+# calls into scripts of its making.
+set(CPACK_DEBIAN_LIBBANDCALC-ERB1_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers
+    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
+
+set(CPACK_DEBIAN_LIBBANDCALC-ERB-DEV_PACKAGE_NAME libbandcalc-erb-dev)
+set(CPACK_DEBIAN_LIBBANDCALC-ERB-DEV_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_LIBBANDCALC-ERB-DEV_DESCRIPTION "conversions of the ERB scale of hearing (development files)
+libbandcalc-erb converts frequencies, ERB numbers and ERB widths into one
+another after Glasberg and Moore (1990), one value at a time or as arrays,
+and spaces values evenly on the ERB-number scale, with results identical to
+the bit to those of bandcalc and erbtable.
+
+This package holds what building against it takes: the C header (C99 and
+any C++) and the C++20 header, the static library, the link to the shared
+one, pkg-config's bandcalc-erb and the CMake package (find_package(bandcalc)),
+with examples in C and Python.")
+
+include(CPack)
