@@ -4,6 +4,7 @@
 #   libbandcalc-erb1      the shared library, libbandcalc-erb.so.1
 #   libbandcalc-erb-dev   headers, the .so link, the static library, pkg-config, the CMake
 #                         package, the examples
+#   python3-bandcalc      the Python package (cmake/python.cmake)
 # Each package's documentation folder holds its copyright (Debian's format) and changelog.gz.
 include(CMakePackageConfigHelpers)
 set(BANDCALC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/bandcalc)
@@ -25,7 +26,7 @@ endforeach()
 bandcalc_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_target(gzipped ALL DEPENDS ${BANDCALC_GZIPPED})
 
-set(BANDCALC_COMPONENTS bandcalc libbandcalc-erb1 libbandcalc-erb-dev)
+set(BANDCALC_COMPONENTS bandcalc libbandcalc-erb1 libbandcalc-erb-dev python3-bandcalc)
 foreach(component ${BANDCALC_COMPONENTS})
   install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
     DESTINATION ${BANDCALC_DOC_ROOT}/${component} COMPONENT ${component})
@@ -120,5 +121,18 @@ This package holds what building against it takes: the C header (C99 and
 any C++) and the C++20 header, the static library, the link to the shared
 one, pkg-config's bandcalc-erb and the CMake package (find_package(bandcalc)),
 with examples in C and Python.")
+
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS "python3-numpy, python3-pandas")
+set(CPACK_COMPONENT_PYTHON3-BANDCALC_DESCRIPTION "conversions of the ERB scale of hearing for Python and numpy
+import bandcalc gives the conversions of libbandcalc-erb to Python:
+frequencies, ERB numbers and ERB widths into one another after Glasberg and
+Moore (1990), one value at a time or as arrays, and channels spaced evenly on
+the ERB-number scale, with results identical to the bit to those of bandcalc
+and erbtable.
+
+Pure Python over the library's C interface (ctypes); a numpy array in gives a
+numpy structured array out, ready for pandas, where numpy is installed.")
 
 include(CPack)

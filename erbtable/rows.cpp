@@ -165,12 +165,11 @@ std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& 
                    : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
 }
 
-std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::size_t& rows)
+std::string checkSpacing(const Settings& s, const erb::ErbConstants& constants, std::size_t& rows)
 {
     const Spacing& d = s.spacing;
     const std::string name = d.byCount ? "-s" : "-d";
-    const std::string tooMany =
-        name + " makes at most " + std::to_string(erb::maxSpacedRows) + " rows";
+    std::string tooMany = name + " makes at most " + std::to_string(erb::maxSpacedRows) + " rows";
     if (!d.byCount && std::isinf(d.step)) {
         return name + ": STEP is beyond the scale";
     }
@@ -179,10 +178,10 @@ std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::siz
         if (d.count > erb::maxSpacedRows) {
             return tooMany;
         }
-        status = erb::spaceByCountFrom(s.kind, d.low, d.high, d.count, 0, {}, k);
+        status = erb::spaceByCountFrom(s.kind, d.low, d.high, d.count, 0, {}, constants);
         rows = d.count;
     } else {
-        status = erb::stepRows(s.kind, d.low, d.high, d.step, rows, k);
+        status = erb::stepRows(s.kind, d.low, d.high, d.step, rows, constants);
     }
     switch (status) {
     case erb::SpacingStatus::ok:
@@ -191,15 +190,15 @@ std::string checkSpacing(const Settings& s, const erb::ErbConstants& k, std::siz
         return tooMany;
     case erb::SpacingStatus::beyondScale: {
         erb::ErbValues v{};
-        const bool low = !onScale(s.kind, d.low, k, v);
-        const bool high = !onScale(s.kind, d.high, k, v);
+        const bool low = !onScale(s.kind, d.low, constants, v);
+        const bool high = !onScale(s.kind, d.high, constants, v);
         return name
                + (low && high ? ": LOW and HIGH are beyond the scale"
                   : low       ? ": LOW is beyond the scale"
                               : ": HIGH is beyond the scale");
     }
     default:
-        return spacingWants(d.byCount, s.kind, k);
+        return spacingWants(d.byCount, s.kind, constants);
     }
 }
 

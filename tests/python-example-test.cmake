@@ -1,7 +1,9 @@
-# Runs the Python example SCRIPT with the shared library LIBRARY and checks its channels against
-# BANDCALC -n. Run as cmake -P, where python3 is installed.
+# Runs the Python example SCRIPT with PYTHON on the package of the build (PACKAGE_DIR) and checks
+# its channels against BANDCALC -n. Run as cmake -P.
 include(${CMAKE_CURRENT_LIST_DIR}/channels-compare.cmake)
-execute_process(COMMAND python3 ${SCRIPT} 3 30 10 ${LIBRARY} OUTPUT_VARIABLE printed
+set(ENV{PYTHONPATH} ${PACKAGE_DIR})
+set(ENV{PYTHONDONTWRITEBYTECODE} 1)
+execute_process(COMMAND ${PYTHON} ${SCRIPT} 3 30 10 OUTPUT_VARIABLE printed
                 RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "the Python example failed")
@@ -10,8 +12,8 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 channels_compare("${printed}" ${BANDCALC} ${WORK_DIR})
 
 # A count no spacing can have is a message, not a traceback or a failed allocation.
-execute_process(COMMAND python3 ${SCRIPT} 3 30 100000000000000000000 ${LIBRARY}
+execute_process(COMMAND ${PYTHON} ${SCRIPT} 3 30 100000000000000000000
                 RESULT_VARIABLE failed ERROR_VARIABLE told)
-if(NOT failed OR NOT told STREQUAL "channels.py: COUNT must be from 2 to 10000000\n")
+if(NOT failed OR NOT told STREQUAL "channels.py: the count is below 2 or too large\n")
   message(FATAL_ERROR "an absurd count gave status '${failed}' and '${told}'")
 endif()

@@ -1,0 +1,173 @@
+"""Tests of the Python package: its values against erbtable's rows and bandcalc's digits, the
+array and spacing forms, constants, errors and the finding of the library; with numpy or, under
+BANDCALC_TEST_HIDE_NUMPY=1, without it."""
+import math
+import os
+import struct
+import subprocess
+import sys
+
+import pytest
+
+import bandcalc
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
+ERBTABLE = os.environ["ERBTABLE"]
+SWITCH = {"frequency": [], "erb_number": ["-n"], "erb_width": ["-e"]}
+SINGLE = {"frequency": bandcalc.from_frequency, "erb_number": bandcalc.from_erb_number,
+          "erb_width": bandcalc.from_erb_width}
+ARRAY = {"frequency": bandcalc.from_frequencies, "erb_number": bandcalc.from_erb_numbers,
+         "erb_width": bandcalc.from_erb_widths}
+# Values that are floats exactly, so that erbtable reads the very input the package gets.
+TYPED = {"frequency": [0.0, 0.5, 100.0, 440.0, 1000.0, 12345.5, 20000.0],
+         "erb_number": [0.0, 0.25, 1.0, 15.5, 30.0, 40.0],
+         "erb_width": [25.0, 32.5, 100.0, 132.5, 1000.0]}
+
+
+def bits(x):
+    return struct.pack("<f", x)
+
+
+def erbtable(*words):
+    """erbtable's rows for words, as tuples of floats."""
+    out = subprocess.run([ERBTABLE, "-H", *words], capture_output=True, text=True, check=True)
+    return [tuple(float(f) for f in line.split("\t")) for line in out.stdout.splitlines()]
+
+
+def same_rows(got, want):
+    """Whether the rows got (Values, or a structured array) are want's, to the bit."""
+    if numpy is not None and isinstance(got, numpy.ndarray):
+        got = [bandcalc.Values(float(r["frequency_hz"]), float(r["p"]), float(r["erb_width_hz"]),
+                               float(r["erb_number"])) for r in got]
+    return len(got) == len(want) and all(
+        [bits(x) for x in g] == [bits(x) for x in w] for g, w in zip(got, want))
+
+
+@pytest.mark.parametrize("kind", bandcalc.KINDS)
+def test_values_are_erbtables_rows(kind):
+    want = erbtable(*SWITCH[kind], *[repr(x) for x in TYPED[kind]])
+    assert same_rows([SINGLE[kind](x) for x in TYPED[kind]], want)
+    assert same_rows(ARRAY[kind](TYPED[kind]), want)  # a list in, a list of Values out
+    if numpy is not None:
+        assert same_rows(ARRAY[kind](numpy.array(TYPED[kind], dtype=numpy.float32)), want)
+
+
+def test_two_decimals_are_bandcalcs():
+    v = bandcalc.from_frequency(1000)
+    assert "%.2f %.2f %.2f" % (v.p, v.erb_width_hz, v.erb_number) == "30.19 132.49 15.59"
+    assert v == bandcalc.Values(1000.0, v.p, v.erb_width_hz, v.erb_number)
+
+
+def test_input_is_rounded_to_single_precision_first():
+    assert bandcalc.from_frequency(0.1).frequency_hz == struct.unpack("<f", bits(0.1))[0]
+    assert bandcalc.from_frequency(1e39).frequency_hz == math.inf
+
+
+def test_values_outside_the_scale_are_not_checked():
+    assert bandcalc.from_erb_width(10).frequency_hz < 0
+    assert all(math.isnan(x) for x in bandcalc.from_frequency(math.nan))
+    assert all(math.isnan(x) for x in bandcalc.from_frequencies([math.nan])[0])
+
+
+@pytest.mark.parametrize("words, call", [
+    (["-s", "50,8000,32"], lambda: bandcalc.space(50, 8000, 32)),
+    (["-n", "-s", "1,30,7"], lambda: bandcalc.space(1, 30, 7, kind="erb_number")),
+    (["-e", "-s", "30,900,5"], lambda: bandcalc.space(30, 900, 5, kind="erb_width")),
+    (["-d", "50,300,1"], lambda: bandcalc.space_by_step(50, 300, 1)),
+    (["-n", "-d", "1,5,0.5"], lambda: bandcalc.space_by_step(1, 5, 0.5, kind="erb_number")),
+])
+def test_spacings_are_erbtables(words, call):
+    rows = call()
+    assert same_rows(rows, erbtable(*words))
+    if numpy is None:
+        assert isinstance(rows[0], bandcalc.Values)
+    else:
+        assert rows.dtype == bandcalc.DTYPE
+
+
+@pytest.mark.skipif(numpy is None, reason="numpy is not installed")
+def test_numpy_arrays_keep_their_shape_and_make_a_table():
+    typed = numpy.array([[100, 1000], [440, 4000]])
+    rows = bandcalc.from_frequencies(typed)
+    assert rows.shape == (2, 2)
+    assert rows.dtype.names == ("frequency_hz", "frequency_khz", "erb_number", "erb_width_hz", "p")
+    assert rows[0, 1]["frequency_hz"] == 1000
+    assert rows[0, 1]["frequency_khz"] == numpy.float32(1)
+    assert same_rows(rows.ravel(), [tuple(bandcalc.from_frequency(x)) for x in (100, 1000, 440, 4000)])
+    pandas = pytest.importorskip("pandas")
+    table = pandas.DataFrame(bandcalc.from_frequencies(numpy.array([100, 1000])))
+    assert list(table.columns) == list(rows.dtype.names)
+    assert len(table) == 2
+
+
+def test_constants():
+    default = bandcalc.Constants(24.673, 4.37)
+    assert bandcalc.from_frequency(1000, constants=default) == bandcalc.from_frequency(1000)
+    other = bandcalc.Constants(24.7, 4.37)
+    c1, c2 = (struct.unpack("<f", bits(x))[0] for x in (24.7, 4.37))
+    assert other.c3 == struct.unpack("<f", bits(2302.6 / (c1 * c2)))[0]
+    assert bandcalc.from_frequency(0, constants=other).erb_width_hz == other.c1
+    given = bandcalc.Constants(24.7, 4.37, 21.4)
+    assert given.c3 == struct.unpack("<f", bits(21.4))[0]
+    assert bandcalc.from_frequency(1000, constants=(24.7, 4.37, 21.4)) == \
+        bandcalc.from_frequency(1000, constants=given)
+    assert bandcalc.space(1, 5, 3, kind="erb_number", constants=given)[0][0] != \
+        bandcalc.space(1, 5, 3, kind="erb_number")[0][0]
+
+
+@pytest.mark.parametrize("call, error, text", [
+    (lambda: bandcalc.space(100, 50, 3), ValueError, "low is not below high"),
+    (lambda: bandcalc.space(-1, 50, 3), ValueError, "below the scale"),
+    (lambda: bandcalc.space(1, 50, 1), ValueError, "count"),
+    (lambda: bandcalc.space(1, 50, 10**20), ValueError, "count"),
+    (lambda: bandcalc.space(1, 50, 3.0), TypeError, "count must be an integer"),
+    (lambda: bandcalc.space(1, 50, 3, kind="hz"), ValueError, "kind must be one of"),
+    (lambda: bandcalc.space_by_step(1, 50, 0), ValueError, "step"),
+    (lambda: bandcalc.space_by_step(0, 20000, 1e-7), ValueError, "rows"),
+    (lambda: bandcalc.from_frequency("1000"), TypeError, "must be a number"),
+    (lambda: bandcalc.from_frequency(None), TypeError, "must be a number"),
+    (lambda: bandcalc.from_erb_number(True), TypeError, "must be a number"),
+    (lambda: bandcalc.from_frequencies([1, "x"]), TypeError, "must be a number"),
+    (lambda: bandcalc.Constants("a", 4.37), TypeError, "c1 must be a number"),
+])
+def test_errors(call, error, text):
+    with pytest.raises(error, match=text):
+        call()
+
+
+@pytest.mark.skipif(numpy is None, reason="numpy is not installed")
+def test_array_of_no_numbers_is_refused():
+    with pytest.raises(TypeError, match="must be numbers"):
+        bandcalc.from_frequencies(numpy.array(["100"]))
+
+
+def test_versions():
+    assert bandcalc.__version__ == bandcalc.library_version() == "1.1.0"
+
+
+def test_library_not_found_names_what_was_tried():
+    env = dict(os.environ, BANDCALC_ERB_LIBRARY="/nowhere/libbandcalc-erb.so.1")
+    run = subprocess.run([sys.executable, "-c", "import bandcalc"], env=env, capture_output=True,
+                         text=True)
+    assert run.returncode != 0
+    assert "ImportError: bandcalc: cannot load the conversions library; tried: " \
+           "/nowhere/libbandcalc-erb.so.1" in run.stderr
+
+
+def test_library_named_in_the_environment_is_loaded():
+    env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._library.PATH)
+    run = subprocess.run([sys.executable, "-c", "import bandcalc; print(bandcalc.library_version())"],
+                         env=env, capture_output=True, text=True, check=True)
+    assert run.stdout == "1.1.0\n"
+
+
+def test_installed_package_loads_the_library_installed_with_it():
+    prefix = os.environ.get("BANDCALC_TEST_PREFIX")
+    if not prefix:
+        pytest.skip("run on the build tree")
+    assert bandcalc._library.PATH.startswith(prefix + "/")
+    assert bandcalc.__file__.startswith(prefix + "/")
