@@ -122,15 +122,23 @@ Output makeOutput(int fd)
     return out;
 }
 
+void useBlock(Output& out, char* larger, std::size_t size)
+{
+    flush(out);
+    out.larger = larger;
+    out.size = size;
+}
+
 bool putLine(Output& out, std::string_view line)
 {
+    char* const block = out.larger != nullptr ? out.larger : out.block;
     while (out.error == 0 && !line.empty()) {
-        const std::size_t n = std::min(line.size(), outputBlock - out.used);
-        std::memcpy(out.block + out.used, line.data(), n);
+        const std::size_t n = std::min(line.size(), out.size - out.used);
+        std::memcpy(block + out.used, line.data(), n);
         out.used += n;
         line.remove_prefix(n);
-        if (out.used >= outputBlock) {
-            out.error = writeAll(out.fd, out.block, out.used);
+        if (out.used >= out.size) {
+            out.error = writeAll(out.fd, block, out.used);
             out.used = 0;
         }
     }
@@ -143,7 +151,7 @@ bool putLine(Output& out, std::string_view line)
 bool flush(Output& out)
 {
     if (out.error == 0 && out.used > 0) {
-        out.error = writeAll(out.fd, out.block, out.used);
+        out.error = writeAll(out.fd, out.larger != nullptr ? out.larger : out.block, out.used);
         out.used = 0;
     }
     return out.error == 0;

@@ -1,5 +1,6 @@
 // The console writer: lines to an output file descriptor, written through at once on a terminal
-// and otherwise in 512-byte blocks, and messages to standard error, each in one write.
+// and otherwise in blocks (512 bytes, or a larger block of the caller's), and messages to
+// standard error, each in one write.
 #ifndef BANDCALC_WRITER_H
 #define BANDCALC_WRITER_H
 
@@ -15,12 +16,17 @@ struct Output {
     int fd = 1;
     bool direct = false; // each line is written at once (a terminal)
     char block[outputBlock];
+    char* larger = nullptr;         // a block of the caller's, used in place of block when set
+    std::size_t size = outputBlock; // the bytes of the block in use
     std::size_t used = 0;
     int error = 0; // errno of the first failed write, 0 while none failed
 };
 
 // An output on fd: written through when fd is a terminal, in blocks otherwise.
 Output makeOutput(int fd);
+
+// Makes out write in blocks of the size of larger (which must outlive it) instead of 512 bytes.
+void useBlock(Output& out, char* larger, std::size_t size);
 
 // Adds a line to out and writes each block as soon as it is full (each line at once, on a
 // terminal). Returns false once a write has failed (Output::error tells why); nothing more is

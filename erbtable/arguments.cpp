@@ -2,6 +2,7 @@
 #include "arguments.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "reader.h"
 #include "table.h"
@@ -9,20 +10,24 @@
 namespace erbtable {
 namespace {
 
-// Splits "LOW,HIGH,LAST" into its three fields.
-bool threeFields(std::string_view text, std::string_view fields[3])
+// Splits text at its commas into at most 3 fields; how many there are, or 0 when more.
+int fieldsOf(std::string_view text, std::string_view fields[3])
 {
-    for (int i = 0; i < 2; ++i) {
-        const std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos) {
-            return false;
+    int n = 0;
+    for (;;) {
+        if (n == 3) {
+            return 0;
         }
-        fields[i] = text.substr(0, comma);
+        const std::size_t comma = text.find(',');
+        fields[n++] = text.substr(0, comma);
+        if (comma == std::string_view::npos) {
+            return n;
+        }
         text.remove_prefix(comma + 1);
     }
-    fields[2] = text;
-    return text.find(',') == std::string_view::npos;
 }
+
+bool positive(float x) { return std::isfinite(x) && x > 0.0F; }
 
 // A count is decimal digits only: no sign, no white space.
 bool countIn(std::string_view text, std::size_t& count)
@@ -53,9 +58,33 @@ bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
 {
     std::string_view fields[3];
     spacing.byCount = byCount;
-    return threeFields(text, fields) && numberIn(fields[0], spacing.low)
+    return fieldsOf(text, fields) == 3 && numberIn(fields[0], spacing.low)
            && numberIn(fields[1], spacing.high)
            && (byCount ? countIn(fields[2], spacing.count) : numberIn(fields[2], spacing.step));
+}
+
+bool constantsIn(std::string_view text, erb::ErbConstants& constants)
+{
+    std::string_view fields[3];
+    const int n = fieldsOf(text, fields);
+    float c[3] = {};
+    for (int i = 0; i < n; ++i) {
+        if (!numberIn(fields[i], c[i])) {
+            return false;
+        }
+    }
+    if (n != 2 && n != 3) {
+        return false;
+    }
+    erb::ErbConstants k = erb::makeErbConstants(c[0], c[1]);
+    if (n == 3) {
+        k.c3 = c[2];
+    }
+    if (!positive(k.c1) || !positive(k.c2) || !positive(k.c3)) {
+        return false;
+    }
+    constants = k;
+    return true;
 }
 
 bool digitsIn(std::string_view text, int& digits)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "bandcalc/erb.h"
+
 namespace erbtable {
 
 // The ends and the count or step of -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP.
@@ -23,6 +25,10 @@ bool numberIn(std::string_view text, float& value);
 // The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as
 // number words, a count as decimal digits. False when text is not of that form.
 bool spacingIn(std::string_view text, bool byCount, Spacing& spacing);
+
+// The constants of -C C1,C2[,C3] in text, C3 left out worked out as for the defaults. False when
+// text is not of that form, or a constant, given or worked out, is not a finite number above 0.
+bool constantsIn(std::string_view text, erb::ErbConstants& constants);
 
 // The decimals of -p: one digit from 0 to maxDigits.
 bool digitsIn(std::string_view text, int& digits);

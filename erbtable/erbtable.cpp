@@ -2,6 +2,7 @@
 // scripts, spreadsheets and other programs, with the numbers bandcalc computes.
 #include <unistd.h>
 
+#include <cctype>
 #include <new>
 #include <string>
 #include <string_view>
@@ -25,14 +26,15 @@ enum ExitStatus {
 };
 
 constexpr std::string_view usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ... | -s LOW,HIGH,COUNT |"
-    " -d LOW,HIGH,STEP]\n";
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-C C1,C2[,C3]]"
+    " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 constexpr std::string_view helpText =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ...]\n"
-    "       erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] -s LOW,HIGH,COUNT\n"
-    "       erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] -d LOW,HIGH,STEP\n"
-    "       erbtable -h | -V\n"
+    "usage: erbtable [OPTIONS] [VALUE ...]\n"
+    "       erbtable [OPTIONS] -s LOW,HIGH,COUNT\n"
+    "       erbtable [OPTIONS] -d LOW,HIGH,STEP\n"
+    "       erbtable -h | --help | -V | --version\n"
+    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-C C1,C2[,C3]], before the values\n"
     "Prints frequency_hz, p, erb_width_hz and erb_number for each value: frequencies in Hz,\n"
     "from the VALUE words or else from standard input.\n"
     "  -n        the values are ERB numbers\n"
@@ -43,7 +45,12 @@ constexpr std::string_view helpText =
     "  -H        no header line\n"
     "  -p DIGITS every number with DIGITS (0 to 9) decimals, not the shortest exact text\n"
     "  -l        write each row at once\n"
+    "  -k        a row of empty fields for each word refused, so that row i answers word i\n"
+    "  -C C1,C2[,C3]  other constants; C3 left out is 2302.6 / (C1 * C2)\n"
     "  -h        this text;  -V  the version\n";
+
+constexpr std::string_view constantsWanted =
+    "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0";
 
 // The outcome of the switches: go on to the table, or end with a status.
 enum class Switches { table, usage, help, version };
@@ -64,7 +71,7 @@ erb::Kind kindOf(bool number, bool width)
 }
 
 // Reads the switches into settings; a usage error is written here.
-Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtable::Settings& s)
+Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Settings& s)
 {
     options::opterr = 0;
     bool number = false;
@@ -72,7 +79,24 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtab
     const char* spacing = nullptr;
     bool byCount = true;
     int c = 0;
-    while ((c = options::getopt(argc, argv, "necHp:ls:d:hV")) != -1) {
+    for (;;) {
+        // A word of its own that begins with -- (the scanner ends the switches at one).
+        if (options::optind < argc) {
+            const std::string_view word = argv[options::optind];
+            if (word == "--help") {
+                return Switches::help;
+            }
+            if (word == "--version") {
+                return Switches::version;
+            }
+            if (word.starts_with("--") && word != "--") {
+                fail("unknown switch " + console::escaped(word));
+                return Switches::usage;
+            }
+        }
+        if ((c = options::getopt(argc, argv, "necHp:lkC:s:d:hV")) == -1) {
+            break;
+        }
         switch (c) {
         case 'n':
             number = true;
@@ -95,6 +119,15 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtab
         case 'l':
             s.lineBuffered = true;
             break;
+        case 'k':
+            s.rowPerWord = true;
+            break;
+        case 'C':
+            if (!erbtable::constantsIn(options::optarg, k)) {
+                fail(constantsWanted);
+                return Switches::usage;
+            }
+            break;
         case 's':
         case 'd':
             if (spacing != nullptr) {
@@ -112,6 +145,9 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtab
             switch (options::optopt) {
             case 'p':
                 fail("-p wants DIGITS from 0 to 9");
+                break;
+            case 'C':
+                fail(constantsWanted);
                 break;
             case 's':
             case 'd':
@@ -140,6 +176,16 @@ Switches readSwitches(int argc, char* argv[], const erb::ErbConstants& k, erbtab
             return Switches::usage;
         }
     } else if (options::optind < argc) {
+        // Switches come before the values: -c after one is a mistake, not a word to refuse.
+        for (int i = options::optind + 1; i < argc; ++i) {
+            const std::string_view word = argv[i];
+            if (word.size() >= 2 && word[0] == '-'
+                && std::isalpha(static_cast<unsigned char>(word[1])) != 0) {
+                fail("switch " + console::escaped(word)
+                     + " after a value: switches come before the values");
+                return Switches::usage;
+            }
+        }
         s.source = erbtable::Source::words;
         // A lone - stands for standard input only as the only word; among values it is a word
         // like any other (and no number).
@@ -163,7 +209,7 @@ int print(std::string_view text)
 // The run after the signals are caught: its exit status.
 int run(int argc, char* argv[])
 {
-    const erb::ErbConstants k = erb::makeErbConstants();
+    erb::ErbConstants k = erb::makeErbConstants();
     erbtable::Settings s;
     switch (readSwitches(argc, argv, k, s)) {
     case Switches::table:

@@ -21,6 +21,9 @@ namespace {
 // The rows of a spacing made and written at a time.
 constexpr std::size_t chunkRows = 1024;
 
+// The block of rows written at a time to a file or a pipe.
+constexpr std::size_t largeBlock = 64 * 1024;
+
 std::string shortest(float value)
 {
     char text[32];
@@ -30,6 +33,7 @@ std::string shortest(float value)
 struct Table {
     console::Output out;
     Format format;
+    bool rowPerWord = false; // -k
 };
 
 bool putRow(Table& t, const erb::ErbValues& v)
@@ -46,11 +50,14 @@ Outcome finish(Table& t, Outcome done)
                : Outcome::writeFailed;
 }
 
-// Tells why a word gets no row; where is "line L" or "argument N".
-void refuse(const std::string& where, std::string_view why, std::string_view bytes, bool cut)
+// Tells why a word gets no row of values, where being "line L" or "argument N", and with -k
+// writes its empty row; false when that write failed.
+bool refuse(Table& t, const std::string& where, std::string_view why, std::string_view bytes,
+            bool cut)
 {
     console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ", bytes,
                         cut);
+    return !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
 }
 
 Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
@@ -78,13 +85,19 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         case console::ReadStatus::number: {
             erb::ErbValues v{};
             const std::string_view word(r.word.bytes, r.word.length);
+            bool written = true;
             if (r.status == console::ReadStatus::notNumber) {
-                refuse("line " + std::to_string(r.line), "not a number", word, r.word.cut);
+                written =
+                    refuse(t, "line " + std::to_string(r.line), "not a number", word, r.word.cut);
                 refused = true;
             } else if (!onScale(s.kind, r.value, k, v)) {
-                refuse("line " + std::to_string(r.line), "out of range", word, r.word.cut);
+                written =
+                    refuse(t, "line " + std::to_string(r.line), "out of range", word, r.word.cut);
                 refused = true;
-            } else if (!putRow(t, v)) {
+            } else {
+                written = putRow(t, v);
+            }
+            if (!written) {
                 return finish(t, Outcome::writeFailed);
             }
             break;
@@ -105,15 +118,17 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
         const bool cut = text.size() > shown.size();
         float typed = 0.0F;
         erb::ErbValues v{};
+        bool written = true;
         if (!numberIn(text, typed)) {
-            refuse(where, "not a number", shown, cut);
+            written = refuse(t, where, "not a number", shown, cut);
             refused = true;
-            continue;
+        } else if (!onScale(s.kind, typed, k, v)) {
+            written = refuse(t, where, "out of range", shown, cut);
+            refused = true;
+        } else {
+            written = putRow(t, v);
         }
-        if (!onScale(s.kind, typed, k, v)) {
-            refuse(where, "out of range", shown, cut);
-            refused = true;
-        } else if (!putRow(t, v)) {
+        if (!written) {
             return finish(t, Outcome::writeFailed);
         }
         if (console::caughtSignal() != 0) {
@@ -208,7 +223,13 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     Table t;
     t.out = console::makeOutput(STDOUT_FILENO);
     t.out.direct = t.out.direct || s.lineBuffered;
+    // Rows for a program or a file go out in large blocks: nothing asks for 512 bytes here.
+    static char block[largeBlock];
+    if (!t.out.direct) {
+        console::useBlock(t.out, block, sizeof block);
+    }
     t.format = s.format;
+    t.rowPerWord = s.rowPerWord;
     if (s.header && !console::putLine(t.out, headerOf(s.format))) {
         return finish(t, Outcome::writeFailed);
     }

@@ -24,6 +24,7 @@ struct Settings {
     Format format;
     bool header = true;
     bool lineBuffered = false; // each row is written at once
+    bool rowPerWord = false;   // -k: a word refused gets a row of empty fields
     Source source = Source::input;
     Spacing spacing;
     int firstWord = 0; // of the argument words, with Source::words

@@ -1,5 +1,6 @@
-// erbtable's table: the header and one row of the four values as text, tab-separated or CSV, each
-// number in its shortest exact form or with a fixed count of decimals.
+// erbtable's table: the header and one row of the four values as text, tab-separated or CSV (both
+// with lines ended by LF), each number in its shortest exact form or with a fixed count of
+// decimals.
 #ifndef ERBTABLE_TABLE_H
 #define ERBTABLE_TABLE_H
 
@@ -13,18 +14,23 @@ namespace erbtable {
 // How the rows are written.
 struct Format {
     bool csv = false;
-    int digits = -1; // decimals of every number; -1: the shortest text that reads back the float
+    int digits = -1; // decimals of every number; -1: the shortest text that reads back the float,
+                     // in fixed notation from 1e-4 to below 1e16 and in scientific notation else
 };
 
 // The most decimals a number is written with.
 constexpr int maxDigits = 9;
 
 // The longest row formatRow makes: four numbers of at most 52 characters (-3.4e38 with nine
-// decimals), their separators and the line end.
+// decimals; a shortest one has at most 22, -0.000123456789 or -1234567900000000 among them),
+// their separators and the line end.
 constexpr std::size_t rowMax = 4 * 53 + 2;
 
 // The header line: frequency_hz, p, erb_width_hz and erb_number.
 std::string_view headerOf(const Format& format);
+
+// The row of a word refused with -k: its four fields empty.
+std::string_view emptyRowOf(const Format& format);
 
 // Writes the row for values into row, which has room for rowMax bytes, and returns its length:
 // freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end.

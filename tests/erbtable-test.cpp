@@ -24,8 +24,9 @@ Outcome erbtable(const std::vector<std::string>& words, const std::string& input
 const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
 const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
-const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ... | "
-                              "-s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
+const std::string usageLine =
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] "
+    "[-C C1,C2[,C3]] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 std::string usageError(const std::string& message)
 {
@@ -59,7 +60,7 @@ const Case cases[] = {
     {"csv",
      {"-c", "1000"},
      "",
-     "frequency_hz,p,erb_width_hz,erb_number\r\n1000,30.190046,132.494,15.589159\r\n",
+     "frequency_hz,p,erb_width_hz,erb_number\n1000,30.190046,132.494,15.589159\n",
      "",
      0},
     {"twoDecimals", {"-p", "2", "1000"}, "", header + "1000.00\t30.19\t132.49\t15.59\n", "", 0},
@@ -136,6 +137,52 @@ const Case cases[] = {
      "0\n",
      header + row1000,
      "erbtable: argument 1: not a number: \"-\"\nerbtable: argument 3: not a number: \"-\"\n",
+     2},
+
+    // -k: a row for every word, empty for each word refused.
+    {"rowPerWordFromInput",
+     {"-k"},
+     "1000\nabc\n2000\n",
+     header + row1000 + "\t\t\t\n" + "2000\t33.28964\t240.31502\t21.111431\n",
+     "erbtable: line 2: not a number: \"abc\"\n",
+     2},
+    {"rowPerWordCsvWords",
+     {"-k", "-c", "-H", "x", "1000", "-1"},
+     "",
+     ",,,\n1000,30.190046,132.494,15.589159\n,,,\n",
+     "erbtable: argument 4: not a number: \"x\"\nerbtable: argument 6: out of range: \"-1\"\n",
+     2},
+    {"negativeValuesAfterAValue",
+     {"-H", "1000", "-5", "-0", "-.5"},
+     "",
+     row1000 + row0,
+     "erbtable: argument 3: out of range: \"-5\"\nerbtable: argument 5: out of range: \"-.5\"\n",
+     2},
+    {"dashDashEndsSwitches",
+     {"--", "-c"},
+     "",
+     header,
+     "erbtable: argument 2: not a number: \"-c\"\n",
+     2},
+
+    // -C: other constants; C3 worked out, or given.
+    {"constantsWorkedOut",
+     {"-C", "24.7,4.37", "-H", "1000"},
+     "",
+     "1000\t30.157042\t132.639\t15.572117\n",
+     "",
+     0},
+    {"constantsGiven",
+     {"-C", "24.7,4.37,21.4", "-H", "1000"},
+     "",
+     "1000\t30.157042\t132.639\t15.621449\n",
+     "",
+     0},
+    {"constantsWidthFromC1",
+     {"-e", "-C", "30,4.37", "-H", "30", "29.9"},
+     "",
+     "0\t0\t30\t0\n",
+     "erbtable: argument 6: out of range: \"29.9\"\n",
      2},
 
     // The manual's examples.
@@ -215,6 +262,51 @@ const Case cases[] = {
      "",
      usageError("-d makes at most 10000000 rows"),
      1},
+    {"longVersion", {"--version"}, "", "erbtable " BANDCALC_VERSION "\n", "", 0},
+    {"unknownLongSwitch",
+     {"--frobnicate", "1000"},
+     "",
+     "",
+     usageError("unknown switch --frobnicate"),
+     1},
+    {"unknownLongSwitchAfterShort",
+     {"-c", "--nope"},
+     "",
+     "",
+     usageError("unknown switch --nope"),
+     1},
+    {"switchAfterValue",
+     {"1000", "-c"},
+     "",
+     "",
+     usageError("switch -c after a value: switches come before the values"),
+     1},
+    {"switchAfterValues",
+     {"-k", "1", "abc", "-Hx"},
+     "",
+     "",
+     usageError("switch -Hx after a value: switches come before the values"),
+     1},
+    {"constantsRefused",
+     {"-C", "1e30,1e30", "1000"},
+     "",
+     "",
+     usageError(
+         "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0"),
+     1},
+    {"constantsOneField",
+     {"-C", "24.7"},
+     "",
+     "",
+     usageError(
+         "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0"),
+     1},
+    {"constantsWidthSpacing",
+     {"-e", "-C", "30,4.37", "-s", "10,100,3"},
+     "",
+     "",
+     usageError("-s wants LOW,HIGH,COUNT with 30 <= LOW < HIGH and COUNT >= 2"),
+     1},
     {"switchBytesEscaped", {"-\x1b"}, "", "", usageError("unknown switch -\\x1b"), 1},
     {"switchNewlineEscaped", {"-\n"}, "", "", usageError("unknown switch -\\x0a"), 1},
     {"switchHighByteEscaped", {"-\xff"}, "", "", usageError("unknown switch -\\xff"), 1},
@@ -261,14 +353,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Table, testing::ValuesIn(cases),
 // Tests that -h prints the usage, begun by the synopsis, to standard output, whatever follows.
 TEST(Switches, helpGoesToStandardOutput)
 {
-    const Outcome r = erbtable({"-h", "-x", "1000"});
-    EXPECT_EQ(r.out.rfind("usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [VALUE ...]\n", 0),
-              0U)
-        << r.out;
-    EXPECT_NE(r.out.find("  -d L,H,S  rows from L in steps of S ERB numbers up to H\n"),
-              std::string::npos);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    for (const char* help : {"-h", "--help"}) {
+        const Outcome r = erbtable({help, "-x", "1000"});
+        EXPECT_EQ(r.out.rfind("usage: erbtable [OPTIONS] [VALUE ...]\n", 0), 0U) << r.out;
+        EXPECT_NE(r.out.find("  -d L,H,S  rows from L in steps of S ERB numbers up to H\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 // Tests that -h and -V fail as rows do when standard output cannot be written: the message and

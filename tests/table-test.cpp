@@ -38,14 +38,27 @@ const erb::ErbValues at1000 = valuesOf(1000.0F, 30.190046F, 132.494F, 15.589159F
 
 const RowCase rowCases[] = {
     {"shortest", at1000, {}, "1000\t30.190046\t132.494\t15.589159\n"},
-    {"csv", at1000, {true, -1}, "1000,30.190046,132.494,15.589159\r\n"},
+    {"csv", at1000, {true, -1}, "1000,30.190046,132.494,15.589159\n"},
     {"twoDecimals", at1000, {false, 2}, "1000.00\t30.19\t132.49\t15.59\n"},
-    {"noDecimals", at1000, {true, 0}, "1000,30,132,16\r\n"},
+    {"noDecimals", at1000, {true, 0}, "1000,30,132,16\n"},
     {"shortestExtremes",
      valuesOf(FLT_MAX, -0.0F, 0x1p-149F, -FLT_MAX),
      {},
      "3.4028235e+38\t-0\t1e-45\t-3.4028235e+38\n"},
-    {"notFinite", valuesOf(INFINITY, -INFINITY, NAN, 0.0F), {true, 3}, "inf,-inf,nan,0.000\r\n"},
+    // Shortest digits, in fixed notation from 1e-4 to below 1e16, scientific beyond.
+    {"fixedNotation",
+     valuesOf(100000.0F, 1000000.0F, 123456792.0F, 0.0001F),
+     {},
+     "100000\t1000000\t123456790\t0.0001\n"},
+    {"fixedNotationEdges",
+     valuesOf(9999999e8F, -0.00012345678F, 0.5F, 24.673F),
+     {},
+     "999999900000000\t-0.00012345678\t0.5\t24.673\n"},
+    {"scientificNotation",
+     valuesOf(1e-5F, 1e16F, 9.9e-5F, 1e38F),
+     {},
+     "1e-05\t1e+16\t9.9e-05\t1e+38\n"},
+    {"notFinite", valuesOf(INFINITY, -INFINITY, NAN, 0.0F), {true, 3}, "inf,-inf,nan,0.000\n"},
     // The longest row of all: four numbers of 39 integer digits, a sign and nine decimals.
     {"longestRow",
      valuesOf(-FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX),
@@ -53,7 +66,7 @@ const RowCase rowCases[] = {
      "-340282346638528859811704183484516925440.000000000,"
      "-340282346638528859811704183484516925440.000000000,"
      "-340282346638528859811704183484516925440.000000000,"
-     "-340282346638528859811704183484516925440.000000000\r\n"},
+     "-340282346638528859811704183484516925440.000000000\n"},
 };
 
 class Row : public testing::TestWithParam<RowCase> {};
@@ -72,8 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Row, testing::ValuesIn(rowCases),
 
 TEST(Header, namesTheColumnsInEachFormat)
 {
+    EXPECT_EQ(erbtable::emptyRowOf({}), "\t\t\t\n");
+    EXPECT_EQ(erbtable::emptyRowOf({true, -1}), ",,,\n");
     EXPECT_EQ(erbtable::headerOf({}), "frequency_hz\tp\terb_width_hz\terb_number\n");
-    EXPECT_EQ(erbtable::headerOf({true, 2}), "frequency_hz,p,erb_width_hz,erb_number\r\n");
+    EXPECT_EQ(erbtable::headerOf({true, 2}), "frequency_hz,p,erb_width_hz,erb_number\n");
 }
 
 struct SpacingCase {
@@ -146,6 +161,23 @@ TEST(ValueWord, isOneNumberAndNothingElse)
             EXPECT_EQ(value, c.value) << c.text;
             EXPECT_FALSE(std::signbit(value) && value == 0.0F) << c.text;
         }
+    }
+}
+
+TEST(Constants, areTwoOrThreeFieldsAboveZero)
+{
+    erb::ErbConstants k{};
+    ASSERT_TRUE(erbtable::constantsIn("24.7,4.37", k));
+    EXPECT_EQ(k.c1, 24.7F);
+    EXPECT_EQ(k.c3, static_cast<float>(
+                        2302.6 / (static_cast<double>(24.7F) * static_cast<double>(4.37F))));
+    ASSERT_TRUE(erbtable::constantsIn("24.7,4.37,21.4", k));
+    EXPECT_EQ(k.c3, 21.4F);
+    for (const char* text : {"24.7", "1,2,3,4", "a,4.37", "24.7,", "0,4.37", "-1,4.37", "1e30,1e30",
+                             "24.7,4.37,0", "24.7,4.37,1e39", " 24.7,4.37", ""}) {
+        erb::ErbConstants before = erb::makeErbConstants();
+        EXPECT_FALSE(erbtable::constantsIn(text, before)) << text;
+        EXPECT_EQ(before.c1, 24.673F) << text; // left as it was
     }
 }
 
