@@ -3,76 +3,75 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <cmath>
 
 namespace erbtable {
 namespace {
 
-// Below this magnitude and from the next one on, a number is written in scientific notation.
+// The powers of ten between which a shortest number is written in fixed notation.
 constexpr int lowestFixedExponent = -4;
 constexpr int firstScientificExponent = 16;
-
-// Writes the shortest text that reads back to value: the digits of std::to_chars's shortest
-// scientific form, in fixed notation when 1e-4 <= |value| < 1e16 (zeros where the digits end
-// before the point, no trailing point), and as that scientific form otherwise.
-char* putShortest(char* at, float value)
-{
-    char scientific[32];
-    const auto [last, ec] = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                          std::chars_format::scientific);
-    const char* e = static_cast<const char*>(
-        std::memchr(scientific, 'e', static_cast<std::size_t>(last - scientific)));
-    if (e == nullptr) { // inf or nan
-        return std::copy(scientific, last, at);
-    }
-    int exponent = 0;
-    std::from_chars(e[1] == '+' ? e + 2 : e + 1, last, exponent);
-    if (value != 0.0F && (exponent < lowestFixedExponent || exponent >= firstScientificExponent)) {
-        return std::copy(scientific, last, at);
-    }
-    // The significant digits, without sign and point: d[0] d[1] ... x 10^(exponent - n + 1).
-    const char* p = scientific;
-    if (*p == '-') {
-        *at++ = *p++;
-    }
-    char digits[16];
-    std::size_t n = 0;
-    for (; p < e; ++p) {
-        if (*p != '.') {
-            digits[n++] = *p;
-        }
-    }
-    if (value == 0.0F) {
-        exponent = 0;
-    }
-    if (exponent < 0) {
-        *at++ = '0';
-        *at++ = '.';
-        for (int i = -1; i > exponent; --i) {
-            *at++ = '0';
-        }
-        return std::copy(digits, digits + n, at);
-    }
-    const auto integer = static_cast<std::size_t>(exponent) + 1;
-    for (std::size_t i = 0; i < integer; ++i) {
-        *at++ = i < n ? digits[i] : '0';
-    }
-    if (n > integer) {
-        *at++ = '.';
-        at = std::copy(digits + integer, digits + n, at);
-    }
-    return at;
-}
 
 char* putNumber(char* at, char* end, float value, int digits)
 {
     if (digits < 0) {
-        return putShortest(at, value);
+        return putShortest(at, end, value);
     }
     return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed, digits).ptr;
 }
 
 } // namespace
+
+// std::to_chars's plain form is the shortest text in fixed or in scientific notation, whichever
+// is shorter: outside [1e-4, 1e16) always the scientific one, as wanted. Inside, its fixed form
+// has the same digits as the scientific one except for integers from 2^24 on, which it writes
+// to the last unit (67677216 where the shortest digits give 67677220); those, and the scientific
+// forms (1e+05), are written out from the scientific digits. bench/shortest checks the result
+// against the rule on every float.
+char* putShortest(char* at, char* end, float value)
+{
+    const float magnitude = std::fabs(value);
+    const bool wholeFromTwoTo24 = magnitude >= 0x1p24F && magnitude < 1e16F;
+    char* last = wholeFromTwoTo24 ? std::to_chars(at, end, value, std::chars_format::scientific).ptr
+                                  : std::to_chars(at, end, value).ptr;
+    if (last - at < 5 || last[-4] != 'e') { // fixed, or inf or nan; a float's exponent has 2 digits
+        return last;
+    }
+    const int tens = (last[-2] - '0') * 10 + (last[-1] - '0');
+    const int exponent = last[-3] == '-' ? -tens : tens;
+    if (exponent < lowestFixedExponent || exponent >= firstScientificExponent) {
+        return last;
+    }
+    // The significant digits d[0] d[1] ... d[n - 1], value = d.ddd x 10^exponent.
+    char* p = at;
+    if (*p == '-') {
+        ++p;
+    }
+    char digits[16];
+    std::size_t n = 0;
+    for (const char* q = p; q < last - 4; ++q) {
+        if (*q != '.') {
+            digits[n++] = *q;
+        }
+    }
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > exponent; --i) {
+            *p++ = '0';
+        }
+        return std::copy(digits, digits + n, p);
+    }
+    const auto integer = static_cast<std::size_t>(exponent) + 1;
+    for (std::size_t i = 0; i < integer; ++i) {
+        *p++ = i < n ? digits[i] : '0';
+    }
+    if (n > integer) {
+        *p++ = '.';
+        p = std::copy(digits + integer, digits + n, p);
+    }
+    return p;
+}
 
 std::string_view headerOf(const Format& format)
 {

@@ -1,0 +1,113 @@
+// Checks erbtable's shortest numbers against their rule on every float: for each of the 2^32 bit
+// patterns (or every Nth, with --every N), the text of erbtable::putShortest against the rule
+// applied to std::to_chars's shortest scientific form, written out here on its own. Prints the
+// count checked, the differences (the first few shown) and the time; exits 1 on any difference.
+//
+//   bench-shortest [--every N]
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "table.h"
+
+namespace {
+
+// The rule: the digits of the shortest scientific form, in fixed notation when the exponent is
+// from -4 to 15, that scientific form otherwise.
+std::string byRule(float value)
+{
+    char text[64];
+    const char* last =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const std::string scientific(static_cast<const char*>(text), last);
+    const std::size_t e = scientific.find('e');
+    if (e == std::string::npos) {
+        return scientific; // inf, nan
+    }
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    if (value != 0.0F && (exponent < -4 || exponent >= 16)) {
+        return scientific;
+    }
+    std::string sign;
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (scientific[i] == '-') {
+            sign = "-";
+        } else if (scientific[i] != '.') {
+            digits += scientific[i];
+        }
+    }
+    if (value == 0.0F) {
+        return sign + "0";
+    }
+    if (exponent < 0) {
+        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    const auto integer = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integer) {
+        return sign + digits + std::string(integer - digits.size(), '0');
+    }
+    return sign + digits.substr(0, integer) + "." + digits.substr(integer);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::uint64_t every = 1;
+    if (argc == 3 && std::string_view(argv[1]) == "--every") {
+        every = std::strtoull(argv[2], nullptr, 10);
+    } else if (argc != 1 || every == 0) {
+        std::fputs("usage: bench-shortest [--every N]\n", stderr);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
+    std::atomic<std::uint64_t> checked{0};
+    std::atomic<std::uint64_t> differences{0};
+    std::mutex shown;
+    std::vector<std::thread> workers;
+    constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::uint64_t mine = 0;
+            std::uint64_t wrong = 0;
+            for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
+                const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
+                char text[erbtable::shortestMax + 8];
+                const char* last = erbtable::putShortest(text, text + sizeof text, value);
+                const std::string_view got(text, static_cast<std::size_t>(last - text));
+                ++mine;
+                if (const std::string want = byRule(value); got != want) {
+                    if (wrong++ < 5) {
+                        const std::lock_guard<std::mutex> lock(shown);
+                        std::printf("0x%08x: %.*s, by the rule %s\n", static_cast<unsigned>(i),
+                                    static_cast<int>(got.size()), got.data(), want.c_str());
+                    }
+                }
+            }
+            checked += mine;
+            differences += wrong;
+        });
+    }
+    for (std::thread& w : workers) {
+        w.join();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("checked %llu floats (every %llu), %llu differences, %.1f s on %u threads\n",
+                static_cast<unsigned long long>(checked.load()),
+                static_cast<unsigned long long>(every),
+                static_cast<unsigned long long>(differences.load()), took.count(), threads);
+    return differences == 0 ? 0 : 1;
+}
