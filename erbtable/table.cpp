@@ -1,6 +1,8 @@
 // erbtable's table.
 #include "table.h"
 
+#include "fixed.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,7 +19,7 @@ char* putNumber(char* at, char* end, float value, int digits)
     if (digits < 0) {
         return putShortest(at, end, value);
     }
-    return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed, digits).ptr;
+    return console::putFixed(at, end, value, digits);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bandcalc/erb.h"
+#include "fixed.h"
 
 namespace erbtable {
 
@@ -19,7 +20,7 @@ struct Format {
 };
 
 // The most decimals a number is written with.
-constexpr int maxDigits = 9;
+constexpr int maxDigits = console::maxFixedDecimals;
 
 // The longest row formatRow makes: four numbers of at most 52 characters (-3.4e38 with nine
 // decimals; a shortest one has at most 22, -0.000123456789 or -1234567900000000 among them),
