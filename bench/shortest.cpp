@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
             std::uint64_t wrong = 0;
             for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
                 const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-                char text[erbtable::shortestMax + 8];
+                char text[erbtable::shortestRoom];
                 const char* last = erbtable::putShortest(text, text + sizeof text, value);
                 const std::string_view got(text, static_cast<std::size_t>(last - text));
                 ++mine;

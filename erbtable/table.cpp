@@ -2,13 +2,19 @@
 #include "table.h"
 
 #include "fixed.h"
+#include "shortest.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace erbtable {
 namespace {
+
+// Three shortest numbers and their separators leave the fourth the room it needs.
+static_assert(3 * (shortestMax + 1) + shortestRoom <= rowMax);
 
 // The powers of ten between which a shortest number is written in fixed notation.
 constexpr int lowestFixedExponent = -4;
@@ -24,55 +30,86 @@ char* putNumber(char* at, char* end, float value, int digits)
 
 } // namespace
 
-// std::to_chars's plain form is the shortest text in fixed or in scientific notation, whichever
-// is shorter: outside [1e-4, 1e16) always the scientific one, as wanted. Inside, its fixed form
-// has the same digits as the scientific one except for integers from 2^24 on, which it writes
-// to the last unit (67677216 where the shortest digits give 67677220); those, and the scientific
-// forms (1e+05), are written out from the scientific digits. bench/shortest checks the result
-// against the rule on every float.
+namespace {
+
+// The decimal digits of two-digit numbers, "00" to "99".
+constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                              "34353637383940414243444546474849505152535455565758596061626364656667"
+                              "6869707172737475767778798081828384858687888990919293949596979899";
+
+// The count of decimal digits of x, below 10^9.
+int digitCount(std::uint32_t x)
+{
+    return 1 + (x >= 10U ? 1 : 0) + (x >= 100U ? 1 : 0) + (x >= 1000U ? 1 : 0)
+           + (x >= 10000U ? 1 : 0) + (x >= 100000U ? 1 : 0) + (x >= 1000000U ? 1 : 0)
+           + (x >= 10000000U ? 1 : 0) + (x >= 100000000U ? 1 : 0);
+}
+
+// Writes the last n decimal digits of x at at, two at a time from the last.
+void putDigits(char* at, std::uint32_t x, int n)
+{
+    char* p = at + n;
+    for (; n >= 2; n -= 2) {
+        p -= 2;
+        std::memcpy(p, digitPairs + 2 * (x % 100), 2);
+        x /= 100;
+    }
+    if (n == 1) {
+        *--p = static_cast<char>('0' + x % 10);
+    }
+}
+
+} // namespace
+
 char* putShortest(char* at, char* end, float value)
 {
-    const float magnitude = std::fabs(value);
-    const bool wholeFromTwoTo24 = magnitude >= 0x1p24F && magnitude < 1e16F;
-    char* last = wholeFromTwoTo24 ? std::to_chars(at, end, value, std::chars_format::scientific).ptr
-                                  : std::to_chars(at, end, value).ptr;
-    if (last - at < 5 || last[-4] != 'e') { // fixed, or inf or nan; a float's exponent has 2 digits
-        return last;
+    if (!std::isfinite(value)) {
+        return std::to_chars(at, end, value).ptr; // inf, -inf, nan
     }
-    const int tens = (last[-2] - '0') * 10 + (last[-1] - '0');
-    const int exponent = last[-3] == '-' ? -tens : tens;
+    if (std::signbit(value)) {
+        *at++ = '-';
+    }
+    if (value == 0.0F) {
+        *at++ = '0';
+        return at;
+    }
+    const Decimal d = shortestDigits(value);
+    const int n = digitCount(d.digits);
+    const int exponent = d.exponent + n - 1; // of the first digit
     if (exponent < lowestFixedExponent || exponent >= firstScientificExponent) {
-        return last;
-    }
-    // The significant digits d[0] d[1] ... d[n - 1], value = d.ddd x 10^exponent.
-    char* p = at;
-    if (*p == '-') {
-        ++p;
-    }
-    char digits[16];
-    std::size_t n = 0;
-    for (const char* q = p; q < last - 4; ++q) {
-        if (*q != '.') {
-            digits[n++] = *q;
+        // d.ddde+XX: the digits written from the second place, the first moved before the point.
+        putDigits(at + 1, d.digits, n);
+        at[0] = at[1];
+        if (n > 1) {
+            at[1] = '.';
+            at += n + 1;
+        } else {
+            at += 1;
         }
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        const int tens = exponent < 0 ? -exponent : exponent; // two digits for any float
+        std::memcpy(at, digitPairs + 2 * tens, 2);
+        return at + 2;
     }
-    if (exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = -1; i > exponent; --i) {
-            *p++ = '0';
-        }
-        return std::copy(digits, digits + n, p);
+    if (exponent < 0) { // 0.000ddd
+        const int zeros = -exponent - 1;
+        std::memcpy(at, "0.0000", 2 + static_cast<std::size_t>(zeros));
+        at += 2 + zeros;
+        putDigits(at, d.digits, n);
+        return at + n;
     }
-    const auto integer = static_cast<std::size_t>(exponent) + 1;
-    for (std::size_t i = 0; i < integer; ++i) {
-        *p++ = i < n ? digits[i] : '0';
+    const int integer = exponent + 1;
+    if (n <= integer) { // ddd000
+        putDigits(at, d.digits, n);
+        std::memset(at + n, '0', static_cast<std::size_t>(integer - n));
+        return at + integer;
     }
-    if (n > integer) {
-        *p++ = '.';
-        p = std::copy(digits + integer, digits + n, p);
-    }
-    return p;
+    // ddd.ddd: the fraction's digits (at most 8) moved one place on, a fixed-size move.
+    putDigits(at, d.digits, n);
+    std::memmove(at + integer + 1, at + integer, 8);
+    at[integer] = '.';
+    return at + n + 1;
 }
 
 std::string_view headerOf(const Format& format)

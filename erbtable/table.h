@@ -30,14 +30,15 @@ constexpr std::size_t rowMax = 4 * 53 + 2;
 // The header line: frequency_hz, p, erb_width_hz and erb_number.
 std::string_view headerOf(const Format& format);
 
-// Writes at (with room up to end, at least shortestMax bytes) the shortest text that reads back
-// to value: the digits of std::to_chars's shortest scientific form, in fixed notation when
-// 1e-4 <= |value| < 1e16 (zeros where the digits end before the point, no trailing point), as
+// Writes at (with room up to end, at least shortestRoom bytes) the shortest text that reads back
+// to value: the digits of std::to_chars's shortest scientific form (shortest.h), in fixed notation
+// when 1e-4 <= |value| < 1e16 (zeros where the digits end before the point, no trailing point), as
 // that scientific form otherwise (1e-05, 3.4028235e+38), and inf, -inf or nan. Returns the end.
 char* putShortest(char* at, char* end, float value);
 
-// The longest text putShortest writes: -0.000123456789, say.
+// The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
 constexpr std::size_t shortestMax = 24;
+constexpr std::size_t shortestRoom = 32;
 
 // The row of a word refused with -k: its four fields empty.
 std::string_view emptyRowOf(const Format& format);

@@ -1,0 +1,21 @@
+// The shortest decimal digits that read back to a float.
+#ifndef ERBTABLE_SHORTEST_H
+#define ERBTABLE_SHORTEST_H
+
+#include <cstdint>
+
+namespace erbtable {
+
+// A positive decimal: digits times 10^exponent, digits of at most 9 decimal digits.
+struct Decimal {
+    std::uint32_t digits = 0;
+    int exponent = 0;
+};
+
+// The fewest decimal digits that read back to |value| (which is finite and not 0), the nearest
+// such when several are as short: the digits of std::to_chars's shortest form.
+Decimal shortestDigits(float value);
+
+} // namespace erbtable
+
+#endif
