@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t chunkRows = 1024;
 
 // The block of rows written at a time to a file or a pipe.
-constexpr std::size_t largeBlock = 64 * 1024;
+constexpr std::size_t largeBlock = std::size_t{64} * 1024;
 
 std::string shortest(float value)
 {

@@ -51,7 +51,7 @@ void putDigits(char* at, std::uint32_t x, int n)
     char* p = at + n;
     for (; n >= 2; n -= 2) {
         p -= 2;
-        std::memcpy(p, digitPairs + 2 * (x % 100), 2);
+        std::memcpy(p, digitPairs + std::size_t{2} * (x % 100), 2);
         x /= 100;
     }
     if (n == 1) {
@@ -89,7 +89,7 @@ char* putShortest(char* at, char* end, float value)
         *at++ = 'e';
         *at++ = exponent < 0 ? '-' : '+';
         const int tens = exponent < 0 ? -exponent : exponent; // two digits for any float
-        std::memcpy(at, digitPairs + 2 * tens, 2);
+        std::memcpy(at, digitPairs + std::ptrdiff_t{2} * tens, 2);
         return at + 2;
     }
     if (exponent < 0) { // 0.000ddd
