@@ -78,7 +78,6 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
     bool width = false;
     const char* spacing = nullptr;
     bool byCount = true;
-    int c = 0;
     for (;;) {
         // A word of its own that begins with -- (the scanner ends the switches at one).
         if (options::optind < argc) {
@@ -94,7 +93,8 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
                 return Switches::usage;
             }
         }
-        if ((c = options::getopt(argc, argv, "necHp:lkC:s:d:hV")) == -1) {
+        const int c = options::getopt(argc, argv, "necHp:lkC:s:d:hV");
+        if (c == -1) {
             break;
         }
         switch (c) {

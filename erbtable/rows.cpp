@@ -224,8 +224,8 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     t.out = console::makeOutput(STDOUT_FILENO);
     t.out.direct = t.out.direct || s.lineBuffered;
     // Rows for a program or a file go out in large blocks: nothing asks for 512 bytes here.
-    static char block[largeBlock];
     if (!t.out.direct) {
+        static char block[largeBlock];
         console::useBlock(t.out, block, sizeof block);
     }
     t.format = s.format;

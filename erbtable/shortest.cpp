@@ -166,12 +166,11 @@ Decimal shortestDigits(float value)
             vm /= 10;
             ++removed;
         }
-        if (vmIsTrailingZeros) {
+        if (vmIsTrailingZeros) { // the low end's zeros go too (vp is needed no more)
             while (vm % 10 == 0) {
                 vrIsTrailingZeros = vrIsTrailingZeros && lastRemovedDigit == 0;
                 lastRemovedDigit = vr % 10;
                 vr /= 10;
-                vp /= 10;
                 vm /= 10;
                 ++removed;
             }
