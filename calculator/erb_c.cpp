@@ -75,6 +75,33 @@ int checked(int kind, bool pointersGiven, erb::Kind& k)
     return pointersGiven ? BANDCALC_ERB_OK : BANDCALC_ERB_NULL_POINTER;
 }
 
+// A conversion of one set of values, with the pointers checked.
+int convertOne(void (*convert)(erb::ErbValues&, const erb::ErbConstants&),
+               bandcalc_erb_values* values, const bandcalc_erb_constants* constants)
+{
+    if (values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    convert(*values, *constants);
+    return BANDCALC_ERB_OK;
+}
+
+// A conversion of n values, with the pointers checked when there are any.
+int convertArray(std::size_t (*convert)(std::span<const float>, std::span<erb::ErbValues>,
+                                        const erb::ErbConstants&),
+                 const float* typed, bandcalc_erb_values* values, size_t n,
+                 const bandcalc_erb_constants* constants)
+{
+    if (n == 0) {
+        return BANDCALC_ERB_OK;
+    }
+    if (typed == nullptr || values == nullptr || constants == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    convert({typed, n}, {values, n}, *constants);
+    return BANDCALC_ERB_OK;
+}
+
 } // namespace
 
 extern "C" {
@@ -91,31 +118,19 @@ bandcalc_erb_constants bandcalc_erb_make_constants_from(float c1, float c2)
 int bandcalc_erb_from_frequency(bandcalc_erb_values* values,
                                 const bandcalc_erb_constants* constants)
 {
-    if (values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromFrequency(*values, *constants);
-    return BANDCALC_ERB_OK;
+    return convertOne(erb::fromFrequency, values, constants);
 }
 
 int bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
                                  const bandcalc_erb_constants* constants)
 {
-    if (values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromErbNumber(*values, *constants);
-    return BANDCALC_ERB_OK;
+    return convertOne(erb::fromErbNumber, values, constants);
 }
 
 int bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
                                 const bandcalc_erb_constants* constants)
 {
-    if (values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromErbWidth(*values, *constants);
-    return BANDCALC_ERB_OK;
+    return convertOne(erb::fromErbWidth, values, constants);
 }
 
 int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
@@ -132,40 +147,19 @@ int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
 int bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
                                   const bandcalc_erb_constants* constants)
 {
-    if (n == 0) {
-        return BANDCALC_ERB_OK;
-    }
-    if (freqHz == nullptr || values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromFrequencies({freqHz, n}, {values, n}, *constants);
-    return BANDCALC_ERB_OK;
+    return convertArray(erb::fromFrequencies, freqHz, values, n, constants);
 }
 
 int bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values, size_t n,
                                   const bandcalc_erb_constants* constants)
 {
-    if (n == 0) {
-        return BANDCALC_ERB_OK;
-    }
-    if (ErbNo == nullptr || values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromErbNumbers({ErbNo, n}, {values, n}, *constants);
-    return BANDCALC_ERB_OK;
+    return convertArray(erb::fromErbNumbers, ErbNo, values, n, constants);
 }
 
 int bandcalc_erb_from_erb_widths(const float* ERBwidth, bandcalc_erb_values* values, size_t n,
                                  const bandcalc_erb_constants* constants)
 {
-    if (n == 0) {
-        return BANDCALC_ERB_OK;
-    }
-    if (ERBwidth == nullptr || values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    erb::fromErbWidths({ERBwidth, n}, {values, n}, *constants);
-    return BANDCALC_ERB_OK;
+    return convertArray(erb::fromErbWidths, ERBwidth, values, n, constants);
 }
 
 int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,

@@ -5,13 +5,7 @@
 # through pkg-config, and checks its channels against the installed bandcalc -n.
 # Run as cmake -P with these variables set.
 include(${CMAKE_CURRENT_LIST_DIR}/channels-compare.cmake)
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-                RESULT_VARIABLE failed OUTPUT_QUIET)
-if(failed)
-  message(FATAL_ERROR "install failed")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh-install.cmake)
 file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
 foreach(installed bin/bandcalc bin/erbtable share/man/man1/bandcalc.1.gz
         share/man/man1/erbtable.1.gz include/bandcalc/erb.h include/bandcalc/erb_c.h

@@ -1,13 +1,7 @@
 # Installs the project from BUILD_DIR into a fresh prefix under WORK_DIR and runs the Python
 # package's tests (TESTS) with PYTHON on the package installed there, which must load the library
 # installed with it. Run as cmake -P.
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-                RESULT_VARIABLE failed OUTPUT_QUIET)
-if(failed)
-  message(FATAL_ERROR "install failed")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh-install.cmake)
 file(GLOB_RECURSE init ${prefix}/lib/python*/site-packages/bandcalc/__init__.py)
 if(NOT init)
   message(FATAL_ERROR "the package is not under ${prefix}/lib/python3.X/site-packages")
