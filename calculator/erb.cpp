@@ -128,6 +128,16 @@ SpacingStatus steps(Kind kind, float low, float high, float step, const ErbConst
     return SpacingStatus::ok;
 }
 
+// Rows first to first + rows.size() - 1 of the spacing by step that starts at ends.low.
+void fillSteps(const Ends& ends, float step, std::size_t first, std::span<ErbValues> rows,
+               const ErbConstants& constants)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), constants);
+    }
+}
+
 } // namespace
 
 ErbConstants makeErbConstants() { return makeErbConstants(24.673F, 4.37F); }
@@ -257,19 +267,18 @@ SpacingStatus stepRows(Kind kind, float low, float high, float step, std::size_t
 SpacingStatus spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
                           std::size_t& count, const ErbConstants& constants)
 {
+    Ends ends;
     std::size_t n = 0;
-    SpacingStatus status = stepRows(kind, low, high, step, n, constants);
+    const SpacingStatus status = steps(kind, low, high, step, constants, ends, n);
     if (status != SpacingStatus::ok) {
         return status;
     }
     if (rows.size() < n) {
         return SpacingStatus::tooFewRows;
     }
-    status = spaceByStepFrom(kind, low, high, step, 0, rows.first(n), constants);
-    if (status == SpacingStatus::ok) {
-        count = n;
-    }
-    return status;
+    fillSteps(ends, step, 0, rows.first(n), constants);
+    count = n;
+    return SpacingStatus::ok;
 }
 
 SpacingStatus spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
@@ -284,10 +293,7 @@ SpacingStatus spaceByStepFrom(Kind kind, float low, float high, float step, std:
     if (first > count || rows.size() > count - first) {
         return SpacingStatus::pastLastRow;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::size_t row = first + i;
-        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), constants);
-    }
+    fillSteps(ends, step, first, rows, constants);
     return SpacingStatus::ok;
 }
 

@@ -10,20 +10,17 @@ namespace console {
 
 bool finishOutput(Output& out, int errorFd, std::string_view prefix)
 {
-    if (!flush(out)) {
+    const bool written = flush(out);
+    if (!written) {
         if (out.error == EPIPE) {
             endBySignal(SIGPIPE);
         }
-        reportError(errorFd, prefix, out.error);
-        if (caughtSignal() != 0) { // the run was asked to end: it ends so, whatever was lost
-            endBySignal(caughtSignal());
-        }
-        return false;
+        reportError(errorFd, prefix, out.error); // dropped after a signal, as every message
     }
-    if (caughtSignal() != 0) {
+    if (caughtSignal() != 0) { // the run was asked to end: it ends so, whatever was lost
         endBySignal(caughtSignal());
     }
-    return true;
+    return written;
 }
 
 } // namespace console

@@ -44,13 +44,12 @@ bool numberIn(std::string_view text, float& value)
     if (text.find_first_of(console::whiteSpace) != std::string_view::npos) {
         return false; // one word, as typed: " 5" and "5 " are not numbers
     }
-    console::Input in = console::makeInput(text);
-    const console::ReadResult first = console::readWord(in);
-    if (first.status != console::ReadStatus::number
-        || console::readWord(in).status != console::ReadStatus::end) {
+    console::Input in = console::makeInput(text); // without white space: one word or none
+    const console::ReadResult read = console::readWord(in);
+    if (read.status != console::ReadStatus::number) {
         return false;
     }
-    value = first.value == 0.0F ? 0.0F : first.value;
+    value = read.value == 0.0F ? 0.0F : read.value;
     return true;
 }
 

@@ -49,6 +49,8 @@ constexpr std::string_view helpText =
     "  -C C1,C2[,C3]  other constants; C3 left out is 2302.6 / (C1 * C2)\n"
     "  -h        this text;  -V  the version\n";
 
+constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
+
 constexpr std::string_view constantsWanted =
     "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0";
 
@@ -112,7 +114,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
             break;
         case 'p':
             if (!erbtable::digitsIn(options::optarg, s.format.digits)) {
-                fail("-p wants DIGITS from 0 to 9");
+                fail(digitsWanted);
                 return Switches::usage;
             }
             break;
@@ -144,7 +146,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
         case '?': // a letter not known, or one whose argument is missing
             switch (options::optopt) {
             case 'p':
-                fail("-p wants DIGITS from 0 to 9");
+                fail(digitsWanted);
                 break;
             case 'C':
                 fail(constantsWanted);
@@ -176,8 +178,14 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
             return Switches::usage;
         }
     } else if (options::optind < argc) {
+        s.source = erbtable::Source::words;
+        // A lone - stands for standard input only as the only word; among values it is a word
+        // like any other (and no number).
+        const bool dashEnded =
+            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
+        s.firstWord = dashEnded ? options::optind - 1 : options::optind;
         // Switches come before the values: -c after one is a mistake, not a word to refuse.
-        for (int i = options::optind + 1; i < argc; ++i) {
+        for (int i = s.firstWord + 1; i < argc; ++i) {
             const std::string_view word = argv[i];
             if (word.size() >= 2 && word[0] == '-'
                 && std::isalpha(static_cast<unsigned char>(word[1])) != 0) {
@@ -186,12 +194,6 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, erbtable::Se
                 return Switches::usage;
             }
         }
-        s.source = erbtable::Source::words;
-        // A lone - stands for standard input only as the only word; among values it is a word
-        // like any other (and no number).
-        const bool dashEnded =
-            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
-        s.firstWord = dashEnded ? options::optind - 1 : options::optind;
     }
     return Switches::table;
 }

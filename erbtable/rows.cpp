@@ -2,7 +2,6 @@
 #include "rows.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -24,10 +23,11 @@ constexpr std::size_t chunkRows = 1024;
 // The block of rows written at a time to a file or a pipe.
 constexpr std::size_t largeBlock = std::size_t{64} * 1024;
 
+// value as the table writes it.
 std::string shortest(float value)
 {
-    char text[32];
-    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+    char text[shortestRoom];
+    return {text, putShortest(text, text + sizeof text, value)};
 }
 
 struct Table {
@@ -84,19 +84,14 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         case console::ReadStatus::notNumber:
         case console::ReadStatus::number: {
             erb::ErbValues v{};
-            const std::string_view word(r.word.bytes, r.word.length);
-            bool written = true;
-            if (r.status == console::ReadStatus::notNumber) {
-                written =
-                    refuse(t, "line " + std::to_string(r.line), "not a number", word, r.word.cut);
-                refused = true;
-            } else if (!onScale(s.kind, r.value, k, v)) {
-                written =
-                    refuse(t, "line " + std::to_string(r.line), "out of range", word, r.word.cut);
-                refused = true;
-            } else {
-                written = putRow(t, v);
-            }
+            const std::string_view why = r.status == console::ReadStatus::notNumber ? "not a number"
+                                         : !onScale(s.kind, r.value, k, v)          ? "out of range"
+                                                                                    : "";
+            refused = refused || !why.empty();
+            const bool written =
+                why.empty() ? putRow(t, v)
+                            : refuse(t, "line " + std::to_string(r.line), why,
+                                     std::string_view(r.word.bytes, r.word.length), r.word.cut);
             if (!written) {
                 return finish(t, Outcome::writeFailed);
             }
@@ -112,22 +107,17 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
     bool refused = false;
     for (int i = s.firstWord; i < argc; ++i) {
         const std::string_view text = argv[i];
-        const std::string where = "argument " + std::to_string(i);
-        // The word as given, cut as any word shown.
-        const std::string_view shown = text.substr(0, console::shownWordBytes);
-        const bool cut = text.size() > shown.size();
         float typed = 0.0F;
         erb::ErbValues v{};
-        bool written = true;
-        if (!numberIn(text, typed)) {
-            written = refuse(t, where, "not a number", shown, cut);
-            refused = true;
-        } else if (!onScale(s.kind, typed, k, v)) {
-            written = refuse(t, where, "out of range", shown, cut);
-            refused = true;
-        } else {
-            written = putRow(t, v);
-        }
+        const std::string_view why = !numberIn(text, typed)          ? "not a number"
+                                     : !onScale(s.kind, typed, k, v) ? "out of range"
+                                                                     : "";
+        refused = refused || !why.empty();
+        // The word as given, cut as any word shown.
+        const std::string_view shown = text.substr(0, console::shownWordBytes);
+        const bool written = why.empty() ? putRow(t, v)
+                                         : refuse(t, "argument " + std::to_string(i), why, shown,
+                                                  text.size() > shown.size());
         if (!written) {
             return finish(t, Outcome::writeFailed);
         }

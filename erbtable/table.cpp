@@ -1,14 +1,14 @@
 // erbtable's table.
 #include "table.h"
 
-#include "fixed.h"
-#include "shortest.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "fixed.h"
+#include "shortest.h"
 
 namespace erbtable {
 namespace {
@@ -27,10 +27,6 @@ char* putNumber(char* at, char* end, float value, int digits)
     }
     return console::putFixed(at, end, value, digits);
 }
-
-} // namespace
-
-namespace {
 
 // The decimal digits of two-digit numbers, "00" to "99".
 constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
