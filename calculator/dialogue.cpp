@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ending.h"
@@ -111,14 +110,6 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
 
 } // namespace
 
-bool isNullDevice(int fd)
-{
-    struct stat of {};
-    struct stat null {};
-    return ::fstat(fd, &of) == 0 && S_ISCHR(of.st_mode) && ::stat("/dev/null", &null) == 0
-           && of.st_rdev == null.st_rdev;
-}
-
 Streams makeStreams(int inputFd, int outputFd, int errorFd)
 {
     Streams io;
@@ -126,7 +117,7 @@ Streams makeStreams(int inputFd, int outputFd, int errorFd)
     io.output = console::makeOutput(outputFd);
     io.errorFd = errorFd;
     io.errorIsTerminal = ::isatty(errorFd) == 1;
-    io.promptsSeen = !isNullDevice(errorFd);
+    io.promptsSeen = !console::isNullDevice(errorFd);
     return io;
 }
 

@@ -22,9 +22,6 @@ struct Streams {
 // whether standard error is the null device.
 Streams makeStreams(int inputFd, int outputFd, int errorFd);
 
-// True when fd is the null device, where nothing written can be seen.
-bool isNullDevice(int fd);
-
 enum class Outcome {
     finished,              // a value not above 0, or the end of input
     finishedAfterBadInput, // as finished, after at least one value was refused

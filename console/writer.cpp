@@ -29,14 +29,15 @@ int lostMessagesFd = -1;
 // person, who asked the run to end) are dropped, and one that waits is abandoned.
 enum class OnSignal { goOn, abandon };
 
-// Whether a write to fd can wait (a pipe, terminal or socket), for the descriptor asked last.
+// Whether a write to fd can wait (a pipe, terminal or socket; not a file or the null device), for
+// the descriptor asked last.
 bool writeMayBlock(int fd)
 {
     static int known = -1;
     static bool mayBlock = false;
     if (fd != known) {
         struct stat of {};
-        mayBlock = ::fstat(fd, &of) == 0 && !S_ISREG(of.st_mode);
+        mayBlock = ::fstat(fd, &of) == 0 && !S_ISREG(of.st_mode) && !isNullDevice(fd);
         known = fd;
     }
     return mayBlock;
@@ -113,6 +114,14 @@ char* putEscaped(char* at, std::string_view bytes)
 }
 
 } // namespace
+
+bool isNullDevice(int fd)
+{
+    struct stat of {};
+    struct stat null {};
+    return ::fstat(fd, &of) == 0 && S_ISCHR(of.st_mode) && ::stat("/dev/null", &null) == 0
+           && of.st_rdev == null.st_rdev;
+}
 
 Output makeOutput(int fd)
 {

@@ -25,6 +25,9 @@ struct Output {
 // An output on fd: written through when fd is a terminal, in blocks otherwise.
 Output makeOutput(int fd);
 
+// True when fd is the null device, where nothing written can be seen and no write waits.
+bool isNullDevice(int fd);
+
 // Makes out write in blocks of the size of larger (which must outlive it) instead of 512 bytes.
 void useBlock(Output& out, char* larger, std::size_t size);
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "files.h"
 #include "writer.h"
@@ -88,6 +89,24 @@ TEST(Messages, errorGetsItsReason)
     console::reportError(fd, "Cannot read input: ", EIO);
     EXPECT_EQ(contentsOf(fd), "Cannot read input: Input/output error\n");
     ::close(fd);
+}
+
+// Tests that only the null device counts as one: not another character device, not a file.
+TEST(Streams, nullDeviceIsToldApart)
+{
+    struct {
+        int fd;
+        bool isNull;
+    } cases[] = {
+        {::open("/dev/null", O_WRONLY), true},
+        {::open("/dev/full", O_WRONLY), false},
+        {fileWith(""), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GE(c.fd, 0);
+        EXPECT_EQ(console::isNullDevice(c.fd), c.isNull) << c.fd;
+        ::close(c.fd);
+    }
 }
 
 } // namespace
