@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -254,6 +255,58 @@ bool scanDecimal(Input& in, Word& word, Decimal& d)
 // number must end at white space or the end of input and INF and NAN are not numbers (readWord).
 enum class Words { numbersFirst, whole };
 
+// Reads the commonest number at pos at once: digits with at most one point and at most fastDigits
+// significant digits, ended by white space inside the block. It gets the value and word that the
+// scan byte by byte gives it; false, with nothing taken, for any other text.
+bool scanPlain(Input& in, ReadResult& result)
+{
+    const unsigned char* const start = in.block + in.pos;
+    const unsigned char* const stop = in.block + std::min(in.end, in.pos + shownWordBytes);
+    const auto isDigitAt = [stop](const unsigned char* at) {
+        return at != stop && static_cast<unsigned>(*at) - '0' <= 9U;
+    };
+    const unsigned char* at = start;
+    while (at != stop && *at == '0') { // zeros before the first significant digit
+        ++at;
+    }
+    std::uint32_t leading = 0;
+    const unsigned char* first = at;
+    for (; isDigitAt(at); ++at) {
+        leading = leading * 10U + (*at - '0');
+    }
+    auto count = static_cast<std::size_t>(at - first);
+    std::size_t fraction = 0;
+    const bool point = at != stop && *at == '.';
+    if (point) {
+        const unsigned char* const fractionAt = ++at;
+        while (count == 0 && at != stop && *at == '0') {
+            ++at;
+        }
+        first = at;
+        for (; isDigitAt(at); ++at) {
+            leading = leading * 10U + (*at - '0');
+        }
+        count += static_cast<std::size_t>(at - first);
+        fraction = static_cast<std::size_t>(at - fractionAt);
+    }
+    const auto length = static_cast<std::size_t>(at - start);
+    if (at == stop || !isSpace(*at) || length == (point ? 1U : 0U) || count > fastDigits
+        || fraction > static_cast<std::size_t>(maxExactPower)) {
+        return false;
+    }
+    const auto m = static_cast<float>(leading);
+    result.value = count == 0 ? 0.0F : fraction == 0 ? m : m / exactPowers[fraction];
+    if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
+        std::memcpy(result.word.bytes, start, shownWordBytes);
+    } else {
+        std::copy(start, at, result.word.bytes);
+    }
+    result.word.length = length;
+    result.status = ReadStatus::number;
+    in.pos += length;
+    return true;
+}
+
 // readNumber or readWord without the check for a read cut short.
 ReadResult scanNumber(Input& in, Words words)
 {
@@ -267,7 +320,7 @@ ReadResult scanNumber(Input& in, Words words)
         c = peek(in);
     }
     result.line = in.line;
-    if (c == -1) {
+    if (c == -1 || scanPlain(in, result)) {
         return result;
     }
 

@@ -157,6 +157,27 @@ bool putLine(Output& out, std::string_view line)
     return out.error == 0;
 }
 
+char* roomFor(Output& out, std::size_t n)
+{
+    if (out.error != 0 || out.size - out.used < n) {
+        return nullptr;
+    }
+    return (out.larger != nullptr ? out.larger : out.block) + out.used;
+}
+
+bool addLine(Output& out, std::size_t length)
+{
+    out.used += length;
+    if (out.used >= out.size) {
+        out.error = writeAll(out.fd, out.larger != nullptr ? out.larger : out.block, out.used);
+        out.used = 0;
+    }
+    if (out.direct) {
+        return flush(out);
+    }
+    return out.error == 0;
+}
+
 bool flush(Output& out)
 {
     if (out.error == 0 && out.used > 0) {

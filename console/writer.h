@@ -36,6 +36,12 @@ void useBlock(Output& out, char* larger, std::size_t size);
 // written after that.
 bool putLine(Output& out, std::string_view line);
 
+// Where a line of at most n bytes can be written straight into out's block: nullptr when the block
+// has less room left, or once a write has failed (putLine then takes the line, across the block's
+// end as ever). addLine adds the length bytes written there as putLine adds a line.
+char* roomFor(Output& out, std::size_t n);
+bool addLine(Output& out, std::size_t length);
+
 // Writes what is held back. Returns false once a write has failed.
 bool flush(Output& out);
 

@@ -38,6 +38,9 @@ struct Table {
 
 bool putRow(Table& t, const erb::ErbValues& v)
 {
+    if (char* const room = console::roomFor(t.out, rowMax)) {
+        return console::addLine(t.out, formatRow(room, v, t.format));
+    }
     char row[rowMax];
     return console::putLine(t.out, std::string_view(row, formatRow(row, v, t.format)));
 }

@@ -1,7 +1,8 @@
-// The shortest decimal digits of a float: Ryu's method (Adams, 2018) for single precision, the
-// digits std::to_chars gives in its shortest scientific form. A float's interval of decimals that
-// read back to it is scaled by a power of ten held to 64 bits (enough for the 24-bit
-// significand), then digits are removed while both ends of the interval still differ.
+// The shortest decimal digits of a float, by Giulietti's Schubfach method (2020), the digits
+// std::to_chars gives in its shortest scientific form. The ends of the float's rounding interval
+// and the float itself are scaled by a power of ten held to 64 bits, each rounded to odd so that
+// no product lands on an end by error; the interval then holds either one number of one digit
+// fewer than the scaled float, or the nearest of that float's own length.
 #include "shortest.h"
 
 #include <bit>
@@ -10,70 +11,50 @@
 namespace erbtable {
 namespace {
 
-// Ryu's tables for floats: inverse[q] = floor(2^(pow5Bits(q) - 1 + inverseBits) / 5^q) + 1 and
-// powers[i] = the top powerBits bits of 5^i (5^i times a power of two, shifted as it needs).
-constexpr int inverseBits = 59;
-constexpr int powerBits = 61;
-constexpr std::uint64_t inverse[31] = {
-    576460752303423489u, 461168601842738791u, 368934881474191033u, 295147905179352826u,
-    472236648286964522u, 377789318629571618u, 302231454903657294u, 483570327845851670u,
-    386856262276681336u, 309485009821345069u, 495176015714152110u, 396140812571321688u,
-    316912650057057351u, 507060240091291761u, 405648192073033409u, 324518553658426727u,
-    519229685853482763u, 415383748682786211u, 332306998946228969u, 531691198313966350u,
-    425352958651173080u, 340282366920938464u, 544451787073501542u, 435561429658801234u,
-    348449143727040987u, 557518629963265579u, 446014903970612463u, 356811923176489971u,
-    570899077082383953u, 456719261665907162u, 365375409332725730u};
-constexpr std::uint64_t powers[48] = {
-    1152921504606846976u, 1441151880758558720u, 1801439850948198400u, 2251799813685248000u,
-    1407374883553280000u, 1759218604441600000u, 2199023255552000000u, 1374389534720000000u,
-    1717986918400000000u, 2147483648000000000u, 1342177280000000000u, 1677721600000000000u,
-    2097152000000000000u, 1310720000000000000u, 1638400000000000000u, 2048000000000000000u,
-    1280000000000000000u, 1600000000000000000u, 2000000000000000000u, 1250000000000000000u,
-    1562500000000000000u, 1953125000000000000u, 1220703125000000000u, 1525878906250000000u,
-    1907348632812500000u, 1192092895507812500u, 1490116119384765625u, 1862645149230957031u,
-    1164153218269348144u, 1455191522836685180u, 1818989403545856475u, 2273736754432320594u,
-    1421085471520200371u, 1776356839400250464u, 2220446049250313080u, 1387778780781445675u,
-    1734723475976807094u, 2168404344971008868u, 1355252715606880542u, 1694065894508600678u,
-    2117582368135750847u, 1323488980084844279u, 1654361225106055349u, 2067951531382569187u,
-    1292469707114105741u, 1615587133892632177u, 2019483917365790221u, 1262177448353618888u};
+// powers[e + lowestPower] = floor(10^e / 2^r) + 1, with r chosen so that 2^63 <= it < 2^64, for
+// the powers that scale every float: 10^-31 to 10^45.
+constexpr int lowestPower = 31;
+constexpr std::uint64_t powers[] = {
+    0x81ceb32c4b43fcf5u, 0xa2425ff75e14fc32u, 0xcad2f7f5359a3b3fu, 0xfd87b5f28300ca0eu,
+    0x9e74d1b791e07e49u, 0xc612062576589ddbu, 0xf79687aed3eec552u, 0x9abe14cd44753b53u,
+    0xc16d9a0095928a28u, 0xf1c90080baf72cb2u, 0x971da05074da7befu, 0xbce5086492111aebu,
+    0xec1e4a7db69561a6u, 0x9392ee8e921d5d08u, 0xb877aa3236a4b44au, 0xe69594bec44de15cu,
+    0x901d7cf73ab0acdau, 0xb424dc35095cd810u, 0xe12e13424bb40e14u, 0x8cbccc096f5088ccu,
+    0xafebff0bcb24aaffu, 0xdbe6fecebdedd5bfu, 0x89705f4136b4a598u, 0xabcc77118461cefdu,
+    0xd6bf94d5e57a42bdu, 0x8637bd05af6c69b6u, 0xa7c5ac471b478424u, 0xd1b71758e219652cu,
+    0x83126e978d4fdf3cu, 0xa3d70a3d70a3d70bu, 0xcccccccccccccccdu, 0x8000000000000001u,
+    0xa000000000000001u, 0xc800000000000001u, 0xfa00000000000001u, 0x9c40000000000001u,
+    0xc350000000000001u, 0xf424000000000001u, 0x9896800000000001u, 0xbebc200000000001u,
+    0xee6b280000000001u, 0x9502f90000000001u, 0xba43b74000000001u, 0xe8d4a51000000001u,
+    0x9184e72a00000001u, 0xb5e620f480000001u, 0xe35fa931a0000001u, 0x8e1bc9bf04000001u,
+    0xb1a2bc2ec5000001u, 0xde0b6b3a76400001u, 0x8ac7230489e80001u, 0xad78ebc5ac620001u,
+    0xd8d726b7177a8001u, 0x878678326eac9001u, 0xa968163f0a57b401u, 0xd3c21bcecceda101u,
+    0x84595161401484a1u, 0xa56fa5b99019a5c9u, 0xcecb8f27f4200f3bu, 0x813f3978f8940985u,
+    0xa18f07d736b90be6u, 0xc9f2c9cd04674edfu, 0xfc6f7c4045812297u, 0x9dc5ada82b70b59eu,
+    0xc5371912364ce306u, 0xf684df56c3e01bc7u, 0x9a130b963a6c115du, 0xc097ce7bc90715b4u,
+    0xf0bdc21abb48db21u, 0x96769950b50d88f5u, 0xbc143fa4e250eb32u, 0xeb194f8e1ae525feu,
+    0x92efd1b8d0cf37bfu, 0xb7abc627050305aeu, 0xe596b7b0c643c71au, 0x8f7e32ce7bea5c70u,
+    0xb35dbf821ae4f38cu,
+};
 
-// ceil(log2(5^e)), for e > 0; 1 for e = 0.
-constexpr int pow5Bits(int e)
-{
-    return static_cast<int>((static_cast<std::uint32_t>(e) * 1217359U) >> 19U) + 1;
-}
+// floor(log10(2^e)), floor(log10(3/4 * 2^e)) and floor(log2(10^e)), for the exponents of floats.
+constexpr int log10Pow2(int e) { return (e * 315653) >> 20; }
+constexpr int log10ThreeQuartersPow2(int e) { return (e * 315653 - 131237) >> 20; }
+constexpr int log2Pow10(int e) { return (e * 1741647) >> 19; }
 
-// floor(log10(2^e)) and floor(log10(5^e)), for e >= 0.
-constexpr int log10Pow2(int e)
+// The top 32 bits of the 96-bit product g * x, with the lowest bit set when any bit below them
+// beyond the lowest one is set: a rounding to odd that keeps an inexact product off an exact end.
+std::uint32_t roundToOdd(std::uint64_t g, std::uint32_t x)
 {
-    return static_cast<int>((static_cast<std::uint32_t>(e) * 78913U) >> 18U);
-}
-constexpr int log10Pow5(int e)
-{
-    return static_cast<int>((static_cast<std::uint32_t>(e) * 732923U) >> 20U);
-}
-
-// (m * factor) >> shift, shift > 32, in 64-bit parts.
-std::uint32_t mulShift(std::uint32_t m, std::uint64_t factor, int shift)
-{
-    const std::uint64_t low = static_cast<std::uint64_t>(m) * (factor & 0xffffffffU);
-    const std::uint64_t high = static_cast<std::uint64_t>(m) * (factor >> 32U);
-    const std::uint64_t sum = (low >> 32U) + high;
-    return static_cast<std::uint32_t>(sum >> static_cast<unsigned>(shift - 32));
-}
-
-bool multipleOfPowerOf5(std::uint32_t value, int p)
-{
-    int count = 0;
-    for (; value % 5 == 0; value /= 5) {
-        ++count;
-    }
-    return count >= p;
-}
-
-bool multipleOfPowerOf2(std::uint32_t value, int p)
-{
-    return (value & ((1U << static_cast<unsigned>(p)) - 1U)) == 0;
+#ifdef __SIZEOF_INT128__
+    __extension__ using Wide = unsigned __int128; // one multiplication where the processor has it
+    const std::uint64_t middle = static_cast<std::uint64_t>((Wide{g} * x) >> 32U);
+#else
+    const std::uint64_t low = (g & 0xffffffffU) * x;
+    const std::uint64_t middle = (g >> 32U) * x + (low >> 32U);
+#endif
+    const auto top = static_cast<std::uint32_t>(middle >> 32U);
+    return top | (static_cast<std::uint32_t>(middle) > 1U ? 1U : 0U);
 }
 
 } // namespace
@@ -81,125 +62,47 @@ bool multipleOfPowerOf2(std::uint32_t value, int p)
 Decimal shortestDigits(float value)
 {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t ieeeMantissa = bits & 0x7fffffU;
-    const int ieeeExponent = static_cast<int>((bits >> 23U) & 0xffU);
-    int e2 = 0;
-    std::uint32_t m2 = 0;
-    if (ieeeExponent == 0) {
-        e2 = 1 - 127 - 23 - 2;
-        m2 = ieeeMantissa;
-    } else {
-        e2 = ieeeExponent - 127 - 23 - 2;
-        m2 = (1U << 23U) | ieeeMantissa;
-    }
-    // The ends of the interval that rounds to the float, at 4 times the scale: mm, mv, mp. A
-    // significand that is even takes the ends too (ties round to even).
-    const bool acceptBounds = (m2 & 1U) == 0;
-    const std::uint32_t mv = 4 * m2;
-    const std::uint32_t mp = 4 * m2 + 2;
-    const std::uint32_t mmShift = ieeeMantissa != 0 || ieeeExponent <= 1 ? 1U : 0U;
-    const std::uint32_t mm = 4 * m2 - 1 - mmShift;
+    const std::uint32_t fraction = bits & 0x7fffffU;
+    const auto biased = static_cast<int>((bits >> 23U) & 0xffU);
+    // value = c * 2^q
+    const std::uint32_t c = biased == 0 ? fraction : fraction | (1U << 23U);
+    const int q = (biased == 0 ? 1 : biased) - 150;
+    // The interval of reals that round to value, at 4 times the scale: [cbl, cbr] around cb, its
+    // ends taken when c is even (ties go to even). At a power of two the lower end is nearer.
+    const bool even = (c & 1U) == 0;
+    const bool lowerCloser = fraction == 0 && biased > 1;
+    const std::uint32_t cb = 4 * c;
+    const std::uint32_t cbl = cb - 2 + (lowerCloser ? 1U : 0U);
+    const std::uint32_t cbr = cb + 2;
+    const int k = lowerCloser ? log10ThreeQuartersPow2(q) : log10Pow2(q);
+    const auto h = static_cast<unsigned>(q + log2Pow10(-k) + 1); // 1 to 4
+    const std::uint64_t g = powers[lowestPower - k];
+    const std::uint32_t vbl = roundToOdd(g, cbl << h);
+    const std::uint32_t vb = roundToOdd(g, cb << h);
+    const std::uint32_t vbr = roundToOdd(g, cbr << h);
+    const std::uint32_t lower = vbl + (even ? 0U : 1U);
+    const std::uint32_t upper = vbr - (even ? 0U : 1U);
 
-    std::uint32_t vr = 0;
-    std::uint32_t vp = 0;
-    std::uint32_t vm = 0;
-    int e10 = 0;
-    bool vmIsTrailingZeros = false;
-    bool vrIsTrailingZeros = false;
-    std::uint32_t lastRemovedDigit = 0;
-    if (e2 >= 0) {
-        const int q = log10Pow2(e2);
-        e10 = q;
-        const int k = inverseBits + pow5Bits(q) - 1;
-        const int i = -e2 + q + k;
-        vr = mulShift(mv, inverse[q], i);
-        vp = mulShift(mp, inverse[q], i);
-        vm = mulShift(mm, inverse[q], i);
-        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
-            const int l = inverseBits + pow5Bits(q - 1) - 1;
-            lastRemovedDigit = mulShift(mv, inverse[q - 1], -e2 + q - 1 + l) % 10;
-        }
-        if (q <= 9) {
-            if (mv % 5 == 0) {
-                vrIsTrailingZeros = multipleOfPowerOf5(mv, q);
-            } else if (acceptBounds) {
-                vmIsTrailingZeros = multipleOfPowerOf5(mm, q);
-            } else {
-                vp -= multipleOfPowerOf5(mp, q) ? 1U : 0U;
-            }
-        }
-    } else {
-        const int q = log10Pow5(-e2);
-        e10 = q + e2;
-        const int i = -e2 - q;
-        const int k = pow5Bits(i) - powerBits;
-        int j = q - k;
-        vr = mulShift(mv, powers[i], j);
-        vp = mulShift(mp, powers[i], j);
-        vm = mulShift(mm, powers[i], j);
-        if (q != 0 && (vp - 1) / 10 <= vm / 10) {
-            j = q - 1 - (pow5Bits(i + 1) - powerBits);
-            lastRemovedDigit = mulShift(mv, powers[i + 1], j) % 10;
-        }
-        if (q <= 1) {
-            vrIsTrailingZeros = true;
-            if (acceptBounds) {
-                vmIsTrailingZeros = mmShift == 1;
-            } else {
-                --vp;
-            }
-        } else if (q < 31) {
-            vrIsTrailingZeros = multipleOfPowerOf2(mv, q - 1);
-        }
-    }
-
-    // Remove digits while the ends still differ; the digits left, rounded, are the shortest.
-    int removed = 0;
-    std::uint32_t output = 0;
-    if (vmIsTrailingZeros || vrIsTrailingZeros) {
-        while (vp / 10 > vm / 10) {
-            vmIsTrailingZeros = vmIsTrailingZeros && vm % 10 == 0;
-            vrIsTrailingZeros = vrIsTrailingZeros && lastRemovedDigit == 0;
-            lastRemovedDigit = vr % 10;
-            vr /= 10;
-            vp /= 10;
-            vm /= 10;
-            ++removed;
-        }
-        if (vmIsTrailingZeros) { // the low end's zeros go too (vp is needed no more)
-            while (vm % 10 == 0) {
-                vrIsTrailingZeros = vrIsTrailingZeros && lastRemovedDigit == 0;
-                lastRemovedDigit = vr % 10;
-                vr /= 10;
-                vm /= 10;
-                ++removed;
-            }
-        }
-        if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0) {
-            lastRemovedDigit = 4; // an exact tie: round to even
-        }
-        output =
-            vr
-            + ((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5 ? 1U
-                                                                                            : 0U);
-    } else {
-        if (vp / 100 > vm / 100) { // two digits at once, as most values allow
-            lastRemovedDigit = (vr % 100) / 10;
-            vr /= 100;
-            vp /= 100;
-            vm /= 100;
-            removed += 2;
-        }
-        while (vp / 10 > vm / 10) {
-            lastRemovedDigit = vr % 10;
-            vr /= 10;
-            vp /= 10;
-            vm /= 10;
-            ++removed;
-        }
-        output = vr + (vr == vm || lastRemovedDigit >= 5 ? 1U : 0U);
-    }
-    return {output, e10 + removed};
+    // One digit fewer than s when the interval holds one such number, else s or s + 1: the one
+    // inside, or the nearer when both are, ties to even. Chosen without a branch, which would
+    // guess wrong about one time in three.
+    const std::uint32_t s = vb / 4; // value * 10^-k, to the integer below
+    const std::uint32_t sp = s / 10;
+    const auto spDown = static_cast<std::uint32_t>(lower <= 40 * sp);
+    const auto spUp = static_cast<std::uint32_t>(40 * sp + 40 <= upper);
+    const auto sDown = static_cast<std::uint32_t>(lower <= 4 * s);
+    const auto sUp = static_cast<std::uint32_t>(4 * s + 4 <= upper);
+    const std::uint32_t middle = 4 * s + 2;
+    const auto nearerUp = static_cast<std::uint32_t>(vb > middle)
+                          | (static_cast<std::uint32_t>(vb == middle) & s & 1U);
+    const std::uint32_t oneInside = sDown ^ sUp;
+    const std::uint32_t sDigits = s + ((oneInside & sUp) | (~oneInside & nearerUp & 1U));
+    // all ones when one digit fewer will do, else 0
+    const std::uint32_t fewer = 0U - (static_cast<std::uint32_t>(s >= 10) & (spDown ^ spUp));
+    Decimal d;
+    d.digits = ((sp + spUp) & fewer) | (sDigits & ~fewer);
+    d.exponent = k + static_cast<int>(fewer & 1U);
+    return d;
 }
 
 } // namespace erbtable

@@ -6,14 +6,15 @@
 
 namespace erbtable {
 
-// A positive decimal: digits times 10^exponent, digits of at most 9 decimal digits.
+// A positive decimal: digits times 10^exponent, digits below 10^9.
 struct Decimal {
     std::uint32_t digits = 0;
     int exponent = 0;
 };
 
 // The fewest decimal digits that read back to |value| (which is finite and not 0), the nearest
-// such when several are as short: the digits of std::to_chars's shortest form.
+// such when several are as short: the digits of std::to_chars's shortest form, perhaps followed by
+// zeros (1000 may come as 1000 x 10^0, or 1 x 10^3), which the caller drops as it writes them.
 Decimal shortestDigits(float value);
 
 } // namespace erbtable

@@ -2,6 +2,7 @@
 #include "table.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -33,26 +34,54 @@ constexpr char digitPairs[] = "0001020304050607080910111213141516171819202122232
                               "34353637383940414243444546474849505152535455565758596061626364656667"
                               "6869707172737475767778798081828384858687888990919293949596979899";
 
-// The count of decimal digits of x, below 10^9.
-int digitCount(std::uint32_t x)
+// The eight decimal digits of x < 10^8, leading zeros included, as the values 0 to 9 of the bytes
+// of a word, the first digit in the lowest byte. x is split into halves, quarters and digits in
+// the lanes of one 64-bit number, each split a division by multiplication that is exact for the
+// lane's range (below 10^4, below 100) and cannot carry into the next lane.
+std::uint64_t eightDigits(std::uint32_t x)
 {
-    return 1 + (x >= 10U ? 1 : 0) + (x >= 100U ? 1 : 0) + (x >= 1000U ? 1 : 0)
-           + (x >= 10000U ? 1 : 0) + (x >= 100000U ? 1 : 0) + (x >= 1000000U ? 1 : 0)
-           + (x >= 10000000U ? 1 : 0) + (x >= 100000000U ? 1 : 0);
+    std::uint64_t v = x / 10000U | std::uint64_t{x % 10000U} << 32U;
+    std::uint64_t q = (v * 10486U >> 20U) & 0x0000007f0000007fU;
+    v = q | (v - q * 100U) << 16U;
+    q = (v * 103U >> 10U) & 0x000f000f000f000fU;
+    return q | (v - q * 10U) << 8U;
 }
 
-// Writes the last n decimal digits of x at at, two at a time from the last.
-void putDigits(char* at, std::uint32_t x, int n)
+constexpr std::uint64_t zeroDigits = 0x3030303030303030U; // "00000000"
+
+// Writes the eight bytes of text, lowest first.
+void putEight(char* at, std::uint64_t text)
 {
-    char* p = at + n;
-    for (; n >= 2; n -= 2) {
-        p -= 2;
-        std::memcpy(p, digitPairs + std::size_t{2} * (x % 100), 2);
-        x /= 100;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &text, 8);
+    } else {
+        for (int i = 0; i < 8; ++i, text >>= 8U) {
+            at[i] = static_cast<char>(text & 0xffU);
+        }
     }
-    if (n == 1) {
-        *--p = static_cast<char>('0' + x % 10);
-    }
+}
+
+// Where putDigits put the digits of a number: the first count of them, and the count of the zeros
+// it ended in, which came after them.
+struct Digits {
+    int count = 0;
+    int zeros = 0;
+};
+
+// Writes the decimal digits of x (0 < x < 10^9) at at, which has room for 9 bytes, without the
+// zeros it ends in (written after them, but not counted). No branch: which of the nine places the
+// number starts at is as hard to guess as the number is.
+Digits putDigits(char* at, std::uint32_t x)
+{
+    const std::uint32_t first = x / 100000000U; // the ninth digit, 0 below 10^8
+    const std::uint64_t digits = eightDigits(x % 100000000U);
+    const int trailing = std::countl_zero(digits) / 8; // the highest bytes hold the last digits
+    const int leading = std::countr_zero(digits) / 8;  // below 8 when first is 0
+    at[0] = static_cast<char>('0' + first);
+    const int from = first != 0 ? 1 : 0;
+    const unsigned shift = first != 0 ? 0U : 8U * static_cast<unsigned>(leading);
+    putEight(at + from, (digits | zeroDigits) >> shift);
+    return {(first != 0 ? 9 : 8 - leading) - trailing, trailing};
 }
 
 } // namespace
@@ -70,14 +99,16 @@ char* putShortest(char* at, char* end, float value)
         return at;
     }
     const Decimal d = shortestDigits(value);
-    const int n = digitCount(d.digits);
-    const int exponent = d.exponent + n - 1; // of the first digit
+    char digits[16] = {};
+    const Digits put = putDigits(digits, d.digits);
+    const int n = put.count;
+    const int exponent = d.exponent + put.zeros + n - 1; // of the first digit
     if (exponent < lowestFixedExponent || exponent >= firstScientificExponent) {
-        // d.ddde+XX: the digits written from the second place, the first moved before the point.
-        putDigits(at + 1, d.digits, n);
-        at[0] = at[1];
+        // d.ddde+XX
+        at[0] = digits[0];
         if (n > 1) {
             at[1] = '.';
+            std::memcpy(at + 2, digits + 1, 8);
             at += n + 1;
         } else {
             at += 1;
@@ -92,19 +123,18 @@ char* putShortest(char* at, char* end, float value)
         const int zeros = -exponent - 1;
         std::memcpy(at, "0.0000", 2 + static_cast<std::size_t>(zeros));
         at += 2 + zeros;
-        putDigits(at, d.digits, n);
+        std::memcpy(at, digits, 9);
         return at + n;
     }
     const int integer = exponent + 1;
+    std::memcpy(at, digits, 9);
     if (n <= integer) { // ddd000
-        putDigits(at, d.digits, n);
         std::memset(at + n, '0', static_cast<std::size_t>(integer - n));
         return at + integer;
     }
-    // ddd.ddd: the fraction's digits (at most 8) moved one place on, a fixed-size move.
-    putDigits(at, d.digits, n);
-    std::memmove(at + integer + 1, at + integer, 8);
+    // ddd.ddd: the fraction's digits (at most 8) one place on.
     at[integer] = '.';
+    std::memcpy(at + integer + 1, digits + integer, 8);
     return at + n + 1;
 }
 
