@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "erb_arrays.h"
+
 namespace erb {
 namespace {
 
@@ -182,19 +184,50 @@ void fromErbWidth(ErbValues& values, const ErbConstants& constants)
 std::size_t fromFrequencies(std::span<const float> freqHz, std::span<ErbValues> values,
                             const ErbConstants& constants)
 {
+#ifdef BANDCALC_ERB_AVX2
+    if (arrays::haveAvx2()) {
+        const std::size_t n = std::min(freqHz.size(), values.size());
+        arrays::frequenciesAvx2(freqHz.data(), values.data(), n, constants);
+        return n;
+    }
+#endif
     return convertAll(fromFrequency, &ErbValues::freqHz, freqHz, values, constants);
 }
 
 std::size_t fromErbNumbers(std::span<const float> ErbNo, std::span<ErbValues> values,
                            const ErbConstants& constants)
 {
+#ifdef BANDCALC_ERB_AVX2
+    if (arrays::haveAvx2()) {
+        const std::size_t n = std::min(ErbNo.size(), values.size());
+        arrays::erbNumbersAvx2(ErbNo.data(), values.data(), n, constants);
+        return n;
+    }
+#endif
     return convertAll(fromErbNumber, &ErbValues::ErbNo, ErbNo, values, constants);
 }
 
 std::size_t fromErbWidths(std::span<const float> ERBwidth, std::span<ErbValues> values,
                           const ErbConstants& constants)
 {
+#ifdef BANDCALC_ERB_AVX2
+    if (arrays::haveAvx2()) {
+        const std::size_t n = std::min(ERBwidth.size(), values.size());
+        arrays::erbWidthsAvx2(ERBwidth.data(), values.data(), n, constants);
+        return n;
+    }
+#endif
     return convertAll(fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values, constants);
+}
+
+const char* arrays::path()
+{
+#ifdef BANDCALC_ERB_AVX2
+    if (haveAvx2()) {
+        return "avx2";
+    }
+#endif
+    return "scalar";
 }
 
 float lowestOf(Kind kind, const ErbConstants& constants)

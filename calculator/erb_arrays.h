@@ -1,0 +1,32 @@
+// The array conversions' vector path, beside the scalar loop of erb.cpp: four values at a time in
+// the AVX2 lanes of x86-64, where the processor and the maths library have them. Internal to the
+// library; its tests and benchmarks use it through the static build.
+#ifndef BANDCALC_ERB_ARRAYS_H
+#define BANDCALC_ERB_ARRAYS_H
+
+#include <cstddef>
+
+#include "bandcalc/erb.h"
+
+namespace erb::arrays {
+
+// The path the array conversions take on this machine: "avx2" or "scalar".
+const char* path();
+
+#ifdef BANDCALC_ERB_AVX2
+// Whether this processor has AVX2 and the maths library its vector log10 and pow. Asked once.
+bool haveAvx2();
+
+// The array conversions of n values in the vector lanes: values[i] is, to the bit, what the
+// single conversion makes of typed[i] (the other fields 0 first). Only where haveAvx2().
+void frequenciesAvx2(const float* freqHz, ErbValues* values, std::size_t n,
+                     const ErbConstants& constants);
+void erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
+                    const ErbConstants& constants);
+void erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
+                   const ErbConstants& constants);
+#endif
+
+} // namespace erb::arrays
+
+#endif

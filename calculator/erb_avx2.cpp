@@ -1,0 +1,260 @@
+// The array conversions in the four double lanes of AVX2, with the maths library's vector log10 and
+// exp10 (libmvec), found when first needed. Only the functions marked avx2 use the instructions, and
+// they run only once the processor is known to have them.
+//
+// Every step but the logarithm and the power is an IEEE operation (divide, multiply, add,
+// subtract, a float widened or a double rounded to float), which gives the same bits in a lane as
+// in the scalar code of erb.cpp, done in the same order. The logarithm and the power are not: the
+// scalar log10 and pow(10, x) and the lanes' log10 and exp10 each come within 4 ulp of the exact
+// value (libmvec's stated criterion; the scalar library's table of known errors states less), so a
+// lane's value and the scalar one differ by at most 8 ulp, a relative 2^-49. The steps after them
+// are the same in both and, each rounded, add a few 2^-53 at most. So where a lane's result y and
+// y - d and y + d all round to the same float, with d far above the most the two can differ, the
+// scalar code's float is that float too; every other lane is done again by the scalar code. d is:
+// - for the ERB number, y = log10(a) * c3 with a = c2 * f + 1 the same in both: d = 2^-40 * |y|,
+//   2^9 times the most they can differ. a = 1 (0 Hz) and a <= 0 go to the scalar code.
+// - for the frequency of an ERB number E, y = (P - 1) * 1000 / c2 with P = 10^(E / c3): the
+//   subtraction turns P's error, relative to P, into one relative to P - 1 that is |P / (P - 1)|
+//   times larger, without bound as E nears 0 and P nears 1. So d = 2^-40 * |y| * (1 + |P / (P - 1)|),
+//   which is 2^-40 * (|y| + |P| * 1000 / c2); at P = 1, y is 0 and d is not, so such lanes go to
+//   the scalar code.
+// Non-finite results go to the scalar code too, so that infinities and not-a-numbers, payloads
+// included, are the scalar ones.
+#include <cmath>
+#include <cstdint>
+
+#include <dlfcn.h>
+#include <immintrin.h>
+
+#include "erb_arrays.h"
+
+namespace erb::arrays {
+namespace {
+
+using Unary = __m256d (*)(__m256d);
+
+struct VectorMaths {
+    Unary log10 = nullptr;
+    Unary exp10 = nullptr;
+};
+
+// The vector functions, where the processor has AVX2 and the maths library has them; none else.
+VectorMaths load()
+{
+    VectorMaths maths;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") == 0) {
+        return maths;
+    }
+    void* library = ::dlopen("libmvec.so.1", RTLD_NOW | RTLD_LOCAL); // kept for the whole run
+    if (library == nullptr) {
+        return maths;
+    }
+    maths.log10 = reinterpret_cast<Unary>(::dlsym(library, "_ZGVdN4v_log10"));
+    maths.exp10 = reinterpret_cast<Unary>(::dlsym(library, "_ZGVdN4v_exp10"));
+    if (maths.log10 == nullptr || maths.exp10 == nullptr) {
+        maths = {};
+    }
+    return maths;
+}
+
+const VectorMaths& vectorMaths()
+{
+    static const VectorMaths maths = load();
+    return maths;
+}
+
+constexpr double margin = 0x1p-40;
+constexpr std::size_t lanes = 4;
+
+// The constants, widened, in every lane.
+struct Wide {
+    __m256d c1;
+    __m256d c2;
+    __m256d c3;
+};
+
+[[gnu::target("avx2")]] Wide wideOf(const ErbConstants& k)
+{
+    return {_mm256_set1_pd(static_cast<double>(k.c1)), _mm256_set1_pd(static_cast<double>(k.c2)),
+            _mm256_set1_pd(static_cast<double>(k.c3))};
+}
+
+[[gnu::target("avx2")]] __m256d widen(__m128 x) { return _mm256_cvtps_pd(x); }
+
+[[gnu::target("avx2")]] __m256d absolute(__m256d x)
+{
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+
+// The lanes (bit i for lane i) where y is finite and y - d and y + d round to the same float.
+[[gnu::target("avx2")]] unsigned sureOf(__m256d y, __m256d d)
+{
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(y, d));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(y, d));
+    const __m256d finite =
+        _mm256_cmp_pd(absolute(y), _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ); // false for NaN
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmp_ps(low, high, _CMP_EQ_OQ)))
+           & static_cast<unsigned>(_mm256_movemask_pd(finite));
+}
+
+// The lanes where a is above 0 and not 1: where log10(a) needs no scalar look.
+[[gnu::target("avx2")]] unsigned ordinaryLog(__m256d a)
+{
+    const __m256d above = _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ);
+    const __m256d notOne = _mm256_cmp_pd(a, _mm256_set1_pd(1.0), _CMP_NEQ_OQ);
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(above, notOne)));
+}
+
+// The fields of four sets of values, each as four floats.
+struct Four {
+    alignas(16) float freqHz[lanes];
+    alignas(16) float freqkHz[lanes];
+    alignas(16) float ErbNo[lanes];
+    alignas(16) float ERBwidth[lanes];
+    alignas(16) float p[lanes];
+};
+
+// Stores the four sets into values, the lanes not in sure given to convert instead. The upper
+// halves of the vector registers are cleared before the scalar code runs: legacy SSE code (the
+// maths library's) after AVX code with them set is many times slower on some processors.
+[[gnu::target("avx2"), gnu::always_inline]] inline void store(const Four& four, unsigned sure, const float* typed, float ErbValues::*field,
+           void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values,
+           const ErbConstants& constants)
+{
+    for (std::size_t j = 0; j < lanes; ++j) {
+        ErbValues& v = values[j];
+        if ((sure >> j & 1U) != 0) {
+            v = {four.freqHz[j], four.freqkHz[j], four.ErbNo[j], four.ERBwidth[j], four.p[j]};
+        } else {
+            v = {};
+            v.*field = typed[j];
+            _mm256_zeroupper();
+            convert(v, constants);
+        }
+    }
+}
+
+// The values the scalar conversion gives, for the last values that fill no four lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline void scalarTail(
+    const float* typed, float ErbValues::*field, void (*convert)(ErbValues&, const ErbConstants&),
+    ErbValues* values, std::size_t n, const ErbConstants& constants)
+{
+    _mm256_zeroupper();
+    for (std::size_t i = 0; i < n; ++i) {
+        values[i] = {};
+        values[i].*field = typed[i];
+        convert(values[i], constants);
+    }
+}
+
+// From the frequencies in kHz, rounded: freqkHz, ERBwidth, p and, where it is sure, ErbNo.
+// Returns the sure lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned fromKiloHz(__m128 freqkHz, __m256d ERBwidth, bool widthGiven,
+                                            const Wide& k, Unary log10, Four& four)
+{
+    const __m256d fk = widen(freqkHz);
+    const __m256d a = _mm256_add_pd(_mm256_mul_pd(k.c2, fk), _mm256_set1_pd(1.0));
+    const __m256d number = _mm256_mul_pd(log10(a), k.c3);
+    _mm_store_ps(four.freqkHz, freqkHz);
+    _mm_store_ps(four.ErbNo, _mm256_cvtpd_ps(number));
+    __m256d width = ERBwidth;
+    if (!widthGiven) {
+        const __m128 rounded = _mm256_cvtpd_ps(_mm256_mul_pd(k.c1, a));
+        _mm_store_ps(four.ERBwidth, rounded);
+        width = widen(rounded);
+    }
+    _mm_store_ps(four.p, _mm256_cvtpd_ps(_mm256_div_pd(
+                             _mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), width)));
+    return sureOf(number, _mm256_mul_pd(absolute(number), _mm256_set1_pd(margin)))
+           & ordinaryLog(a);
+}
+
+} // namespace
+
+bool haveAvx2()
+{
+    const VectorMaths& maths = vectorMaths();
+    return maths.log10 != nullptr;
+}
+
+[[gnu::target("avx2")]] void frequenciesAvx2(const float* freqHz, ErbValues* values,
+                                             std::size_t n, const ErbConstants& constants)
+{
+    const Wide k = wideOf(constants);
+    const Unary log10 = vectorMaths().log10;
+    const __m256d thousand = _mm256_set1_pd(1000.0);
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        Four four;
+        const __m128 typed = _mm_loadu_ps(freqHz + i);
+        _mm_store_ps(four.freqHz, typed);
+        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(typed), thousand));
+        const unsigned sure = fromKiloHz(freqkHz, __m256d{}, false, k, log10, four);
+        store(four, sure, freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, constants);
+    }
+    scalarTail(freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, n - i, constants);
+}
+
+[[gnu::target("avx2")]] void erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
+                                            const ErbConstants& constants)
+{
+    const Wide k = wideOf(constants);
+    const Unary exp10 = vectorMaths().exp10;
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d thousand = _mm256_set1_pd(1000.0);
+    // 1000 / c2, for the margin only, where a rounding more or less is nothing
+    const __m256d scale = _mm256_div_pd(thousand, k.c2);
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        Four four;
+        const __m128 typed = _mm_loadu_ps(ErbNo + i);
+        _mm_store_ps(four.ErbNo, typed);
+        const __m256d power = exp10(_mm256_div_pd(widen(typed), k.c3));
+        const __m256d hz = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(power, one), thousand), k.c2);
+        // 2^-40 * (1 + |P / (P - 1)|) of hz, which is 2^-40 * (|hz| + |P| * 1000 / c2)
+        const __m256d d = _mm256_mul_pd(
+            _mm256_set1_pd(margin),
+            _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power), scale)));
+        const unsigned sure = sureOf(hz, d);
+        const __m128 freqHz = _mm256_cvtpd_ps(hz);
+        _mm_store_ps(four.freqHz, freqHz);
+        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(freqHz), thousand));
+        _mm_store_ps(four.freqkHz, freqkHz);
+        const __m256d fk = widen(freqkHz);
+        const __m128 width =
+            _mm256_cvtpd_ps(_mm256_mul_pd(k.c1, _mm256_add_pd(_mm256_mul_pd(k.c2, fk), one)));
+        _mm_store_ps(four.ERBwidth, width);
+        _mm_store_ps(four.p, _mm256_cvtpd_ps(_mm256_div_pd(
+                                 _mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), widen(width))));
+        store(four, sure, ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i, constants);
+    }
+    scalarTail(ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i, n - i, constants);
+}
+
+[[gnu::target("avx2")]] void erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
+                                           const ErbConstants& constants)
+{
+    const Wide k = wideOf(constants);
+    const Unary log10 = vectorMaths().log10;
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d thousand = _mm256_set1_pd(1000.0);
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        Four four;
+        const __m128 typed = _mm_loadu_ps(ERBwidth + i);
+        _mm_store_ps(four.ERBwidth, typed);
+        const __m256d width = widen(typed);
+        const __m128 freqHz = _mm256_cvtpd_ps(
+            _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand),
+                          k.c2));
+        _mm_store_ps(four.freqHz, freqHz);
+        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(freqHz), thousand));
+        const unsigned sure = fromKiloHz(freqkHz, width, true, k, log10, four);
+        store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i,
+              constants);
+    }
+    scalarTail(ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, n - i, constants);
+}
+
+} // namespace erb::arrays
