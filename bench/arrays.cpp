@@ -5,8 +5,12 @@
 // erb::fromFrequencies, fromErbNumbers and fromErbWidths give against those of the single
 // conversion, bit for bit. Prints the path the arrays took, the count checked, the differences (the
 // first few shown) and the time; exits 1 on any difference.
+// With --time N, times instead the array conversion and the loop of single conversions over N
+// values of each direction (20 to 20000 Hz, ERB numbers 1 to 40, widths 25 to 2500 Hz), the
+// median of R rounds, and prints "direction-array seconds" and "direction-loop seconds" lines.
 //
 //   bench-arrays [--every N]
+//   bench-arrays --time N R
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -107,17 +112,61 @@ Count check(const Direction& d, std::span<const float> typed, std::span<erb::Erb
     return c;
 }
 
+// The median time of rounds calls of run, in seconds.
+template <typename Run> double medianTime(int rounds, Run run)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int timeArrays(std::size_t n, int rounds)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    const char* names[] = {"frequencies", "numbers", "widths"};
+    const float ranges[][2] = {{20.0F, 20000.0F}, {1.0F, 40.0F}, {25.0F, 2500.0F}};
+    std::mt19937 random(6);
+    std::vector<erb::ErbValues> rows(n);
+    for (std::size_t d = 0; d < std::size(directions); ++d) {
+        std::uniform_real_distribution<float> uniform(ranges[d][0], ranges[d][1]);
+        std::vector<float> typed(n);
+        for (float& x : typed) {
+            x = uniform(random);
+        }
+        const Direction& dir = directions[d];
+        const double array = medianTime(rounds, [&] { dir.array(typed, rows, k); });
+        const double loop = medianTime(rounds, [&] {
+            for (std::size_t i = 0; i < n; ++i) {
+                rows[i] = erb::fromValue(dir.kind, typed[i], k);
+            }
+        });
+        std::printf("%s-array %.6f\n%s-loop %.6f\n", names[d], array, names[d], loop);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && std::string_view(argv[1]) == "--time") {
+        const auto n = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));
+        const int rounds = std::atoi(argv[3]);
+        return n > 0 && rounds > 0 ? timeArrays(n, rounds) : 2;
+    }
     std::uint64_t every = 1;
     if (argc == 3 && std::string_view(argv[1]) == "--every") {
         every = std::strtoull(argv[2], nullptr, 10);
     }
     if ((argc != 1 && argc != 3) || (argc == 3 && std::string_view(argv[1]) != "--every")
         || every == 0) {
-        std::fputs("usage: bench-arrays [--every N]\n", stderr);
+        std::fputs("usage: bench-arrays [--every N] | --time N R\n", stderr);
         return 2;
     }
     const erb::ErbConstants k = erb::makeErbConstants();

@@ -100,9 +100,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
             refused = true;
             continue;
         }
-        char line[resultLineMax];
-        const std::size_t length = formatResult(line, values, d.widthLabel);
-        if (!console::putLine(io.output, std::string_view(line, length))) {
+        if (!putResult(io.output, values, d.widthLabel)) {
             return finish(io, Outcome::writeFailed);
         }
     }

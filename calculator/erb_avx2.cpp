@@ -18,10 +18,16 @@
 //   times larger, without bound as E nears 0 and P nears 1. So d = 2^-40 * |y| * (1 + |P / (P - 1)|),
 //   which is 2^-40 * (|y| + |P| * 1000 / c2); at P = 1, y is 0 and d is not, so such lanes go to
 //   the scalar code.
+// One step is done in single precision instead: the frequency in kHz, f / 1000 of a float f. A
+// quotient of two floats rounded to double and then to float is the quotient rounded to float
+// once, since double rounding cannot change a quotient when the wider format has at least
+// 2p + 2 bits (53 against 2 * 24 + 2), so the single division gives the scalar code's float.
 // Non-finite results go to the scalar code too, so that infinities and not-a-numbers, payloads
 // included, are the scalar ones.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <dlfcn.h>
 #include <immintrin.h>
@@ -122,11 +128,24 @@ struct Four {
            void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values,
            const ErbConstants& constants)
 {
+    // Four fields of the four sets, one set a row (the layout of ErbValues), and then p.
+    __m128 row0 = _mm_load_ps(four.freqHz);
+    __m128 row1 = _mm_load_ps(four.freqkHz);
+    __m128 row2 = _mm_load_ps(four.ErbNo);
+    __m128 row3 = _mm_load_ps(four.ERBwidth);
+    _MM_TRANSPOSE4_PS(row0, row1, row2, row3);
+    const __m128 rows[lanes] = {row0, row1, row2, row3};
+    static_assert(sizeof(ErbValues) == 5 * sizeof(float) && offsetof(ErbValues, p) == 16);
     for (std::size_t j = 0; j < lanes; ++j) {
-        ErbValues& v = values[j];
-        if ((sure >> j & 1U) != 0) {
-            v = {four.freqHz[j], four.freqkHz[j], four.ErbNo[j], four.ERBwidth[j], four.p[j]};
-        } else {
+        std::memcpy(&values[j], &rows[j], sizeof rows[j]);
+        values[j].p = four.p[j];
+    }
+    if (sure == (1U << lanes) - 1) {
+        return;
+    }
+    for (std::size_t j = 0; j < lanes; ++j) {
+        if ((sure >> j & 1U) == 0) {
+            ErbValues& v = values[j];
             v = {};
             v.*field = typed[j];
             _mm256_zeroupper();
@@ -183,13 +202,13 @@ bool haveAvx2()
 {
     const Wide k = wideOf(constants);
     const Unary log10 = vectorMaths().log10;
-    const __m256d thousand = _mm256_set1_pd(1000.0);
+    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     for (; i + lanes <= n; i += lanes) {
         Four four;
         const __m128 typed = _mm_loadu_ps(freqHz + i);
         _mm_store_ps(four.freqHz, typed);
-        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(typed), thousand));
+        const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
         const unsigned sure = fromKiloHz(freqkHz, __m256d{}, false, k, log10, four);
         store(four, sure, freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, constants);
     }
@@ -203,6 +222,7 @@ bool haveAvx2()
     const Unary exp10 = vectorMaths().exp10;
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d thousand = _mm256_set1_pd(1000.0);
+    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     // 1000 / c2, for the margin only, where a rounding more or less is nothing
     const __m256d scale = _mm256_div_pd(thousand, k.c2);
     std::size_t i = 0;
@@ -219,7 +239,7 @@ bool haveAvx2()
         const unsigned sure = sureOf(hz, d);
         const __m128 freqHz = _mm256_cvtpd_ps(hz);
         _mm_store_ps(four.freqHz, freqHz);
-        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(freqHz), thousand));
+        const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
         _mm_store_ps(four.freqkHz, freqkHz);
         const __m256d fk = widen(freqkHz);
         const __m128 width =
@@ -239,6 +259,7 @@ bool haveAvx2()
     const Unary log10 = vectorMaths().log10;
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d thousand = _mm256_set1_pd(1000.0);
+    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     for (; i + lanes <= n; i += lanes) {
         Four four;
@@ -249,7 +270,7 @@ bool haveAvx2()
             _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand),
                           k.c2));
         _mm_store_ps(four.freqHz, freqHz);
-        const __m128 freqkHz = _mm256_cvtpd_ps(_mm256_div_pd(widen(freqHz), thousand));
+        const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
         const unsigned sure = fromKiloHz(freqkHz, width, true, k, log10, four);
         store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i,
               constants);

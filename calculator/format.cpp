@@ -34,4 +34,13 @@ std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_v
     return static_cast<std::size_t>(at - line);
 }
 
+bool putResult(console::Output& out, const erb::ErbValues& values, std::string_view widthLabel)
+{
+    if (char* const room = console::roomFor(out, resultLineMax)) {
+        return console::addLine(out, formatResult(room, values, widthLabel));
+    }
+    char line[resultLineMax];
+    return console::putLine(out, std::string_view(line, formatResult(line, values, widthLabel)));
+}
+
 } // namespace calculator

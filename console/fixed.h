@@ -7,13 +7,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "digits.h"
+
 namespace console {
 
 // The most decimals putFixed writes exactly by its fast path.
 constexpr int maxFixedDecimals = 9;
 
-// Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end) and returns the
-// end. printf rounds the exact value times 10^decimals to an integer, ties to even. For a float
+// Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
+// 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an integer, ties to even. For a float
 // that product is exact in a double: 24 bits times 5^decimals, at most 21 bits more, and a power
 // of two. Below 2^52, adding 2^52 leaves the sum no bits for a fraction, so the addition rounds
 // the product to an integer the same way, and subtracting 2^52 again is exact. Larger magnitudes,
@@ -39,7 +41,7 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
         *at++ = '-';
     }
-    at = std::to_chars(at, end, units / unit).ptr;
+    at = putInteger(at, end, units / unit);
     if constexpr (decimals > 0) {
         *at++ = '.';
         std::uint64_t fraction = units % unit;

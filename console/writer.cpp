@@ -159,7 +159,7 @@ bool putLine(Output& out, std::string_view line)
 
 char* roomFor(Output& out, std::size_t n)
 {
-    if (out.error != 0 || out.size - out.used < n) {
+    if (out.error != 0 || n > lineRoom) {
         return nullptr;
     }
     return (out.larger != nullptr ? out.larger : out.block) + out.used;
@@ -167,10 +167,12 @@ char* roomFor(Output& out, std::size_t n)
 
 bool addLine(Output& out, std::size_t length)
 {
+    char* const block = out.larger != nullptr ? out.larger : out.block;
     out.used += length;
-    if (out.used >= out.size) {
-        out.error = writeAll(out.fd, out.larger != nullptr ? out.larger : out.block, out.used);
-        out.used = 0;
+    while (out.error == 0 && out.used >= out.size) { // a full block; the rest moves to the front
+        out.error = writeAll(out.fd, block, out.size);
+        out.used -= out.size;
+        std::memmove(block, block + out.size, out.used);
     }
     if (out.direct) {
         return flush(out);

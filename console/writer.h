@@ -12,10 +12,14 @@ namespace console {
 
 constexpr std::size_t outputBlock = 512;
 
+// The longest line that is written in place (roomFor): the room a block has past its end, which
+// such a line may run into; that part is moved to the front once the block is written.
+constexpr std::size_t lineRoom = 512;
+
 struct Output {
     int fd = 1;
     bool direct = false; // each line is written at once (a terminal)
-    char block[outputBlock];
+    char block[outputBlock + lineRoom];
     char* larger = nullptr;         // a block of the caller's, used in place of block when set
     std::size_t size = outputBlock; // the bytes of the block in use
     std::size_t used = 0;
@@ -28,7 +32,8 @@ Output makeOutput(int fd);
 // True when fd is the null device, where nothing written can be seen and no write waits.
 bool isNullDevice(int fd);
 
-// Makes out write in blocks of the size of larger (which must outlive it) instead of 512 bytes.
+// Makes out write in blocks of size bytes from larger instead of 512 bytes. larger, which must
+// outlive out, has room for size + lineRoom bytes.
 void useBlock(Output& out, char* larger, std::size_t size);
 
 // Adds a line to out and writes each block as soon as it is full (each line at once, on a
@@ -36,9 +41,9 @@ void useBlock(Output& out, char* larger, std::size_t size);
 // written after that.
 bool putLine(Output& out, std::string_view line);
 
-// Where a line of at most n bytes can be written straight into out's block: nullptr when the block
-// has less room left, or once a write has failed (putLine then takes the line, across the block's
-// end as ever). addLine adds the length bytes written there as putLine adds a line.
+// Where a line of at most n bytes (n at most lineRoom) can be written straight into out's block:
+// nullptr for a longer one, or once a write has failed (putLine then takes the line). addLine
+// adds the length bytes written there as putLine adds a line: the blocks written are the same.
 char* roomFor(Output& out, std::size_t n);
 bool addLine(Output& out, std::size_t length);
 

@@ -218,8 +218,8 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     t.out.direct = t.out.direct || s.lineBuffered;
     // Rows for a program or a file go out in large blocks: nothing asks for 512 bytes here.
     if (!t.out.direct) {
-        static char block[largeBlock];
-        console::useBlock(t.out, block, sizeof block);
+        static char block[largeBlock + console::lineRoom];
+        console::useBlock(t.out, block, largeBlock);
     }
     t.format = s.format;
     t.rowPerWord = s.rowPerWord;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "digits.h"
 #include "fixed.h"
 #include "shortest.h"
 
@@ -29,38 +30,6 @@ char* putNumber(char* at, char* end, float value, int digits)
     return console::putFixed(at, end, value, digits);
 }
 
-// The decimal digits of two-digit numbers, "00" to "99".
-constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
-                              "34353637383940414243444546474849505152535455565758596061626364656667"
-                              "6869707172737475767778798081828384858687888990919293949596979899";
-
-// The eight decimal digits of x < 10^8, leading zeros included, as the values 0 to 9 of the bytes
-// of a word, the first digit in the lowest byte. x is split into halves, quarters and digits in
-// the lanes of one 64-bit number, each split a division by multiplication that is exact for the
-// lane's range (below 10^4, below 100) and cannot carry into the next lane.
-std::uint64_t eightDigits(std::uint32_t x)
-{
-    std::uint64_t v = x / 10000U | std::uint64_t{x % 10000U} << 32U;
-    std::uint64_t q = (v * 10486U >> 20U) & 0x0000007f0000007fU;
-    v = q | (v - q * 100U) << 16U;
-    q = (v * 103U >> 10U) & 0x000f000f000f000fU;
-    return q | (v - q * 10U) << 8U;
-}
-
-constexpr std::uint64_t zeroDigits = 0x3030303030303030U; // "00000000"
-
-// Writes the eight bytes of text, lowest first.
-void putEight(char* at, std::uint64_t text)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &text, 8);
-    } else {
-        for (int i = 0; i < 8; ++i, text >>= 8U) {
-            at[i] = static_cast<char>(text & 0xffU);
-        }
-    }
-}
-
 // Where putDigits put the digits of a number: the first count of them, and the count of the zeros
 // it ended in, which came after them.
 struct Digits {
@@ -74,13 +43,13 @@ struct Digits {
 Digits putDigits(char* at, std::uint32_t x)
 {
     const std::uint32_t first = x / 100000000U; // the ninth digit, 0 below 10^8
-    const std::uint64_t digits = eightDigits(x % 100000000U);
+    const std::uint64_t digits = console::eightDigits(x % 100000000U);
     const int trailing = std::countl_zero(digits) / 8; // the highest bytes hold the last digits
     const int leading = std::countr_zero(digits) / 8;  // below 8 when first is 0
     at[0] = static_cast<char>('0' + first);
     const int from = first != 0 ? 1 : 0;
     const unsigned shift = first != 0 ? 0U : 8U * static_cast<unsigned>(leading);
-    putEight(at + from, (digits | zeroDigits) >> shift);
+    console::putEight(at + from, (digits | console::zeroDigits) >> shift);
     return {(first != 0 ? 9 : 8 - leading) - trailing, trailing};
 }
 
@@ -116,7 +85,7 @@ char* putShortest(char* at, char* end, float value)
         *at++ = 'e';
         *at++ = exponent < 0 ? '-' : '+';
         const int tens = exponent < 0 ? -exponent : exponent; // two digits for any float
-        std::memcpy(at, digitPairs + std::ptrdiff_t{2} * tens, 2);
+        console::putPair(at, static_cast<std::uint64_t>(tens));
         return at + 2;
     }
     if (exponent < 0) { // 0.000ddd

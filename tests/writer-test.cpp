@@ -1,5 +1,6 @@
 // Tests of the console writer: lines written in 512-byte blocks or at once, a failed write kept,
 // and the quoting of words in messages.
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -49,6 +50,68 @@ TEST(Output, writesWholeBlocks)
     EXPECT_EQ(writesArrived(pair[1]), std::vector<ssize_t>{512});
     ::close(pair[0]);
     ::close(pair[1]);
+}
+
+// The writes arrived at fd, each as its bytes.
+std::vector<std::string> packetsArrived(int fd)
+{
+    std::vector<std::string> packets;
+    char block[2048];
+    for (ssize_t n; (n = ::recv(fd, block, sizeof block, MSG_DONTWAIT)) > 0;) {
+        packets.emplace_back(block, static_cast<std::size_t>(n));
+    }
+    return packets;
+}
+
+// The writes made for lines of many lengths, up to the longest a line in place may have, in a
+// block of blockSize bytes (0: the 512 of every output), each line put by putLine or, when
+// inPlace, two in three of them written at roomFor and added by addLine.
+std::vector<std::string> writesOfLines(bool inPlace, std::size_t blockSize)
+{
+    int pair[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair), 0);
+    console::Output out = console::makeOutput(pair[0]);
+    std::vector<char> larger(blockSize + console::lineRoom);
+    if (blockSize != 0) {
+        console::useBlock(out, larger.data(), blockSize);
+    }
+    const std::size_t lengths[] = {76, 1, 300, 511, console::lineRoom, 77, 200, 435, 3};
+    std::vector<std::string> packets;
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < std::size(lengths); ++i) {
+            std::string line(lengths[i] - 1, static_cast<char>('a' + static_cast<int>(i) + round));
+            line += '\n';
+            char* room = inPlace && i % 3 != 2 ? console::roomFor(out, line.size()) : nullptr;
+            if (room != nullptr) {
+                std::copy(line.begin(), line.end(), room);
+                EXPECT_TRUE(console::addLine(out, line.size()));
+            } else {
+                EXPECT_TRUE(console::putLine(out, line));
+            }
+            for (std::string& p : packetsArrived(pair[1])) { // as they come: the socket never fills
+                packets.push_back(std::move(p));
+            }
+        }
+    }
+    EXPECT_TRUE(console::flush(out));
+    for (std::string& p : packetsArrived(pair[1])) {
+        packets.push_back(std::move(p));
+    }
+    EXPECT_EQ(console::roomFor(out, console::lineRoom + 1), nullptr);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return packets;
+}
+
+// Tests that lines written in place go out in the very blocks that putLine makes of them, in the
+// 512-byte block and in one of the caller's.
+TEST(Output, linesInPlaceMakeTheSameBlocks)
+{
+    for (const std::size_t blockSize : {std::size_t{0}, std::size_t{700}}) {
+        const std::vector<std::string> byPutLine = writesOfLines(false, blockSize);
+        EXPECT_EQ(writesOfLines(true, blockSize), byPutLine) << blockSize;
+        EXPECT_GT(byPutLine.size(), 10U);
+    }
 }
 
 // Tests that a failed write is kept: later writes are refused and the first reason stays.
