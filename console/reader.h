@@ -75,6 +75,10 @@ Input makeInput(std::string_view text);
 // waited for.
 ReadResult readNumber(Input& in);
 
+// Whether in holds bytes not yet read, so that the next read starts without reading, and waiting
+// for, more input.
+inline bool buffered(const Input& in) { return in.pos < in.end; }
+
 // Skips white space and reads one word, up to white space or the end of input: a number when the
 // whole word is one in the grammar of readNumber, without INF and NAN (so 1e5x, 10O0, 1,5 and +INF
 // are no numbers), and rounded as it rounds.

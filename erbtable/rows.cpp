@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include <unistd.h>
@@ -22,6 +24,19 @@ constexpr std::size_t chunkRows = 1024;
 
 // The block of rows written at a time to a file or a pipe.
 constexpr std::size_t largeBlock = std::size_t{64} * 1024;
+
+// The most words of standard input converted at a time.
+constexpr std::size_t batchWords = 128;
+
+// Whether values, those of typed, are on the scale: typed not below the kind's lowest value and
+// the four values finite.
+bool inScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
+             const erb::ErbValues& values)
+{
+    return typed >= erb::lowestOf(kind, constants) && std::isfinite(values.freqHz)
+           && std::isfinite(values.p) && std::isfinite(values.ERBwidth)
+           && std::isfinite(values.ErbNo);
+}
 
 // value as the table writes it.
 std::string shortest(float value)
@@ -63,43 +78,102 @@ bool refuse(Table& t, const std::string& where, std::string_view why, std::strin
     return !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
 }
 
+// The words of standard input read and not yet answered. Their values are worked out a batch at a
+// time by the array conversions, while the input has bytes at hand and rows go out in blocks;
+// a row written at once (a terminal, -l) is answered as soon as its word is read.
+struct Pending {
+    console::ReadResult words[batchWords];
+    float typed[batchWords];           // the numbers among them, in order
+    erb::ErbValues values[batchWords]; // and their values
+    std::size_t count = 0;
+    std::size_t numbers = 0;
+};
+
+std::size_t convertAll(erb::Kind kind, std::span<const float> typed, std::span<erb::ErbValues> values,
+                       const erb::ErbConstants& k)
+{
+    switch (kind) {
+    case erb::Kind::frequency:
+        return erb::fromFrequencies(typed, values, k);
+    case erb::Kind::erbNumber:
+        return erb::fromErbNumbers(typed, values, k);
+    case erb::Kind::erbWidth:
+        break;
+    }
+    return erb::fromErbWidths(typed, values, k);
+}
+
+// Writes the rows of the pending words, and the messages of those refused, in their order; false
+// when a write failed.
+bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p, bool& refused)
+{
+    convertAll(s.kind, std::span<const float>(p.typed, p.numbers),
+               std::span<erb::ErbValues>(p.values, p.numbers), k);
+    std::size_t number = 0;
+    for (std::size_t i = 0; i < p.count; ++i) {
+        const console::ReadResult& r = p.words[i];
+        const erb::ErbValues* v = nullptr;
+        std::string_view why = "not a number";
+        if (r.status == console::ReadStatus::number) {
+            v = &p.values[number];
+            why = inScale(s.kind, p.typed[number], k, *v) ? "" : "out of range";
+            ++number;
+        }
+        refused = refused || !why.empty();
+        const bool written =
+            why.empty() ? putRow(t, *v)
+                        : refuse(t, "line " + std::to_string(r.line), why,
+                                 std::string_view(r.word.bytes, r.word.length), r.word.cut);
+        if (!written) {
+            return false;
+        }
+    }
+    p.count = 0;
+    p.numbers = 0;
+    return true;
+}
+
 Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
 {
     console::Input in = console::makeInput(STDIN_FILENO);
     bool refused = false;
+    auto pending = std::make_unique<Pending>();
+    Pending& p = *pending;
+    // The outcome once what is pending is answered.
+    const auto ending = [&](Outcome done) {
+        if (!answer(s, t, k, p, refused)) {
+            return finish(t, Outcome::writeFailed);
+        }
+        return finish(t, done == Outcome::written && refused ? Outcome::someRefused : done);
+    };
     for (;;) {
         if (console::caughtSignal() != 0) {
-            return finish(t, Outcome::readFailed);
+            return ending(Outcome::readFailed);
         }
         const console::ReadResult r = console::readWord(in);
         switch (r.status) {
         case console::ReadStatus::end:
-            return finish(t, refused ? Outcome::someRefused : Outcome::written);
+            return ending(Outcome::written);
         case console::ReadStatus::interrupted:
-            return finish(t, Outcome::readFailed);
+            return ending(Outcome::readFailed);
         case console::ReadStatus::failed: {
-            const Outcome done = finish(t, Outcome::readFailed);
+            const Outcome done = ending(Outcome::readFailed);
             if (done == Outcome::readFailed) {
                 console::reportError(STDERR_FILENO, "erbtable: cannot read input: ", in.error);
             }
             return done;
         }
         case console::ReadStatus::notNumber:
-        case console::ReadStatus::number: {
-            erb::ErbValues v{};
-            const std::string_view why = r.status == console::ReadStatus::notNumber ? "not a number"
-                                         : !onScale(s.kind, r.value, k, v)          ? "out of range"
-                                                                                    : "";
-            refused = refused || !why.empty();
-            const bool written =
-                why.empty() ? putRow(t, v)
-                            : refuse(t, "line " + std::to_string(r.line), why,
-                                     std::string_view(r.word.bytes, r.word.length), r.word.cut);
-            if (!written) {
+        case console::ReadStatus::number:
+            p.words[p.count++] = r;
+            if (r.status == console::ReadStatus::number) {
+                p.typed[p.numbers++] = r.value == 0.0F ? 0.0F : r.value; // -0 is 0
+            }
+            if ((p.count == batchWords || t.out.direct || !console::buffered(in))
+                && !answer(s, t, k, p, refused)) {
                 return finish(t, Outcome::writeFailed);
             }
             break;
-        }
         }
     }
 }
@@ -161,9 +235,7 @@ bool onScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
 {
     typed = typed == 0.0F ? 0.0F : typed; // -0 is 0
     values = erb::fromValue(kind, typed, constants);
-    return typed >= erb::lowestOf(kind, constants) && std::isfinite(values.freqHz)
-           && std::isfinite(values.p) && std::isfinite(values.ERBwidth)
-           && std::isfinite(values.ErbNo);
+    return inScale(kind, typed, constants, values);
 }
 
 std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
