@@ -49,7 +49,7 @@ inline void putPair(char* at, std::uint64_t x) { std::memcpy(at, digitPairs + 2 
 // Writes x in decimal at at, which has room for 8 bytes or, from 10^8 on, up to end, and returns
 // the end of the digits (the bytes after them up to at + 8 are of no meaning). Up to four digits
 // go by pairs, up to eight all at once.
-inline char* putInteger(char* at, char* end, std::uint64_t x)
+[[gnu::always_inline]] inline char* putInteger(char* at, char* end, std::uint64_t x)
 {
     if (x < 100U) {
         if (x < 10U) {

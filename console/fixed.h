@@ -45,11 +45,15 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
     if constexpr (decimals > 0) {
         *at++ = '.';
         std::uint64_t fraction = units % unit;
-        for (int i = decimals - 1; i > 0; --i) {
-            at[i] = static_cast<char>('0' + fraction % 10U);
-            fraction /= 10U;
+        if constexpr (decimals == 2) {
+            putPair(at, fraction);
+        } else {
+            for (int i = decimals - 1; i > 0; --i) {
+                at[i] = static_cast<char>('0' + fraction % 10U);
+                fraction /= 10U;
+            }
+            at[0] = static_cast<char>('0' + fraction); // the first decimal: below 10 by now
         }
-        at[0] = static_cast<char>('0' + fraction); // the first decimal: what is left is below 10
         at += decimals;
     }
     return at;
