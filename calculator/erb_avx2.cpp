@@ -49,7 +49,7 @@ VectorMaths load()
 {
     VectorMaths maths;
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") == 0) {
+    if (!__builtin_cpu_supports("avx2")) {
         return maths;
     }
     void* library = ::dlopen("libmvec.so.1", RTLD_NOW | RTLD_LOCAL); // kept for the whole run

@@ -19,6 +19,7 @@ char* append(char* at, std::string_view text)
 
 std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel)
 {
+    // cppcheck-suppress ctuPointerArith ; the end of the line's room, one past its last byte
     char* end = line + resultLineMax;
     char* at = append(line, "Frequency ");
     at = console::putFixed<1>(at, end, values.freqHz);
@@ -39,7 +40,7 @@ bool putResult(console::Output& out, const erb::ErbValues& values, std::string_v
     if (char* const room = console::roomFor(out, resultLineMax)) {
         return console::addLine(out, formatResult(room, values, widthLabel));
     }
-    char line[resultLineMax];
+    char line[resultLineMax] = {};
     return console::putLine(out, std::string_view(line, formatResult(line, values, widthLabel)));
 }
 

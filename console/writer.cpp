@@ -157,6 +157,7 @@ bool putLine(Output& out, std::string_view line)
     return out.error == 0;
 }
 
+// cppcheck-suppress constParameter ; the room it gives is to be written in
 char* roomFor(Output& out, std::size_t n)
 {
     if (out.error != 0 || n > lineRoom) {

@@ -48,7 +48,8 @@ std::uint32_t roundToOdd(std::uint64_t g, std::uint32_t x)
 {
 #ifdef __SIZEOF_INT128__
     __extension__ using Wide = unsigned __int128; // one multiplication where the processor has it
-    const std::uint64_t middle = static_cast<std::uint64_t>((Wide{g} * x) >> 32U);
+    const Wide product = Wide{g} * Wide{x};
+    const auto middle = static_cast<std::uint64_t>(product >> 32U);
 #else
     const std::uint64_t low = (g & 0xffffffffU) * x;
     const std::uint64_t middle = (g >> 32U) * x + (low >> 32U);
