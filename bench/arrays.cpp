@@ -71,8 +71,8 @@ std::vector<float> specials(const erb::ErbConstants& k)
             above = std::nextafter(above, std::numeric_limits<float>::infinity());
         }
     }
-    for (std::uint32_t nan : {0x7fc00000U, 0x7f800001U, 0x7fbfffffU, 0xffc00000U, 0xff800001U,
-                              0x7fc12345U}) {
+    for (std::uint32_t nan :
+         {0x7fc00000U, 0x7f800001U, 0x7fbfffffU, 0xffc00000U, 0xff800001U, 0x7fc12345U}) {
         out.push_back(std::bit_cast<float>(nan));
     }
     return out;
@@ -100,8 +100,8 @@ Count check(const Direction& d, std::span<const float> typed, std::span<erb::Erb
                 std::uint32_t b[5];
                 std::memcpy(b, &v, sizeof b);
                 char text[64];
-                std::snprintf(text, sizeof text, "%08x %08x %08x %08x %08x", b[0], b[1], b[2],
-                              b[3], b[4]);
+                std::snprintf(text, sizeof text, "%08x %08x %08x %08x %08x", b[0], b[1], b[2], b[3],
+                              b[4]);
                 return std::string(text);
             };
             std::printf("%s: 0x%08x: array %s, single %s\n", d.name,
@@ -119,8 +119,8 @@ template <typename Run> double medianTime(int rounds, Run run)
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                            .count());
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -211,10 +211,11 @@ int main(int argc, char* argv[])
             w.join();
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%s: checked %llu floats (every %llu), %llu differences, %.1f s on %u threads\n",
-                    d.name, static_cast<unsigned long long>(checked.load()),
-                    static_cast<unsigned long long>(every),
-                    static_cast<unsigned long long>(differences.load()), took.count(), threads);
+        std::printf(
+            "%s: checked %llu floats (every %llu), %llu differences, %.1f s on %u threads\n",
+            d.name, static_cast<unsigned long long>(checked.load()),
+            static_cast<unsigned long long>(every),
+            static_cast<unsigned long long>(differences.load()), took.count(), threads);
         allSame = allSame && differences == 0;
     }
     return allSame ? 0 : 1;

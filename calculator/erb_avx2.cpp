@@ -1,6 +1,6 @@
 // The array conversions in the four double lanes of AVX2, with the maths library's vector log10 and
-// exp10 (libmvec), found when first needed. Only the functions marked avx2 use the instructions, and
-// they run only once the processor is known to have them.
+// exp10 (libmvec), found when first needed. Only the functions marked avx2 use the instructions,
+// and they run only once the processor is known to have them.
 //
 // Every step but the logarithm and the power is an IEEE operation (divide, multiply, add,
 // subtract, a float widened or a double rounded to float), which gives the same bits in a lane as
@@ -15,9 +15,9 @@
 //   2^9 times the most they can differ. a = 1 (0 Hz) and a <= 0 go to the scalar code.
 // - for the frequency of an ERB number E, y = (P - 1) * 1000 / c2 with P = 10^(E / c3): the
 //   subtraction turns P's error, relative to P, into one relative to P - 1 that is |P / (P - 1)|
-//   times larger, without bound as E nears 0 and P nears 1. So d = 2^-40 * |y| * (1 + |P / (P - 1)|),
-//   which is 2^-40 * (|y| + |P| * 1000 / c2); at P = 1, y is 0 and d is not, so such lanes go to
-//   the scalar code.
+//   times larger, without bound as E nears 0 and P nears 1. So d = 2^-40 * |y| * (1 + |P / (P -
+//   1)|), which is 2^-40 * (|y| + |P| * 1000 / c2); at P = 1, y is 0 and d is not, so such lanes go
+//   to the scalar code.
 // One step is done in single precision instead: the frequency in kHz, f / 1000 of a float f. A
 // quotient of two floats rounded to double and then to float is the quotient rounded to float
 // once, since double rounding cannot change a quotient when the wider format has at least
@@ -124,9 +124,10 @@ struct Four {
 // Stores the four sets into values, the lanes not in sure given to convert instead. The upper
 // halves of the vector registers are cleared before the scalar code runs: legacy SSE code (the
 // maths library's) after AVX code with them set is many times slower on some processors.
-[[gnu::target("avx2"), gnu::always_inline]] inline void store(const Four& four, unsigned sure, const float* typed, float ErbValues::*field,
-           void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values,
-           const ErbConstants& constants)
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+store(const Four& four, unsigned sure, const float* typed, float ErbValues::*field,
+      void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values,
+      const ErbConstants& constants)
 {
     // Four fields of the four sets, one set a row (the layout of ErbValues), and then p.
     __m128 row0 = _mm_load_ps(four.freqHz);
@@ -155,9 +156,10 @@ struct Four {
 }
 
 // The values the scalar conversion gives, for the last values that fill no four lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline void scalarTail(
-    const float* typed, float ErbValues::*field, void (*convert)(ErbValues&, const ErbConstants&),
-    ErbValues* values, std::size_t n, const ErbConstants& constants)
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+scalarTail(const float* typed, float ErbValues::*field,
+           void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values, std::size_t n,
+           const ErbConstants& constants)
 {
     _mm256_zeroupper();
     for (std::size_t i = 0; i < n; ++i) {
@@ -169,8 +171,9 @@ struct Four {
 
 // From the frequencies in kHz, rounded: freqkHz, ERBwidth, p and, where it is sure, ErbNo.
 // Returns the sure lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline unsigned fromKiloHz(__m128 freqkHz, __m256d ERBwidth, bool widthGiven,
-                                            const Wide& k, Unary log10, Four& four)
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned
+fromKiloHz(__m128 freqkHz, __m256d ERBwidth, bool widthGiven, const Wide& k, Unary log10,
+           Four& four)
 {
     const __m256d fk = widen(freqkHz);
     const __m256d a = _mm256_add_pd(_mm256_mul_pd(k.c2, fk), _mm256_set1_pd(1.0));
@@ -183,10 +186,9 @@ struct Four {
         _mm_store_ps(four.ERBwidth, rounded);
         width = widen(rounded);
     }
-    _mm_store_ps(four.p, _mm256_cvtpd_ps(_mm256_div_pd(
-                             _mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), width)));
-    return sureOf(number, _mm256_mul_pd(absolute(number), _mm256_set1_pd(margin)))
-           & ordinaryLog(a);
+    _mm_store_ps(four.p,
+                 _mm256_cvtpd_ps(_mm256_div_pd(_mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), width)));
+    return sureOf(number, _mm256_mul_pd(absolute(number), _mm256_set1_pd(margin))) & ordinaryLog(a);
 }
 
 } // namespace
@@ -197,8 +199,8 @@ bool haveAvx2()
     return maths.log10 != nullptr;
 }
 
-[[gnu::target("avx2")]] void frequenciesAvx2(const float* freqHz, ErbValues* values,
-                                             std::size_t n, const ErbConstants& constants)
+[[gnu::target("avx2")]] void frequenciesAvx2(const float* freqHz, ErbValues* values, std::size_t n,
+                                             const ErbConstants& constants)
 {
     const Wide k = wideOf(constants);
     const Unary log10 = vectorMaths().log10;
@@ -233,9 +235,9 @@ bool haveAvx2()
         const __m256d power = exp10(_mm256_div_pd(widen(typed), k.c3));
         const __m256d hz = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(power, one), thousand), k.c2);
         // 2^-40 * (1 + |P / (P - 1)|) of hz, which is 2^-40 * (|hz| + |P| * 1000 / c2)
-        const __m256d d = _mm256_mul_pd(
-            _mm256_set1_pd(margin),
-            _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power), scale)));
+        const __m256d d =
+            _mm256_mul_pd(_mm256_set1_pd(margin),
+                          _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power), scale)));
         const unsigned sure = sureOf(hz, d);
         const __m128 freqHz = _mm256_cvtpd_ps(hz);
         _mm_store_ps(four.freqHz, freqHz);
@@ -266,14 +268,12 @@ bool haveAvx2()
         const __m128 typed = _mm_loadu_ps(ERBwidth + i);
         _mm_store_ps(four.ERBwidth, typed);
         const __m256d width = widen(typed);
-        const __m128 freqHz = _mm256_cvtpd_ps(
-            _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand),
-                          k.c2));
+        const __m128 freqHz = _mm256_cvtpd_ps(_mm256_div_pd(
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand), k.c2));
         _mm_store_ps(four.freqHz, freqHz);
         const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
         const unsigned sure = fromKiloHz(freqkHz, width, true, k, log10, four);
-        store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i,
-              constants);
+        store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, constants);
     }
     scalarTail(ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, n - i, constants);
 }

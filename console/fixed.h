@@ -15,11 +15,11 @@ namespace console {
 constexpr int maxFixedDecimals = 9;
 
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
-// 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an integer, ties to even. For a float
-// that product is exact in a double: 24 bits times 5^decimals, at most 21 bits more, and a power
-// of two. Below 2^52, adding 2^52 leaves the sum no bits for a fraction, so the addition rounds
-// the product to an integer the same way, and subtracting 2^52 again is exact. Larger magnitudes,
-// infinities and NaN take the general conversion.
+// 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an
+// integer, ties to even. For a float that product is exact in a double: 24 bits times 5^decimals,
+// at most 21 bits more, and a power of two. Below 2^52, adding 2^52 leaves the sum no bits for a
+// fraction, so the addition rounds the product to an integer the same way, and subtracting 2^52
+// again is exact. Larger magnitudes, infinities and NaN take the general conversion.
 template <int decimals> char* putFixed(char* at, char* end, float value)
 {
     static_assert(decimals >= 0 && decimals <= maxFixedDecimals);

@@ -89,8 +89,8 @@ struct Pending {
     std::size_t numbers = 0;
 };
 
-std::size_t convertAll(erb::Kind kind, std::span<const float> typed, std::span<erb::ErbValues> values,
-                       const erb::ErbConstants& k)
+std::size_t convertAll(erb::Kind kind, std::span<const float> typed,
+                       std::span<erb::ErbValues> values, const erb::ErbConstants& k)
 {
     switch (kind) {
     case erb::Kind::frequency:
