@@ -23,13 +23,13 @@ struct Dialogue {
 
 constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ",
                              [](erb::ErbValues& v, float typed) { v.freqHz = typed; },
-                             erb::fromFrequency, "ERB width"};
+                             erb::fromFrequency, widthLabelOf(erb::Kind::frequency)};
 constexpr Dialogue erbNumber{"Erb number? (0 to finish) ",
                              [](erb::ErbValues& v, float typed) { v.ErbNo = typed; },
-                             erb::fromErbNumber, "ERB width"};
+                             erb::fromErbNumber, widthLabelOf(erb::Kind::erbNumber)};
 constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ",
                             [](erb::ErbValues& v, float typed) { v.ERBwidth = typed; },
-                            erb::fromErbWidth, "ERBwidth"};
+                            erb::fromErbWidth, widthLabelOf(erb::Kind::erbWidth)};
 
 bool printable(const erb::ErbValues& v)
 {

@@ -15,6 +15,13 @@ namespace calculator {
 constexpr std::size_t resultLineMax = 320;
 static_assert(resultLineMax <= console::lineRoom);
 
+// The label of the width in the result line: "ERBwidth" in the dialogue of ERB widths, "ERB width"
+// in the others.
+constexpr std::string_view widthLabelOf(erb::Kind kind)
+{
+    return kind == erb::Kind::erbWidth ? "ERBwidth" : "ERB width";
+}
+
 // Writes the result line for values into line and returns its length:
 // "Frequency F Hz:  p = P  LABEL = W Hz, ERB-Number is N\n", F with one decimal, the others with
 // two, as printf's "%.1f" and "%.2f" give them. widthLabel is "ERB width" or "ERBwidth". line has

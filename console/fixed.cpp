@@ -1,7 +1,12 @@
 // Numbers with a fixed count of decimals.
 #include "fixed.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
 #include <utility>
+#include <version>
 
 namespace console {
 namespace {
@@ -15,6 +20,16 @@ char* putAny(char* at, char* end, float value, int decimals, std::integer_sequen
 }
 
 } // namespace
+
+char* putFixedWide(char* at, char* end, double value, int decimals)
+{
+#ifdef __cpp_lib_to_chars
+    return std::to_chars(at, end, value, std::chars_format::fixed, decimals).ptr;
+#else // a standard library without floating-point to_chars: snprintf writes the same digits
+    const int n = std::snprintf(at, static_cast<std::size_t>(end - at), "%.*f", decimals, value);
+    return n < 0 ? at : at + std::min<std::ptrdiff_t>(n, end - at - 1);
+#endif
+}
 
 char* putFixed(char* at, char* end, float value, int decimals)
 {

@@ -14,6 +14,10 @@ namespace console {
 // The most decimals putFixed writes exactly by its fast path.
 constexpr int maxFixedDecimals = 9;
 
+// Writes value as printf's "%.<decimals>f" writes it, by the general conversion of the standard
+// library (std::to_chars, or snprintf where it has none for floating point).
+char* putFixedWide(char* at, char* end, double value, int decimals);
+
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
 // 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an
 // integer, ties to even. For a float that product is exact in a double: 24 bits times 5^decimals,
@@ -33,9 +37,7 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
     const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
     constexpr double twoTo52 = 0x1p52;
     if (!(scaled < twoTo52)) {
-        return std::to_chars(at, end, static_cast<double>(value), std::chars_format::fixed,
-                             decimals)
-            .ptr;
+        return putFixedWide(at, end, static_cast<double>(value), decimals);
     }
     const auto units = static_cast<std::uint64_t>((scaled + twoTo52) - twoTo52);
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <version>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -187,9 +189,14 @@ float toFloat(const Decimal& d, bool negative)
     text[n++] = 'e';
     char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
     float value = 0.0F;
+#ifdef __cpp_lib_to_chars
     if (std::from_chars(text, last, value).ec == std::errc::result_out_of_range) {
         value = e > 0 ? std::numeric_limits<float>::infinity() : zero;
     }
+#else // a standard library without floating-point from_chars: strtof rounds as correctly
+    *last = '\0';
+    value = std::strtof(text, nullptr);
+#endif
     return negative ? -value : value;
 }
 

@@ -5,8 +5,8 @@
 // fewer than the scaled float, or the nearest of that float's own length.
 #include "shortest.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace erbtable {
 namespace {
@@ -62,7 +62,8 @@ std::uint32_t roundToOdd(std::uint64_t g, std::uint32_t x)
 
 Decimal shortestDigits(float value)
 {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const std::uint32_t fraction = bits & 0x7fffffU;
     const auto biased = static_cast<int>((bits >> 23U) & 0xffU);
     // value = c * 2^q

@@ -55,10 +55,13 @@ Digits putDigits(char* at, std::uint32_t x)
 
 } // namespace
 
-char* putShortest(char* at, char* end, float value)
+char* putShortest(char* at, [[maybe_unused]] char* end, float value)
 {
     if (!std::isfinite(value)) {
-        return std::to_chars(at, end, value).ptr; // inf, -inf, nan
+        const std::string_view word = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                      : value < 0.0F    ? "-inf"
+                                                        : "inf";
+        return std::copy(word.begin(), word.end(), at);
     }
     if (std::signbit(value)) {
         *at++ = '-';

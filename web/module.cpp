@@ -1,0 +1,193 @@
+// The page's module: the conversions, bandcalc's result line, erbtable's rows and its reading of
+// words, compiled to WebAssembly from the programs' own files and called by the page's script.
+// Every number is read and written here; the script only places the texts and draws.
+//
+// A call that makes text returns it as "ok\n..." or "error\n<message>", valid until the next
+// call; the values of the last conversion, spacing or curve are read with web_value and
+// web_row_value.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arguments.h"
+#include "bandcalc/erb.h"
+#include "format.h"
+#include "reader.h"
+#include "rows.h"
+#include "table.h"
+#include "writer.h"
+
+namespace {
+
+const erb::ErbConstants constants = erb::makeErbConstants();
+std::string text;                 // the last text made
+erb::ErbValues last{};            // the last conversion
+std::vector<erb::ErbValues> rows; // the last spacing or curve
+
+// The most channels the page's spacing makes: a table and a drawing of them stay usable.
+constexpr std::size_t maxChannels = 10000;
+
+erb::Kind kindOf(int kind)
+{
+    return kind == 1 ? erb::Kind::erbNumber : kind == 2 ? erb::Kind::erbWidth : erb::Kind::frequency;
+}
+
+std::string shortest(float value)
+{
+    char out[erbtable::shortestRoom];
+    return {out, erbtable::putShortest(out, out + sizeof out, value)};
+}
+
+// erbtable's message for a word refused, without its "erbtable: line L: " start.
+std::string refusal(std::string_view why, std::string_view word)
+{
+    const std::string_view shown = word.substr(0, console::shownWordBytes);
+    return std::string(why) + ": \"" + console::escaped(shown)
+           + (word.size() > shown.size() ? "..." : "") + "\"";
+}
+
+float field(const erb::ErbValues& v, int which)
+{
+    switch (which) {
+    case 0:
+        return v.freqHz;
+    case 1:
+        return v.freqkHz;
+    case 2:
+        return v.ErbNo;
+    case 3:
+        return v.ERBwidth;
+    default:
+        return v.p;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// "ok\n" and c1, c2 and c3 as erbtable writes numbers, tab-separated.
+const char* web_constants()
+{
+    text = "ok\n" + shortest(constants.c1) + "\t" + shortest(constants.c2) + "\t"
+           + shortest(constants.c3);
+    return text.c_str();
+}
+
+// Converts the word typed in the field of kind (0 frequency, 1 ERB number, 2 ERB width) as
+// erbtable reads an argument word: "ok\n", the line bandcalc (-n, -e) prints for it (or nothing,
+// where it prints none: a value not above 0) and, on the next line, erbtable's row of the four
+// values, tab-separated; or "error\n" and erbtable's message.
+const char* web_convert(int kind, const char* word)
+{
+    const erb::Kind k = kindOf(kind);
+    const std::string_view typed(word);
+    float value = 0.0F;
+    if (!erbtable::numberIn(typed, value)) {
+        text = "error\n" + refusal("not a number", typed);
+        return text.c_str();
+    }
+    if (!erbtable::onScale(k, value, constants, last)) {
+        text = "error\n" + refusal("out of range", typed);
+        return text.c_str();
+    }
+    text = "ok\n";
+    if (value > 0.0F) {
+        char line[calculator::resultLineMax];
+        const std::size_t length =
+            calculator::formatResult(line, last, calculator::widthLabelOf(k));
+        text.append(line, length - 1); // without its newline
+    }
+    char row[erbtable::rowMax];
+    const std::size_t length = erbtable::formatRow(row, last, erbtable::Format{});
+    text += "\n";
+    text.append(row, length - 1);
+    return text.c_str();
+}
+
+// The spacing erbtable -s (byCount) or -d makes of fields ("LOW,HIGH,COUNT" or "LOW,HIGH,STEP",
+// of kind), as "ok\n" and the table erbtable -c writes; or "error\n" and the message of erbtable's
+// usage error. The rows' values stay for web_row_value.
+const char* web_spacing(int kind, int byCount, const char* fields)
+{
+    erbtable::Settings s;
+    s.kind = kindOf(kind);
+    s.format.csv = true;
+    rows.clear();
+    if (!erbtable::spacingIn(fields, byCount != 0, s.spacing)) {
+        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, constants);
+        return text.c_str();
+    }
+    std::size_t count = 0;
+    if (const std::string why = erbtable::checkSpacing(s, constants, count); !why.empty()) {
+        text = "error\n" + why;
+        return text.c_str();
+    }
+    if (count > maxChannels) {
+        text = "error\nthe page makes at most " + std::to_string(maxChannels) + " channels";
+        return text.c_str();
+    }
+    rows.resize(count);
+    const erb::Kind k = s.kind;
+    const erbtable::Spacing& d = s.spacing;
+    if (d.byCount) {
+        erb::spaceByCountFrom(k, d.low, d.high, count, 0, rows, constants);
+    } else {
+        erb::spaceByStepFrom(k, d.low, d.high, d.step, 0, rows, constants);
+    }
+    text = "ok\n";
+    text += erbtable::headerOf(s.format);
+    char row[erbtable::rowMax];
+    for (const erb::ErbValues& v : rows) {
+        text.append(row, erbtable::formatRow(row, v, s.format));
+    }
+    return text.c_str();
+}
+
+// n frequencies from 20 Hz to 20 kHz, equally spaced on a logarithmic scale, and their values,
+// for the drawing of the scale.
+int web_curve(int n)
+{
+    rows.assign(static_cast<std::size_t>(n < 2 ? 2 : n), erb::ErbValues{});
+    const double steps = static_cast<double>(rows.size() - 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double hz = 20.0 * std::pow(1000.0, static_cast<double>(i) / steps);
+        rows[i] = erb::fromValue(erb::Kind::frequency, static_cast<float>(hz), constants);
+    }
+    return static_cast<int>(rows.size());
+}
+
+// The rows of the last spacing or curve.
+int web_rows() { return static_cast<int>(rows.size()); }
+
+// Field which (0 freqHz, 1 freqkHz, 2 ErbNo, 3 ERBwidth, 4 p) of the last conversion, and of row
+// i of the last spacing or curve, for the drawing.
+double web_value(int which) { return static_cast<double>(field(last, which)); }
+
+double web_row_value(int i, int which)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= rows.size()) {
+        return std::nan("");
+    }
+    return static_cast<double>(field(rows[static_cast<std::size_t>(i)], which));
+}
+
+// For the check against the native library: the five fields' bits of the conversion of kind of
+// count floats, the first of bits first and each step on from the one before, into out.
+void web_sample(int kind, std::uint32_t first, std::uint32_t step, std::uint32_t count,
+                std::uint32_t* out)
+{
+    std::uint32_t bits = first;
+    for (std::uint32_t i = 0; i < count; ++i, bits += step) {
+        float typed = 0.0F;
+        std::memcpy(&typed, &bits, sizeof typed);
+        const erb::ErbValues v = erb::fromValue(kindOf(kind), typed, constants);
+        std::memcpy(out + std::size_t{5} * i, &v, sizeof v);
+    }
+}
+
+} // extern "C"
