@@ -33,7 +33,9 @@ constexpr std::size_t maxChannels = 10000;
 
 erb::Kind kindOf(int kind)
 {
-    return kind == 1 ? erb::Kind::erbNumber : kind == 2 ? erb::Kind::erbWidth : erb::Kind::frequency;
+    return kind == 1   ? erb::Kind::erbNumber
+           : kind == 2 ? erb::Kind::erbWidth
+                       : erb::Kind::frequency;
 }
 
 std::string shortest(float value)
