@@ -21,10 +21,10 @@ char* putAny(char* at, char* end, float value, int decimals, std::integer_sequen
 
 } // namespace
 
-char* putFixedWide(char* at, char* end, double value, int decimals)
+char* putFixedWide(char* at, const char* end, double value, int decimals)
 {
 #ifdef __cpp_lib_to_chars
-    return std::to_chars(at, end, value, std::chars_format::fixed, decimals).ptr;
+    return std::to_chars(at, at + (end - at), value, std::chars_format::fixed, decimals).ptr;
 #else // a standard library without floating-point to_chars: snprintf writes the same digits
     const int n = std::snprintf(at, static_cast<std::size_t>(end - at), "%.*f", decimals, value);
     return n < 0 ? at : at + std::min<std::ptrdiff_t>(n, end - at - 1);

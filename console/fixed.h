@@ -16,7 +16,7 @@ constexpr int maxFixedDecimals = 9;
 
 // Writes value as printf's "%.<decimals>f" writes it, by the general conversion of the standard
 // library (std::to_chars, or snprintf where it has none for floating point).
-char* putFixedWide(char* at, char* end, double value, int decimals);
+char* putFixedWide(char* at, const char* end, double value, int decimals);
 
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
 // 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an
