@@ -3,6 +3,8 @@
 #include "dialogue.h"
 
 #include <cmath>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include <unistd.h>
@@ -16,20 +18,50 @@ namespace {
 
 struct Dialogue {
     std::string_view prompt;
-    void (*store)(erb::ErbValues&, float); // puts the typed value into its field
-    void (*convert)(erb::ErbValues&, const erb::ErbConstants&);
+    // the conversions of the values typed, into their sets of values
+    std::size_t (*convert)(std::span<const float>, std::span<erb::ErbValues>,
+                           const erb::ErbConstants&);
     std::string_view widthLabel;
 };
 
-constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ",
-                             [](erb::ErbValues& v, float typed) { v.freqHz = typed; },
-                             erb::fromFrequency, widthLabelOf(erb::Kind::frequency)};
-constexpr Dialogue erbNumber{"Erb number? (0 to finish) ",
-                             [](erb::ErbValues& v, float typed) { v.ErbNo = typed; },
-                             erb::fromErbNumber, widthLabelOf(erb::Kind::erbNumber)};
-constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ",
-                            [](erb::ErbValues& v, float typed) { v.ERBwidth = typed; },
-                            erb::fromErbWidth, widthLabelOf(erb::Kind::erbWidth)};
+constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ", erb::fromFrequencies,
+                             widthLabelOf(erb::Kind::frequency)};
+constexpr Dialogue erbNumber{"Erb number? (0 to finish) ", erb::fromErbNumbers,
+                             widthLabelOf(erb::Kind::erbNumber)};
+constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ", erb::fromErbWidths,
+                            widthLabelOf(erb::Kind::erbWidth)};
+
+// The reads of a dialogue not yet answered: after a number read, the numbers that follow it in
+// the bytes at hand, read at once and converted together by the array conversions (which give
+// each value the single conversion's bits). Nothing of it can be seen: a read of bytes at hand
+// neither waits nor fails, and each is answered in turn, prompt, signal check and all.
+struct Reads {
+    static constexpr std::size_t most = 64;
+    console::ReadResult read[most];
+    float typed[most];
+    erb::ErbValues values[most];
+    std::size_t count = 0;
+    std::size_t next = 0;
+};
+
+// Reads the next value, and with a number those at hand after it, converting the numbers.
+void readOn(const Dialogue& d, const erb::ErbConstants& constants, console::Input& in, Reads& r)
+{
+    r.read[0] = console::readNumber(in);
+    r.count = 1;
+    r.next = 0;
+    if (r.read[0].status != console::ReadStatus::number) {
+        return;
+    }
+    while (r.count < Reads::most && console::readBuffered(in, r.read[r.count])) {
+        ++r.count;
+    }
+    for (std::size_t i = 0; i < r.count; ++i) {
+        r.typed[i] = r.read[i].value;
+    }
+    d.convert(std::span<const float>(r.typed, r.count),
+              std::span<erb::ErbValues>(r.values, r.count), constants);
+}
 
 bool printable(const erb::ErbValues& v)
 {
@@ -54,6 +86,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
                  Streams& io)
 {
     bool refused = false;
+    Reads reads;
     for (;;) {
         const Outcome ended = refused ? Outcome::finishedAfterBadInput : Outcome::finished;
         if (console::caughtSignal() != 0) {
@@ -62,7 +95,11 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         if (io.promptsSeen) {
             console::report(io.errorFd, d.prompt);
         }
-        const console::ReadResult read = console::readNumber(io.input);
+        if (reads.next == reads.count) {
+            readOn(d, constants, io.input, reads);
+        }
+        const std::size_t at = reads.next++;
+        const console::ReadResult& read = reads.read[at];
         if (read.status == console::ReadStatus::end) {
             if (io.errorIsTerminal) { // so that the shell's prompt starts on a line of its own
                 console::report(io.errorFd, "\n");
@@ -88,8 +125,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         } else if (!(typed > 0.0F)) {
             return finish(io, ended);
         } else {
-            d.store(values, typed);
-            d.convert(values, constants);
+            values = reads.values[at];
             if (!printable(values)) {
                 refusal = "Out of range: ";
             }

@@ -400,6 +400,28 @@ Input makeInput(std::string_view text)
 
 ReadResult readNumber(Input& in) { return read(in, Words::numbersFirst); }
 
+bool readBuffered(Input& in, ReadResult& result)
+{
+    std::size_t pos = in.pos;
+    std::size_t line = in.line;
+    for (; pos < in.end && isSpace(in.block[pos]); ++pos) {
+        line += in.block[pos] == '\n' ? 1 : 0;
+    }
+    if (pos == in.end) {
+        return false;
+    }
+    const std::size_t from = in.pos;
+    in.pos = pos;
+    result = ReadResult{};
+    result.line = line;
+    if (!scanPlain(in, result)) {
+        in.pos = from;
+        return false;
+    }
+    in.line = line;
+    return true;
+}
+
 ReadResult readWord(Input& in) { return read(in, Words::whole); }
 
 } // namespace console

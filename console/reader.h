@@ -75,6 +75,12 @@ Input makeInput(std::string_view text);
 // waited for.
 ReadResult readNumber(Input& in);
 
+// Reads the next number as readNumber and readWord do, but only where it needs no read of input:
+// its white space and the number lie in the bytes at hand, and it is a plain one (digits with at
+// most one point, at most seven significant digits, ended by white space). False, with nothing
+// taken, for any other.
+bool readBuffered(Input& in, ReadResult& result);
+
 // Whether in holds bytes not yet read, so that the next read starts without reading, and waiting
 // for, more input.
 inline bool buffered(const Input& in) { return in.pos < in.end; }

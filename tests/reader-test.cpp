@@ -313,3 +313,45 @@ TEST(Errors, readFailureIsReported)
 }
 
 } // namespace
+
+namespace {
+
+// Tests that a read of the bytes at hand takes a plain number exactly as readNumber does, line
+// and all, and takes nothing of any other text, nor of a number that its bytes do not finish.
+TEST(Buffered, readsPlainNumbersAtHandAsReadNumberDoes)
+{
+    struct {
+        std::string rest; // after a first number, which brings the whole text into the block
+        bool taken;
+    } cases[] = {
+        {" 12.5 7", true}, {" \n\n 0.0005\n", true}, {" 1234567 ", true},   {" 0 ", true},
+        {" 12.5", false},  {"   ", false},           {" 12345678 ", false}, {" -5 ", false},
+        {" 1e5 ", false},  {" abc 1", false},        {" 5x ", false},       {" . ", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "9" + c.rest;
+        console::Input in = console::makeInput(text);
+        console::Input copy = console::makeInput(text);
+        ASSERT_EQ(console::readNumber(in).value, 9.0F);
+        ASSERT_EQ(console::readNumber(copy).value, 9.0F);
+        const std::size_t pos = in.pos;
+        console::ReadResult got;
+        const bool taken = console::readBuffered(in, got);
+        EXPECT_EQ(taken, c.taken) << c.rest;
+        if (!taken) {
+            EXPECT_EQ(in.pos, pos) << c.rest;
+            EXPECT_EQ(in.line, 1U) << c.rest;
+            continue;
+        }
+        const console::ReadResult want = console::readNumber(copy);
+        EXPECT_EQ(got.status, want.status) << c.rest;
+        EXPECT_TRUE(same(got.value, want.value)) << c.rest;
+        EXPECT_EQ(std::string(got.word.bytes, got.word.length),
+                  std::string(want.word.bytes, want.word.length));
+        EXPECT_EQ(got.line, want.line) << c.rest;
+        EXPECT_EQ(in.pos, copy.pos) << c.rest;
+        EXPECT_EQ(in.line, copy.line) << c.rest;
+    }
+}
+
+} // namespace
