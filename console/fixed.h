@@ -39,7 +39,9 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
     if (!(scaled < twoTo52)) {
         return putFixedWide(at, end, static_cast<double>(value), decimals);
     }
-    const auto units = static_cast<std::uint64_t>((scaled + twoTo52) - twoTo52);
+    // below 2^52: through the signed conversion, one instruction where the unsigned one is not
+    const auto units =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>((scaled + twoTo52) - twoTo52));
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
         *at++ = '-';
     }

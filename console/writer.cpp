@@ -157,19 +157,9 @@ bool putLine(Output& out, std::string_view line)
     return out.error == 0;
 }
 
-// cppcheck-suppress constParameter ; the room it gives is to be written in
-char* roomFor(Output& out, std::size_t n)
-{
-    if (out.error != 0 || n > lineRoom) {
-        return nullptr;
-    }
-    return (out.larger != nullptr ? out.larger : out.block) + out.used;
-}
-
-bool addLine(Output& out, std::size_t length)
+bool passOn(Output& out)
 {
     char* const block = out.larger != nullptr ? out.larger : out.block;
-    out.used += length;
     while (out.error == 0 && out.used >= out.size) { // a full block; the rest moves to the front
         out.error = writeAll(out.fd, block, out.size);
         out.used -= out.size;

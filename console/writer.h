@@ -44,8 +44,26 @@ bool putLine(Output& out, std::string_view line);
 // Where a line of at most n bytes (n at most lineRoom) can be written straight into out's block:
 // nullptr for a longer one, or once a write has failed (putLine then takes the line). addLine
 // adds the length bytes written there as putLine adds a line: the blocks written are the same.
-char* roomFor(Output& out, std::size_t n);
-bool addLine(Output& out, std::size_t length);
+// cppcheck-suppress constParameter ; the room it gives is to be written in
+inline char* roomFor(Output& out, std::size_t n)
+{
+    if (out.error != 0 || n > lineRoom) {
+        return nullptr;
+    }
+    return (out.larger != nullptr ? out.larger : out.block) + out.used;
+}
+
+// Writes the full blocks of out, then all of it when it is direct; false once a write has failed.
+bool passOn(Output& out);
+
+inline bool addLine(Output& out, std::size_t length)
+{
+    out.used += length;
+    if (out.used >= out.size || out.direct) {
+        return passOn(out);
+    }
+    return out.error == 0;
+}
 
 // Writes what is held back. Returns false once a write has failed.
 bool flush(Output& out);
