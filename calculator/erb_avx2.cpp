@@ -22,8 +22,9 @@
 // quotient of two floats rounded to double and then to float is the quotient rounded to float
 // once, since double rounding cannot change a quotient when the wider format has at least
 // 2p + 2 bits (53 against 2 * 24 + 2), so the single division gives the scalar code's float.
-// Non-finite results go to the scalar code too, so that infinities and not-a-numbers, payloads
-// included, are the scalar ones.
+// A lane whose checked result is not finite goes to the scalar code too, so that infinities and
+// not-a-numbers from the logarithm or the power, payloads included, are the scalar ones; the IEEE
+// steps make the same ones in a lane as in the scalar code.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
