@@ -5,9 +5,10 @@
 // Every step but the logarithm and the power is an IEEE operation (divide, multiply, add,
 // subtract, a float widened or a double rounded to float), which gives the same bits in a lane as
 // in the scalar code of erb.cpp, done in the same order. The logarithm and the power are not: the
-// scalar log10 and pow(10, x) and the lanes' log10 and exp10 each come within 4 ulp of the exact
-// value (libmvec's stated criterion; the scalar library's table of known errors states less), so a
-// lane's value and the scalar one differ by at most 8 ulp, a relative 2^-49. The steps after them
+// lanes' log10 and exp10 come within 4 ulp of the exact value (libmvec's stated criterion), and
+// the scalar log10 and pow(10, x) are taken to be as close (the scalar library lists its known
+// errors per function and processor), so a lane's value and the scalar one differ by at most
+// 8 ulp, a relative 2^-49. The steps after them
 // are the same in both and, each rounded, add a few 2^-53 at most. So where a lane's result y and
 // y - d and y + d all round to the same float, with d far above the most the two can differ, the
 // scalar code's float is that float too; every other lane is done again by the scalar code. d is:
