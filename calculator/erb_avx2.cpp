@@ -9,9 +9,9 @@
 // the scalar log10 and pow(10, x) are taken to be as close (the scalar library lists its known
 // errors per function and processor), so a lane's value and the scalar one differ by at most
 // 8 ulp, a relative 2^-49. The steps after them are the same in both and, each rounded, add a
-// few 2^-53 at most. So where a lane's result y and
-// y - d and y + d all round to the same float, with d far above the most the two can differ, the
-// scalar code's float is that float too; every other lane is done again by the scalar code. d is:
+// few 2^-53 at most. So where a lane's result y and y - d and y + d all round to the same float,
+// with d far above the most the two can differ, the scalar code's float is that float too; every
+// other lane is done again by the scalar code. d is:
 // - for the ERB number, y = log10(a) * c3 with a = c2 * f + 1 the same in both: d = 2^-40 * |y|,
 //   2^9 times the most they can differ. a = 1 (0 Hz) and a <= 0 go to the scalar code.
 // - for the frequency of an ERB number E, y = (P - 1) * 1000 / c2 with P = 10^(E / c3): the
