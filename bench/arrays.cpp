@@ -7,7 +7,8 @@
 // first few shown) and the time; exits 1 on any difference.
 // With --time N, times instead the array conversion and the loop of single conversions over N
 // values of each direction (20 to 20000 Hz, ERB numbers 1 to 40, widths 25 to 2500 Hz), the
-// median of R rounds, and prints "direction-array seconds" and "direction-loop seconds" lines.
+// median of R rounds, and prints "path avx2" (or scalar), "direction-array seconds" and
+// "direction-loop seconds" lines.
 //
 //   bench-arrays [--every N]
 //   bench-arrays --time N R
@@ -133,6 +134,7 @@ int timeArrays(std::size_t n, int rounds)
     const float ranges[][2] = {{20.0F, 20000.0F}, {1.0F, 40.0F}, {25.0F, 2500.0F}};
     std::mt19937 random(6);
     std::vector<erb::ErbValues> rows(n);
+    std::printf("path %s\n", erb::arrays::path());
     for (std::size_t d = 0; d < std::size(directions); ++d) {
         std::uniform_real_distribution<float> uniform(ranges[d][0], ranges[d][1]);
         std::vector<float> typed(n);

@@ -46,12 +46,37 @@ bool finite(const ErbValues& v)
 }
 
 using Conversion = void (*)(ErbValues&, const ErbConstants&);
+using ArrayConversion = std::size_t (*)(const float*, ErbValues*, std::size_t, const ErbConstants&);
 
-std::size_t convertAll(Conversion convert, float ErbValues::*field, std::span<const float> typed,
-                       std::span<ErbValues> values, const ErbConstants& constants)
+// The vector path of the array conversion of kind, where this machine takes one; none else.
+ArrayConversion vectorPath([[maybe_unused]] Kind kind)
+{
+#ifdef BANDCALC_ERB_AVX2
+    if (arrays::haveAvx2()) {
+        switch (kind) {
+        case Kind::frequency:
+            return arrays::frequenciesAvx2;
+        case Kind::erbNumber:
+            return arrays::erbNumbersAvx2;
+        case Kind::erbWidth:
+            return arrays::erbWidthsAvx2;
+        }
+    }
+#endif
+    return nullptr;
+}
+
+// The array conversion of kind: its vector path as far as it goes, then convert of each value
+// left into a fresh set.
+std::size_t convertAll(Kind kind, Conversion convert, float ErbValues::*field,
+                       std::span<const float> typed, std::span<ErbValues> values,
+                       const ErbConstants& constants)
 {
     const std::size_t n = std::min(typed.size(), values.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    const ArrayConversion vector = vectorPath(kind);
+    const std::size_t done =
+        vector != nullptr ? vector(typed.data(), values.data(), n, constants) : 0;
+    for (std::size_t i = done; i < n; ++i) {
         ErbValues v{};
         v.*field = typed[i];
         convert(v, constants);
@@ -184,40 +209,21 @@ void fromErbWidth(ErbValues& values, const ErbConstants& constants)
 std::size_t fromFrequencies(std::span<const float> freqHz, std::span<ErbValues> values,
                             const ErbConstants& constants)
 {
-#ifdef BANDCALC_ERB_AVX2
-    if (arrays::haveAvx2()) {
-        const std::size_t n = std::min(freqHz.size(), values.size());
-        arrays::frequenciesAvx2(freqHz.data(), values.data(), n, constants);
-        return n;
-    }
-#endif
-    return convertAll(fromFrequency, &ErbValues::freqHz, freqHz, values, constants);
+    return convertAll(Kind::frequency, fromFrequency, &ErbValues::freqHz, freqHz, values,
+                      constants);
 }
 
 std::size_t fromErbNumbers(std::span<const float> ErbNo, std::span<ErbValues> values,
                            const ErbConstants& constants)
 {
-#ifdef BANDCALC_ERB_AVX2
-    if (arrays::haveAvx2()) {
-        const std::size_t n = std::min(ErbNo.size(), values.size());
-        arrays::erbNumbersAvx2(ErbNo.data(), values.data(), n, constants);
-        return n;
-    }
-#endif
-    return convertAll(fromErbNumber, &ErbValues::ErbNo, ErbNo, values, constants);
+    return convertAll(Kind::erbNumber, fromErbNumber, &ErbValues::ErbNo, ErbNo, values, constants);
 }
 
 std::size_t fromErbWidths(std::span<const float> ERBwidth, std::span<ErbValues> values,
                           const ErbConstants& constants)
 {
-#ifdef BANDCALC_ERB_AVX2
-    if (arrays::haveAvx2()) {
-        const std::size_t n = std::min(ERBwidth.size(), values.size());
-        arrays::erbWidthsAvx2(ERBwidth.data(), values.data(), n, constants);
-        return n;
-    }
-#endif
-    return convertAll(fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values, constants);
+    return convertAll(Kind::erbWidth, fromErbWidth, &ErbValues::ERBwidth, ERBwidth, values,
+                      constants);
 }
 
 const char* arrays::path()

@@ -14,17 +14,19 @@ namespace erb::arrays {
 const char* path();
 
 #ifdef BANDCALC_ERB_AVX2
-// Whether this processor has AVX2 and the maths library its vector log10 and pow. Asked once.
+// Whether this processor has AVX2 and the maths library its vector log10 and exp10. Asked once.
 bool haveAvx2();
 
-// The array conversions of n values in the vector lanes: values[i] is, to the bit, what the
-// single conversion makes of typed[i] (the other fields 0 first). Only where haveAvx2().
-void frequenciesAvx2(const float* freqHz, ErbValues* values, std::size_t n,
-                     const ErbConstants& constants);
-void erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
-                    const ErbConstants& constants);
-void erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
-                   const ErbConstants& constants);
+// The array conversions in the vector lanes of the first values of n, four at a time: values[i]
+// is, to the bit, what the single conversion makes of typed[i] (the other fields 0 first).
+// Return the count converted, n less the last values that fill no four lanes. Only where
+// haveAvx2().
+std::size_t frequenciesAvx2(const float* freqHz, ErbValues* values, std::size_t n,
+                            const ErbConstants& constants);
+std::size_t erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
+                           const ErbConstants& constants);
+std::size_t erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
+                          const ErbConstants& constants);
 #endif
 
 } // namespace erb::arrays

@@ -157,40 +157,36 @@ store(const Four& four, unsigned sure, const float* typed, float ErbValues::*fie
     }
 }
 
-// The values the scalar conversion gives, for the last values that fill no four lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline void
-scalarTail(const float* typed, float ErbValues::*field,
-           void (*convert)(ErbValues&, const ErbConstants&), ErbValues* values, std::size_t n,
-           const ErbConstants& constants)
+// The steps that follow the frequency in kHz, as the scalar code takes them: each stores its
+// field of the four sets. a is c2 * f + 1, of the widened frequency in kHz f.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d argumentOf(__m256d fk, const Wide& k)
 {
-    _mm256_zeroupper();
-    for (std::size_t i = 0; i < n; ++i) {
-        values[i] = {};
-        values[i].*field = typed[i];
-        convert(values[i], constants);
-    }
+    return _mm256_add_pd(_mm256_mul_pd(k.c2, fk), _mm256_set1_pd(1.0));
 }
 
-// From the frequencies in kHz, rounded: freqkHz, ERBwidth, p and, where it is sure, ErbNo.
-// Returns the sure lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline unsigned
-fromKiloHz(__m128 freqkHz, __m256d ERBwidth, bool widthGiven, const Wide& k, Unary log10,
-           Four& four)
+// The ERB number; returns the lanes where it is sure.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned putNumber(__m256d a, const Wide& k,
+                                                                      Unary log10, Four& four)
 {
-    const __m256d fk = widen(freqkHz);
-    const __m256d a = _mm256_add_pd(_mm256_mul_pd(k.c2, fk), _mm256_set1_pd(1.0));
     const __m256d number = _mm256_mul_pd(log10(a), k.c3);
-    _mm_store_ps(four.freqkHz, freqkHz);
     _mm_store_ps(four.ErbNo, _mm256_cvtpd_ps(number));
-    __m256d width = ERBwidth;
-    if (!widthGiven) {
-        const __m128 rounded = _mm256_cvtpd_ps(_mm256_mul_pd(k.c1, a));
-        _mm_store_ps(four.ERBwidth, rounded);
-        width = widen(rounded);
-    }
+    return sureOf(number, _mm256_mul_pd(absolute(number), _mm256_set1_pd(margin))) & ordinaryLog(a);
+}
+
+// The ERB width; returns it, rounded and widened again.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d putWidth(__m256d a, const Wide& k,
+                                                                    Four& four)
+{
+    const __m128 width = _mm256_cvtpd_ps(_mm256_mul_pd(k.c1, a));
+    _mm_store_ps(four.ERBwidth, width);
+    return widen(width);
+}
+
+// p, of the widened frequency in kHz and ERB width.
+[[gnu::target("avx2"), gnu::always_inline]] inline void putP(__m256d fk, __m256d width, Four& four)
+{
     _mm_store_ps(four.p,
                  _mm256_cvtpd_ps(_mm256_div_pd(_mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), width)));
-    return sureOf(number, _mm256_mul_pd(absolute(number), _mm256_set1_pd(margin))) & ordinaryLog(a);
 }
 
 } // namespace
@@ -201,8 +197,8 @@ bool haveAvx2()
     return maths.log10 != nullptr;
 }
 
-[[gnu::target("avx2")]] void frequenciesAvx2(const float* freqHz, ErbValues* values, std::size_t n,
-                                             const ErbConstants& constants)
+[[gnu::target("avx2")]] std::size_t frequenciesAvx2(const float* freqHz, ErbValues* values,
+                                                    std::size_t n, const ErbConstants& constants)
 {
     const Wide k = wideOf(constants);
     const Unary log10 = vectorMaths().log10;
@@ -213,14 +209,18 @@ bool haveAvx2()
         const __m128 typed = _mm_loadu_ps(freqHz + i);
         _mm_store_ps(four.freqHz, typed);
         const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
-        const unsigned sure = fromKiloHz(freqkHz, __m256d{}, false, k, log10, four);
+        _mm_store_ps(four.freqkHz, freqkHz);
+        const __m256d fk = widen(freqkHz);
+        const __m256d a = argumentOf(fk, k);
+        const unsigned sure = putNumber(a, k, log10, four);
+        putP(fk, putWidth(a, k, four), four);
         store(four, sure, freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, constants);
     }
-    scalarTail(freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, n - i, constants);
+    return i;
 }
 
-[[gnu::target("avx2")]] void erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
-                                            const ErbConstants& constants)
+[[gnu::target("avx2")]] std::size_t erbNumbersAvx2(const float* ErbNo, ErbValues* values,
+                                                   std::size_t n, const ErbConstants& constants)
 {
     const Wide k = wideOf(constants);
     const Unary exp10 = vectorMaths().exp10;
@@ -246,18 +246,14 @@ bool haveAvx2()
         const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
         _mm_store_ps(four.freqkHz, freqkHz);
         const __m256d fk = widen(freqkHz);
-        const __m128 width =
-            _mm256_cvtpd_ps(_mm256_mul_pd(k.c1, _mm256_add_pd(_mm256_mul_pd(k.c2, fk), one)));
-        _mm_store_ps(four.ERBwidth, width);
-        _mm_store_ps(four.p, _mm256_cvtpd_ps(_mm256_div_pd(
-                                 _mm256_mul_pd(fk, _mm256_set1_pd(4000.0)), widen(width))));
+        putP(fk, putWidth(argumentOf(fk, k), k, four), four);
         store(four, sure, ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i, constants);
     }
-    scalarTail(ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i, n - i, constants);
+    return i;
 }
 
-[[gnu::target("avx2")]] void erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
-                                           const ErbConstants& constants)
+[[gnu::target("avx2")]] std::size_t erbWidthsAvx2(const float* ERBwidth, ErbValues* values,
+                                                  std::size_t n, const ErbConstants& constants)
 {
     const Wide k = wideOf(constants);
     const Unary log10 = vectorMaths().log10;
@@ -274,10 +270,13 @@ bool haveAvx2()
             _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand), k.c2));
         _mm_store_ps(four.freqHz, freqHz);
         const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
-        const unsigned sure = fromKiloHz(freqkHz, width, true, k, log10, four);
+        _mm_store_ps(four.freqkHz, freqkHz);
+        const __m256d fk = widen(freqkHz);
+        const unsigned sure = putNumber(argumentOf(fk, k), k, log10, four);
+        putP(fk, width, four);
         store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, constants);
     }
-    scalarTail(ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, n - i, constants);
+    return i;
 }
 
 } // namespace erb::arrays

@@ -19,7 +19,6 @@ char* append(char* at, std::string_view text)
 
 std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel)
 {
-    // cppcheck-suppress ctuPointerArith ; the end of the line's room, one past its last byte
     char* end = line + resultLineMax;
     char* at = append(line, "Frequency ");
     at = console::putFixed<1>(at, end, values.freqHz);
@@ -37,11 +36,9 @@ std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_v
 
 bool putResult(console::Output& out, const erb::ErbValues& values, std::string_view widthLabel)
 {
-    if (char* const room = console::roomFor(out, resultLineMax)) {
-        return console::addLine(out, formatResult(room, values, widthLabel));
-    }
-    char line[resultLineMax] = {};
-    return console::putLine(out, std::string_view(line, formatResult(line, values, widthLabel)));
+    // resultLineMax is at most lineRoom: there is no room only once a write has failed
+    char* const room = console::roomFor(out, resultLineMax);
+    return room != nullptr && console::addLine(out, formatResult(room, values, widthLabel));
 }
 
 } // namespace calculator

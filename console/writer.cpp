@@ -113,6 +113,25 @@ char* putEscaped(char* at, std::string_view bytes)
     return at;
 }
 
+// The longest word as a message quotes it.
+constexpr std::size_t quotedMax = shownBytes * 4 + sizeof "\"...\"";
+
+// Writes bytes at at as a message quotes a word (see quoted).
+char* putQuoted(char* at, std::string_view bytes, bool cut)
+{
+    *at++ = '"';
+    if (bytes.size() > shownBytes) {
+        bytes = bytes.substr(0, shownBytes);
+        cut = true;
+    }
+    at = putEscaped(at, bytes);
+    if (cut) {
+        at = append(at, "...");
+    }
+    *at++ = '"';
+    return at;
+}
+
 } // namespace
 
 bool isNullDevice(int fd)
@@ -194,19 +213,17 @@ void report(int fd, std::string_view text)
 
 void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut)
 {
-    char text[prefixMax + shownBytes * 4 + sizeof "\"...\"\n"];
+    char text[prefixMax + quotedMax + 1];
     char* at = append(text, prefix.substr(0, prefixMax));
-    *at++ = '"';
-    if (bytes.size() > shownBytes) {
-        bytes = bytes.substr(0, shownBytes);
-        cut = true;
-    }
-    at = putEscaped(at, bytes);
-    if (cut) {
-        at = append(at, "...");
-    }
-    at = append(at, "\"\n");
+    at = putQuoted(at, bytes, cut);
+    *at++ = '\n';
     report(fd, std::string_view(text, static_cast<std::size_t>(at - text)));
+}
+
+std::string quoted(std::string_view bytes, bool cut)
+{
+    char text[quotedMax];
+    return {text, putQuoted(text, bytes, cut)};
 }
 
 std::string escaped(std::string_view bytes)

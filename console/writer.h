@@ -77,6 +77,9 @@ void report(int fd, std::string_view text);
 // "...".
 void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut);
 
+// The word of bytes as reportWord quotes it after its prefix, without the newline.
+std::string quoted(std::string_view bytes, bool cut);
+
 // bytes as reportWord shows them: printable ASCII as it is, any other byte as \xhh.
 std::string escaped(std::string_view bytes);
 

@@ -53,11 +53,9 @@ struct Table {
 
 bool putRow(Table& t, const erb::ErbValues& v)
 {
-    if (char* const room = console::roomFor(t.out, rowMax)) {
-        return console::addLine(t.out, formatRow(room, v, t.format));
-    }
-    char row[rowMax];
-    return console::putLine(t.out, std::string_view(row, formatRow(row, v, t.format)));
+    static_assert(rowMax <= console::lineRoom); // so there is no room only once a write failed
+    char* const room = console::roomFor(t.out, rowMax);
+    return room != nullptr && console::addLine(t.out, formatRow(room, v, t.format));
 }
 
 // Writes what is held back; how the run went, done if it went well.
@@ -207,15 +205,10 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
 
 Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, std::size_t count)
 {
-    const Spacing& d = s.spacing;
     erb::ErbValues rows[chunkRows];
     for (std::size_t first = 0; first < count && console::caughtSignal() == 0; first += chunkRows) {
         const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
-        if (d.byCount) {
-            erb::spaceByCountFrom(s.kind, d.low, d.high, count, first, chunk, k);
-        } else {
-            erb::spaceByStepFrom(s.kind, d.low, d.high, d.step, first, chunk, k);
-        }
+        spacingRows(s, count, first, chunk, k);
         for (const erb::ErbValues& v : chunk) {
             if (console::caughtSignal() != 0) {
                 break;
@@ -243,6 +236,17 @@ std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& 
     const std::string lowest = shortest(erb::lowestOf(kind, constants));
     return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
                    : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
+}
+
+void spacingRows(const Settings& settings, std::size_t count, std::size_t first,
+                 std::span<erb::ErbValues> rows, const erb::ErbConstants& constants)
+{
+    const Spacing& d = settings.spacing;
+    if (d.byCount) {
+        erb::spaceByCountFrom(settings.kind, d.low, d.high, count, first, rows, constants);
+    } else {
+        erb::spaceByStepFrom(settings.kind, d.low, d.high, d.step, first, rows, constants);
+    }
 }
 
 std::string checkSpacing(const Settings& s, const erb::ErbConstants& constants, std::size_t& rows)

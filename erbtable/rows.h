@@ -4,6 +4,7 @@
 #define ERBTABLE_ROWS_H
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "arguments.h"
@@ -47,6 +48,11 @@ bool onScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
 // that tells why, as the usage error shows it.
 std::string checkSpacing(const Settings& settings, const erb::ErbConstants& constants,
                          std::size_t& rows);
+
+// Rows first to first + rows.size() - 1 of the spacing of settings, of count rows as checkSpacing
+// found it, into rows.
+void spacingRows(const Settings& settings, std::size_t count, std::size_t first,
+                 std::span<erb::ErbValues> rows, const erb::ErbConstants& constants);
 
 // The message of a -s or -d whose argument does not have the switch's form.
 std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants);

@@ -48,8 +48,7 @@ std::string shortest(float value)
 std::string refusal(std::string_view why, std::string_view word)
 {
     const std::string_view shown = word.substr(0, console::shownWordBytes);
-    return std::string(why) + ": \"" + console::escaped(shown)
-           + (word.size() > shown.size() ? "..." : "") + "\"";
+    return std::string(why) + ": " + console::quoted(shown, word.size() > shown.size());
 }
 
 float field(const erb::ErbValues& v, int which)
@@ -134,13 +133,7 @@ const char* web_spacing(int kind, int byCount, const char* fields)
         return text.c_str();
     }
     rows.resize(count);
-    const erb::Kind k = s.kind;
-    const erbtable::Spacing& d = s.spacing;
-    if (d.byCount) {
-        erb::spaceByCountFrom(k, d.low, d.high, count, 0, rows, constants);
-    } else {
-        erb::spaceByStepFrom(k, d.low, d.high, d.step, 0, rows, constants);
-    }
+    erbtable::spacingRows(s, count, 0, rows, constants);
     text = "ok\n";
     text += erbtable::headerOf(s.format);
     char row[erbtable::rowMax];
