@@ -1,9 +1,11 @@
-// Checks erbtable's shortest numbers against their rule on every float: for each of the 2^32 bit
-// patterns (or every Nth, with --every N), the text of erbtable::putShortest against the rule
-// applied to std::to_chars's shortest scientific form, written out here on its own. Prints the
-// count checked, the differences (the first few shown) and the time; exits 1 on any difference.
+// Checks the number formatters on every float: for each of the 2^32 bit patterns (or every Nth,
+// with --every N), the text of erbtable::putShortest against the rule applied to std::to_chars's
+// shortest scientific form, written out here on its own; with --fixed D, the text of
+// console::putFixed with D decimals (bandcalc's result line, erbtable -p D) against printf's
+// "%.Df". Prints the count checked, the differences (the first few shown) and the time; exits 1
+// on any difference.
 //
-//   bench-shortest [--every N]
+//   bench-shortest [--fixed D] [--every N]
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixed.h"
 #include "table.h"
 
 namespace {
@@ -61,15 +64,36 @@ std::string byRule(float value)
     return sign + digits.substr(0, integer) + "." + digits.substr(integer);
 }
 
+// printf's text of value with decimals decimals.
+std::string byPrintf(float value, int decimals)
+{
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return {text, static_cast<std::size_t>(n)};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     std::uint64_t every = 1;
-    if (argc == 3 && std::string_view(argv[1]) == "--every") {
-        every = std::strtoull(argv[2], nullptr, 10);
-    } else if (argc != 1 || every == 0) {
-        std::fputs("usage: bench-shortest [--every N]\n", stderr);
+    int decimals = -1; // the shortest numbers
+    bool usage = false;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string_view word = argv[i];
+        if (i + 1 == argc) {
+            usage = true;
+        } else if (word == "--every") {
+            every = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (word == "--fixed") {
+            decimals = std::atoi(argv[i + 1]);
+            usage = usage || decimals < 0 || decimals > console::maxFixedDecimals;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || every == 0) {
+        std::fputs("usage: bench-shortest [--fixed D] [--every N]\n", stderr);
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -85,14 +109,17 @@ int main(int argc, char* argv[])
             std::uint64_t wrong = 0;
             for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
                 const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-                char text[erbtable::shortestRoom];
-                const char* last = erbtable::putShortest(text, text + sizeof text, value);
+                char text[64];
+                const char* last =
+                    decimals < 0 ? erbtable::putShortest(text, text + sizeof text, value)
+                                 : console::putFixed(text, text + sizeof text, value, decimals);
                 const std::string_view got(text, static_cast<std::size_t>(last - text));
                 ++mine;
-                if (const std::string want = byRule(value); got != want) {
+                const std::string want = decimals < 0 ? byRule(value) : byPrintf(value, decimals);
+                if (got != want) {
                     if (wrong++ < 5) {
                         const std::lock_guard<std::mutex> lock(shown);
-                        std::printf("0x%08x: %.*s, by the rule %s\n", static_cast<unsigned>(i),
+                        std::printf("0x%08x: %.*s, by the reference %s\n", static_cast<unsigned>(i),
                                     static_cast<int>(got.size()), got.data(), want.c_str());
                     }
                 }
