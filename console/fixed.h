@@ -3,6 +3,8 @@
 #ifndef BANDCALC_FIXED_H
 #define BANDCALC_FIXED_H
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +20,29 @@ constexpr int maxFixedDecimals = 9;
 // library (std::to_chars, or snprintf where it has none for floating point).
 char* putFixedWide(char* at, const char* end, double value, int decimals);
 
+// Writes units / 10^decimals (units below 10^8, decimals below 8) with its decimals at at, which
+// has room for 16 bytes, and returns the end. The eight digits are made at once; where the number
+// starts among them and how long it is come from the count of leading zeros, without a branch,
+// which would guess wrong as often as the count of digits changes.
+inline char* putEightDigits(char* at, std::uint64_t units, int decimals)
+{
+    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(units));
+    // the zeros before the first digit, the one before the point kept
+    const int zeros = std::min(std::countr_zero(digits) / 8, 7 - decimals);
+    const std::uint64_t text = digits | zeroDigits;
+    putEight(at, text >> (8U * static_cast<unsigned>(zeros)));
+    at += 8 - decimals - zeros;
+    if (decimals > 0) {
+        // the point and the last digits, from the highest bytes
+        putEight(at,
+                 std::uint64_t{'.'} | (text >> (8U * static_cast<unsigned>(8 - decimals))) << 8U);
+        at += 1 + decimals;
+    }
+    return at;
+}
+
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
-// 9 + decimals bytes) and returns the end. printf rounds the exact value times 10^decimals to an
+// 20 bytes) and returns the end. printf rounds the exact value times 10^decimals to an
 // integer, ties to even. For a float that product is exact in a double: 24 bits times 5^decimals,
 // at most 21 bits more, and a power of two. Below 2^52, adding 2^52 leaves the sum no bits for a
 // fraction, so the addition rounds the product to an integer the same way, and subtracting 2^52
@@ -45,19 +68,20 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
         *at++ = '-';
     }
+    if constexpr (decimals < 8) {
+        if (units < 100000000U) {
+            return putEightDigits(at, units, decimals);
+        }
+    }
     at = putInteger(at, end, units / unit);
     if constexpr (decimals > 0) {
         *at++ = '.';
         std::uint64_t fraction = units % unit;
-        if constexpr (decimals == 2) {
-            putPair(at, fraction);
-        } else {
-            for (int i = decimals - 1; i > 0; --i) {
-                at[i] = static_cast<char>('0' + fraction % 10U);
-                fraction /= 10U;
-            }
-            at[0] = static_cast<char>('0' + fraction); // the first decimal: below 10 by now
+        for (int i = decimals - 1; i > 0; --i) {
+            at[i] = static_cast<char>('0' + fraction % 10U);
+            fraction /= 10U;
         }
+        at[0] = static_cast<char>('0' + fraction); // the first decimal: below 10 by now
         at += decimals;
     }
     return at;

@@ -4,6 +4,7 @@
 #include "reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -262,11 +263,75 @@ bool scanDecimal(Input& in, Word& word, Decimal& d)
 // number must end at white space or the end of input and INF and NAN are not numbers (readWord).
 enum class Words { numbersFirst, whole };
 
+// Reads a number of at most seven digits and one point, ended by white space within the eight
+// bytes at pos, from one load of those bytes: which are digits, where the point and the end are,
+// and the digits' value come from the lanes of one word, without a branch on a byte. Its words are
+// some of those scanPlain's loop takes, with the same value and length; false for any other.
+bool scanEight(Input& in, ReadResult& result)
+{
+    if (in.end - in.pos < 8) {
+        return false;
+    }
+    const unsigned char* const start = in.block + in.pos;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, start, 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        bytes = 0;
+        for (int i = 7; i >= 0; --i) {
+            bytes = bytes << 8U | start[i];
+        }
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = 0x80U * ones;
+    const std::uint64_t values = bytes ^ (0x30U * ones); // a digit's byte is 0 to 9
+    // the high bit of each byte that is no digit: one above 9, or not 0x30 to 0x3f at all
+    const std::uint64_t other = (((values & ~highs) + 0x76U * ones) | values) & highs;
+    const auto firstOther = static_cast<unsigned>(std::countr_zero(other)) / 8U; // 8 when none
+    if (firstOther == 8) {
+        return false;
+    }
+    const bool point = start[firstOther] == '.';
+    unsigned last = firstOther; // where the number ends
+    std::uint64_t digits = values;
+    if (point) {
+        // the fraction's digits close up over the point
+        const std::uint64_t below = (std::uint64_t{1} << (8U * firstOther)) - 1U;
+        digits = (values & below) | ((values >> 8U) & ~below);
+        const std::uint64_t after = (other >> (8U * firstOther)) >> 8U;
+        last =
+            after == 0 ? 8U : firstOther + 1U + static_cast<unsigned>(std::countr_zero(after)) / 8U;
+    }
+    const unsigned count = point ? last - 1U : last;
+    if (last == 8 || !isSpace(start[last]) || count == 0) {
+        return false;
+    }
+    // the digits at the top of the word, the first in the lowest of them; then pairs, fours, eight
+    std::uint64_t v = digits << (8U * (8U - count));
+    v = (v * 10U + (v >> 8U)) & 0x00ff00ff00ff00ffU;
+    v = (v * 100U + (v >> 16U)) & 0x0000ffff0000ffffU;
+    v = (v * 10000U + (v >> 32U)) & 0xffffffffU;
+    const auto m = static_cast<float>(static_cast<std::uint32_t>(v));
+    const unsigned fraction = point ? last - firstOther - 1U : 0U;
+    result.value = fraction == 0 ? m : m / exactPowers[fraction];
+    if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
+        std::memcpy(result.word.bytes, start, shownWordBytes);
+    } else {
+        std::copy(start, start + last, result.word.bytes);
+    }
+    result.word.length = last;
+    result.status = ReadStatus::number;
+    in.pos += last;
+    return true;
+}
+
 // Reads the commonest number at pos at once: digits with at most one point and at most fastDigits
 // significant digits, ended by white space inside the block. It gets the value and word that the
 // scan byte by byte gives it; false, with nothing taken, for any other text.
 bool scanPlain(Input& in, ReadResult& result)
 {
+    if (scanEight(in, result)) {
+        return true;
+    }
     const unsigned char* const start = in.block + in.pos;
     const unsigned char* const stop = in.block + std::min(in.end, in.pos + shownWordBytes);
     const auto isDigitAt = [stop](const unsigned char* at) {

@@ -191,7 +191,8 @@ TEST(Rounding, isExactAtMidpoints)
 }
 
 // Tests the short-number paths against the general conversion: many numbers of up to nine digits,
-// with a point anywhere and exponents, read one after the other from one input.
+// zeros among them, with a point anywhere (first and last too) and exponents, read one after the
+// other from one input.
 TEST(Rounding, shortNumbersMatchGeneralConversion)
 {
     std::mt19937 random(7);
@@ -200,12 +201,15 @@ TEST(Rounding, shortNumbersMatchGeneralConversion)
     for (int i = 0; i < 200'000; ++i) {
         std::string w = random() % 4 == 0 ? "-" : "";
         std::size_t digits = 1 + random() % 9;
-        std::size_t point = random() % (digits + 1);
+        std::size_t point = random() % (digits + 2); // before the digits, after them, or none
         for (std::size_t d = 0; d < digits; ++d) {
-            if (d == point && d > 0) {
+            if (d == point) {
                 w += '.';
             }
-            w += static_cast<char>('0' + random() % 10);
+            w += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+        }
+        if (point == digits) {
+            w += '.';
         }
         if (random() % 3 == 0) {
             w += "e" + std::to_string(static_cast<int>(random() % 31) - 15);
