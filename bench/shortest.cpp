@@ -4,8 +4,13 @@
 // console::putFixed with D decimals (bandcalc's result line, erbtable -p D) against printf's
 // "%.Df". Prints the count checked, the differences (the first few shown) and the time; exits 1
 // on any difference.
+// With --typed, every plain number of one to six digits and zero to ten decimals instead (11
+// million, 0.0000000001 to 999999): read by the reader, its digits as typed written as its shortest
+// ones against the text of putShortest, with the check that the reader gave those digits where
+// it gave any (all but those read across the end of a block).
 //
 //   bench-shortest [--fixed D] [--every N]
+//   bench-shortest --typed
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "fixed.h"
+#include "reader.h"
 #include "table.h"
 
 namespace {
@@ -72,10 +78,93 @@ std::string byPrintf(float value, int decimals)
     return {text, static_cast<std::size_t>(n)};
 }
 
+// The word of digits / 10^decimals as a plain number: 0.00123, 12.3, 123.
+std::string plainWord(std::uint32_t digits, int decimals)
+{
+    std::string text = std::to_string(digits);
+    const auto point = static_cast<std::size_t>(decimals);
+    if (text.size() <= point) {
+        text.insert(0, point + 1 - text.size(), '0');
+    }
+    if (point > 0) {
+        text.insert(text.size() - point, 1, '.');
+    }
+    return text;
+}
+
+// Checks the numbers typed with decimals decimals, each thread those of its share of the digits;
+// adds those whose digits the reader gave to known and returns the count of differences.
+std::uint64_t checkTyped(int decimals, std::uint32_t from, std::uint32_t to,
+                         std::atomic<std::uint64_t>& knownAll, std::mutex& shown)
+{
+    std::uint64_t known = 0;
+    std::string input;
+    for (std::uint32_t m = from; m < to; ++m) {
+        input += plainWord(m, decimals) + '\n';
+    }
+    console::Input in = console::makeInput(input);
+    std::uint64_t wrong = 0;
+    for (std::uint32_t m = from; m < to; ++m) {
+        const console::ReadResult r = console::readNumber(in);
+        char want[64];
+        char got[64];
+        const char* wantEnd = erbtable::putShortest(want, want + sizeof want, r.value);
+        // the reader gives the digits typed, or none for a number read by the general scan
+        // (across the end of a block); the digits typed are the shortest in either case
+        known += r.digits != 0 ? 1 : 0;
+        const bool given = r.digits == 0 || (r.digits == m && r.decimals == decimals);
+        const char* gotEnd = got;
+        if (given && erbtable::shortestAsTyped(m, decimals)) {
+            gotEnd = erbtable::putShortest(got, r.value, {m, -decimals});
+        }
+        const std::string_view g(got, static_cast<std::size_t>(gotEnd - got));
+        const std::string_view w(want, static_cast<std::size_t>(wantEnd - want));
+        if (g != w && wrong++ < 5) {
+            const std::lock_guard<std::mutex> lock(shown);
+            std::printf("%s: as typed %.*s, shortest %.*s\n", plainWord(m, decimals).c_str(),
+                        static_cast<int>(g.size()), g.data(), static_cast<int>(w.size()), w.data());
+        }
+    }
+    knownAll += known;
+    return wrong;
+}
+
+int typedMain()
+{
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int mostDecimals = 10;
+    constexpr std::uint32_t shares = 8;
+    constexpr std::uint32_t digitsEnd = 1000000;
+    std::atomic<std::uint64_t> differences{0};
+    std::atomic<std::uint64_t> known{0};
+    std::mutex shown;
+    std::vector<std::thread> workers;
+    for (int k = 0; k <= mostDecimals; ++k) {
+        for (std::uint32_t i = 0; i < shares; ++i) {
+            workers.emplace_back([&, k, i] {
+                differences += checkTyped(k, std::max(1U, i * digitsEnd / shares),
+                                          (i + 1) * digitsEnd / shares, known, shown);
+            });
+        }
+    }
+    for (std::thread& w : workers) {
+        w.join();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("checked %u typed numbers, their digits given by the reader for %llu, %llu "
+                "differences, %.1f s\n",
+                (mostDecimals + 1) * (digitsEnd - 1), static_cast<unsigned long long>(known.load()),
+                static_cast<unsigned long long>(differences.load()), took.count());
+    return differences == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--typed") {
+        return typedMain();
+    }
     std::uint64_t every = 1;
     int decimals = -1; // the shortest numbers
     bool usage = false;
@@ -93,7 +182,7 @@ int main(int argc, char* argv[])
         }
     }
     if (usage || every == 0) {
-        std::fputs("usage: bench-shortest [--fixed D] [--every N]\n", stderr);
+        std::fputs("usage: bench-shortest [--fixed D] [--every N] | --typed\n", stderr);
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -313,6 +313,8 @@ bool scanEight(Input& in, ReadResult& result)
     const auto m = static_cast<float>(static_cast<std::uint32_t>(v));
     const unsigned fraction = point ? last - firstOther - 1U : 0U;
     result.value = fraction == 0 ? m : m / exactPowers[fraction];
+    result.digits = static_cast<std::uint32_t>(v);
+    result.decimals = static_cast<int>(fraction);
     if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
         std::memcpy(result.word.bytes, start, shownWordBytes);
     } else {
@@ -368,6 +370,8 @@ bool scanPlain(Input& in, ReadResult& result)
     }
     const auto m = static_cast<float>(leading);
     result.value = count == 0 ? 0.0F : fraction == 0 ? m : m / exactPowers[fraction];
+    result.digits = leading;
+    result.decimals = static_cast<int>(fraction);
     if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
         std::memcpy(result.word.bytes, start, shownWordBytes);
     } else {

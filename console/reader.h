@@ -4,6 +4,7 @@
 #define BANDCALC_READER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace console {
@@ -58,6 +59,11 @@ struct ReadResult {
     float value = 0.0F;
     Word word;            // the number as typed, or the rejected text
     std::size_t line = 0; // the line on which it starts
+    // A plain number (digits with at most one point, at most seven significant digits, a value
+    // not 0) as it was typed: value is the float nearest to digits / 10^decimals. digits is 0 for
+    // any other number.
+    std::uint32_t digits = 0;
+    int decimals = 0;
 };
 
 // An input read from fd, or from text in memory (which must outlive it).

@@ -51,11 +51,21 @@ struct Table {
     bool rowPerWord = false; // -k
 };
 
-bool putRow(Table& t, const erb::ErbValues& v)
+// Writes the row of v, frequency being the shortest digits of its frequency when they are known.
+bool putRow(Table& t, const erb::ErbValues& v, Decimal frequency = {})
 {
     static_assert(rowMax <= console::lineRoom); // so there is no room only once a write failed
     char* const room = console::roomFor(t.out, rowMax);
-    return room != nullptr && console::addLine(t.out, formatRow(room, v, t.format));
+    return room != nullptr && console::addLine(t.out, formatRow(room, v, t.format, frequency));
+}
+
+// The shortest digits of the frequency of v, typed as r, when r's digits are known to be them.
+Decimal typedFrequency(erb::Kind kind, const console::ReadResult& r, const erb::ErbValues& v)
+{
+    return kind == erb::Kind::frequency && shortestAsTyped(r.digits, r.decimals)
+                   && v.freqHz == r.value
+               ? Decimal{r.digits, -r.decimals}
+               : Decimal{};
 }
 
 // Writes what is held back; how the run went, done if it went well.
@@ -119,7 +129,7 @@ bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p,
         }
         refused = refused || !why.empty();
         const bool written =
-            why.empty() ? putRow(t, *v)
+            why.empty() ? putRow(t, *v, typedFrequency(s.kind, r, *v))
                         : refuse(t, "line " + std::to_string(r.line), why,
                                  std::string_view(r.word.bytes, r.word.length), r.word.cut);
         if (!written) {

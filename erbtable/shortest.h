@@ -17,6 +17,16 @@ struct Decimal {
 // zeros (1000 may come as 1000 x 10^0, or 1 x 10^3), which the caller drops as it writes them.
 Decimal shortestDigits(float value);
 
+// Whether the value read from digits / 10^decimals, correctly rounded (as the reader gives the
+// digits of a plain number), has those digits for its shortest ones, perhaps followed by zeros:
+// when there are at most six of them and at most ten decimals, so that the value is a normal
+// float. Any two decimals of six digits read as two floats, so no shorter one, and none as short,
+// reads as the same value (bench-shortest --typed checks every such pair).
+constexpr bool shortestAsTyped(std::uint32_t digits, int decimals)
+{
+    return digits != 0 && digits < 1000000U && decimals >= 0 && decimals <= 10;
+}
+
 } // namespace erbtable
 
 #endif

@@ -63,14 +63,17 @@ char* putShortest(char* at, [[maybe_unused]] char* end, float value)
                                                         : "inf";
         return std::copy(word.begin(), word.end(), at);
     }
+    if (value == 0.0F) {
+        return std::copy_n(std::signbit(value) ? "-0" : "0", std::signbit(value) ? 2 : 1, at);
+    }
+    return putShortest(at, value, shortestDigits(value));
+}
+
+char* putShortest(char* at, float value, Decimal d)
+{
     if (std::signbit(value)) {
         *at++ = '-';
     }
-    if (value == 0.0F) {
-        *at++ = '0';
-        return at;
-    }
-    const Decimal d = shortestDigits(value);
     char digits[16] = {};
     const Digits put = putDigits(digits, d.digits);
     const int n = put.count;
@@ -118,11 +121,14 @@ std::string_view headerOf(const Format& format)
 
 std::string_view emptyRowOf(const Format& format) { return format.csv ? ",,,\n" : "\t\t\t\n"; }
 
-std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format)
+std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format,
+                      Decimal frequency)
 {
     char* const end = row + rowMax;
     const char separator = format.csv ? ',' : '\t';
-    char* at = putNumber(row, end, values.freqHz, format.digits);
+    char* at = frequency.digits != 0 && format.digits < 0
+                   ? putShortest(row, values.freqHz, frequency)
+                   : putNumber(row, end, values.freqHz, format.digits);
     *at++ = separator;
     at = putNumber(at, end, values.p, format.digits);
     *at++ = separator;

@@ -9,6 +9,7 @@
 
 #include "bandcalc/erb.h"
 #include "fixed.h"
+#include "shortest.h"
 
 namespace erbtable {
 
@@ -36,6 +37,10 @@ std::string_view headerOf(const Format& format);
 // that scientific form otherwise (1e-05, 3.4028235e+38), and inf, -inf or nan. Returns the end.
 char* putShortest(char* at, char* end, float value);
 
+// The same for a value (finite, not 0) whose shortest digits are known: digits.digits times
+// 10^digits.exponent, perhaps with zeros at the end.
+char* putShortest(char* at, float value, Decimal digits);
+
 // The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
 constexpr std::size_t shortestMax = 24;
 constexpr std::size_t shortestRoom = 32;
@@ -44,8 +49,10 @@ constexpr std::size_t shortestRoom = 32;
 std::string_view emptyRowOf(const Format& format);
 
 // Writes the row for values into row, which has room for rowMax bytes, and returns its length:
-// freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end.
-std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format);
+// freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end. frequency,
+// when its digits are not 0, are the shortest digits of freqHz, known from the number typed.
+std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format,
+                      Decimal frequency = {});
 
 } // namespace erbtable
 
