@@ -23,6 +23,9 @@
 namespace console {
 namespace {
 
+// The block in use, to be read into.
+unsigned char* bytesOf(Input& in) { return in.larger != nullptr ? in.larger : in.block; }
+
 // The rounding of a decimal number turns at the midpoints between adjacent floats, and each of
 // them has at most 113 significant digits. So the first 113 digits, and whether any digit after
 // them is non-zero, decide which float a number is nearest to.
@@ -75,22 +78,23 @@ bool fill(Input& in, std::size_t ahead)
             in.starved = true;
             return false;
         }
+        unsigned char* const block = bytesOf(in);
         std::size_t kept = in.end - in.pos;
         for (std::size_t i = 0; i < kept; ++i) {
-            in.block[i] = in.block[in.pos + i];
+            block[i] = block[in.pos + i];
         }
         in.pos = 0;
         in.end = kept;
         ssize_t got = 0;
         if (in.text != nullptr) {
-            got = static_cast<ssize_t>(std::min(in.textLeft, inputBlock));
-            std::copy_n(in.text, got, in.block + kept);
+            got = static_cast<ssize_t>(std::min(in.textLeft, in.size));
+            std::copy_n(in.text, got, block + kept);
             in.text += got;
             in.textLeft -= static_cast<std::size_t>(got);
         } else if (in.mayBlock && !waitForData(in)) {
             continue; // a signal or a failure: the checks above stop the reading
         } else {
-            got = ::read(in.fd, in.block + kept, inputBlock);
+            got = ::read(in.fd, block + kept, in.size);
         }
         if (got > 0) {
             in.end += static_cast<std::size_t>(got);
@@ -109,7 +113,7 @@ bool fill(Input& in, std::size_t ahead)
 inline int peek(Input& in, std::size_t ahead = 0)
 {
     if (in.pos + ahead < in.end || fill(in, ahead)) {
-        return in.block[in.pos + ahead];
+        return blockOf(in)[in.pos + ahead];
     }
     return -1;
 }
@@ -117,7 +121,7 @@ inline int peek(Input& in, std::size_t ahead = 0)
 // Takes the current byte into the word read.
 inline void take(Input& in, Word& word)
 {
-    unsigned char c = in.block[in.pos++];
+    unsigned char c = blockOf(in)[in.pos++];
     if (word.length < shownWordBytes) {
         word.bytes[word.length++] = static_cast<char>(c);
     } else {
@@ -272,7 +276,7 @@ bool scanEight(Input& in, ReadResult& result)
     if (in.end - in.pos < 8) {
         return false;
     }
-    const unsigned char* const start = in.block + in.pos;
+    const unsigned char* const start = blockOf(in) + in.pos;
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, start, 8);
     if constexpr (std::endian::native != std::endian::little) {
@@ -334,8 +338,8 @@ bool scanPlain(Input& in, ReadResult& result)
     if (scanEight(in, result)) {
         return true;
     }
-    const unsigned char* const start = in.block + in.pos;
-    const unsigned char* const stop = in.block + std::min(in.end, in.pos + shownWordBytes);
+    const unsigned char* const start = blockOf(in) + in.pos;
+    const unsigned char* const stop = start + std::min(in.end - in.pos, shownWordBytes);
     const auto isDigitAt = [stop](const unsigned char* at) {
         return at != stop && static_cast<unsigned>(*at) - '0' <= 9U;
     };
@@ -458,6 +462,12 @@ Input makeInput(int fd)
     return in;
 }
 
+void useBlock(Input& in, unsigned char* larger, std::size_t size)
+{
+    in.larger = larger;
+    in.size = size;
+}
+
 Input makeInput(std::string_view text)
 {
     Input in;
@@ -473,8 +483,9 @@ bool readBuffered(Input& in, ReadResult& result)
 {
     std::size_t pos = in.pos;
     std::size_t line = in.line;
-    for (; pos < in.end && isSpace(in.block[pos]); ++pos) {
-        line += in.block[pos] == '\n' ? 1 : 0;
+    const unsigned char* const block = blockOf(in);
+    for (; pos < in.end && isSpace(block[pos]); ++pos) {
+        line += block[pos] == '\n' ? 1 : 0;
     }
     if (pos == in.end) {
         return false;

@@ -21,7 +21,8 @@ constexpr std::size_t shownWordBytes = 40;
 // The furthest a number's scan looks past the byte it stands on: an e, a sign and a digit.
 constexpr std::size_t lookAhead = 2;
 
-// An input file descriptor and the block read from it. The bytes past the block give room for the
+// An input file descriptor and the block read from it (512 bytes, or a larger block of the
+// caller's). The bytes past the block give room for the
 // look-ahead: when a block runs out inside an exponent, the unread bytes move to the front and the
 // next block is read behind them.
 struct Input {
@@ -31,6 +32,8 @@ struct Input {
     std::size_t textLeft = 0;
     std::size_t line = 1; // the line the reading is on, counting from 1
     unsigned char block[inputBlock + lookAhead] = {};
+    unsigned char* larger = nullptr; // a block of the caller's, used in place of block when set
+    std::size_t size = inputBlock;   // the bytes read into the block at a time
     std::size_t pos = 0;
     std::size_t end = 0;
     bool ended = false;       // the end of input was seen
@@ -69,6 +72,16 @@ struct ReadResult {
 // An input read from fd, or from text in memory (which must outlive it).
 Input makeInput(int fd);
 Input makeInput(std::string_view text);
+
+// Makes in read blocks of up to size bytes into larger instead of 512 bytes; before its first
+// read. larger, which must outlive in, has room for size + lookAhead bytes.
+void useBlock(Input& in, unsigned char* larger, std::size_t size);
+
+// The bytes of the block in use: those from pos to end are read and not yet taken.
+inline const unsigned char* blockOf(const Input& in)
+{
+    return in.larger != nullptr ? in.larger : in.block;
+}
 
 // Skips white space and reads one number: an optional sign; digits with at most one decimal point,
 // at least one digit in all; optionally e or E, an optional sign and digits. Directly after a sign

@@ -95,6 +95,7 @@ struct Pending {
     erb::ErbValues values[batchWords]; // and their values
     std::size_t count = 0;
     std::size_t numbers = 0;
+    unsigned char input[largeBlock + console::lookAhead]; // the block standard input is read into
 };
 
 std::size_t convertAll(erb::Kind kind, std::span<const float> typed,
@@ -147,6 +148,9 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
     bool refused = false;
     auto pending = std::make_unique<Pending>();
     Pending& p = *pending;
+    // A read takes what the input has, up to a large block: no more reads than need be, and no
+    // read waits for more than is there.
+    console::useBlock(in, p.input, largeBlock);
     // The outcome once what is pending is answered.
     const auto ending = [&](Outcome done) {
         if (!answer(s, t, k, p, refused)) {

@@ -586,12 +586,13 @@ TEST(LineBuffered, eachRowArrivesAtOnce)
 }
 
 // Tests the faults erbtable shares with bandcalc: a number cut short by a read error gets no row,
-// a dead standard error loses no row, a dead standard output ends it by SIGPIPE.
+// a dead standard error loses no row, a dead standard output ends it by SIGPIPE. The input comes
+// 512 bytes a read, as from a pipe written in blocks: the first read ends inside a number.
 TEST(Faults, streamsFailAsBandcalcs)
 {
     const Outcome cut =
         runProgram(ERBTABLE_PROGRAM, "erbtable", {}, times(102, "1000\n") + times(200, "123456\n"),
-                   {}, {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_READ_ERROR_AT=2"});
+                   {}, {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_READ_ERROR_AT=2", "SHIM_READ_MOST=512"});
     EXPECT_EQ(cut.status, 3);
     EXPECT_EQ(cut.out, header + times(102, row1000));
     EXPECT_EQ(cut.err, "erbtable: cannot read input: Input/output error\n");

@@ -1,6 +1,7 @@
 /* A fixture for the program tests, preloaded into the program (LD_PRELOAD): it makes the
  * standard streams fail in ways that are hard to arrange otherwise, as the environment asks.
  *   SHIM_READ_ERROR_AT=N   the Nth read of standard input fails with EIO
+ *   SHIM_READ_MOST=N       each read of standard input gets at most N bytes
  *   SHIM_WRITE_ZERO=1      every write to standard output returns 0
  *   SHIM_LOG=PATH          each write to standard error is logged to PATH as "2 SIZE\n"
  *   SHIM_WAIT_DELAY_MS=N   each read and poll of standard input starts N ms late, as if the
@@ -63,6 +64,10 @@ ssize_t read(int fd, void* buffer, size_t size)
         if (++reads == fail_at) {
             errno = EIO;
             return -1;
+        }
+        long most = setting("SHIM_READ_MOST");
+        if (most > 0 && size > (size_t)most) {
+            size = (size_t)most;
         }
     }
     return real_read(fd, buffer, size);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "files.h"
 #include "reader.h"
@@ -36,7 +37,7 @@ Read readFrom(const std::string& text)
     if (r.word.cut) {
         got.word += "...";
     }
-    got.rest.assign(reinterpret_cast<const char*>(in.block) + in.pos, in.end - in.pos);
+    got.rest.assign(reinterpret_cast<const char*>(console::blockOf(in)) + in.pos, in.end - in.pos);
     char block[4096];
     for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
         got.rest.append(block, static_cast<std::size_t>(n));
@@ -253,6 +254,39 @@ TEST(Blocks, numberStraddlesBlocks)
         EXPECT_TRUE(same(got.value, c.value)) << got.value;
         EXPECT_EQ(got.rest, c.rest);
     }
+}
+
+// Tests a block of the caller's, of any size: numbers and words read from it, across its ends, as
+// from the 512-byte block.
+TEST(Blocks, largerBlockReadsTheSame)
+{
+    std::mt19937 random(11);
+    std::string input;
+    const char* const words[] = {"1000", "2704.6", "1e+5", "-0.5", ".25", "abc", "1e", "7.", "0"};
+    for (int i = 0; i < 20'000; ++i) {
+        input += words[random() % std::size(words)];
+        input += random() % 5 == 0 ? "\n" : " ";
+    }
+    const int fd = fileWith(input);
+    console::Input small = console::makeInput(fd);
+    std::vector<console::ReadResult> want;
+    for (console::ReadResult r; (r = console::readNumber(small)).status != end;) {
+        want.push_back(r);
+    }
+    for (std::size_t size : {std::size_t{100}, std::size_t{65536}}) {
+        std::vector<unsigned char> block(size + console::lookAhead);
+        ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        console::Input in = console::makeInput(fd);
+        console::useBlock(in, block.data(), size);
+        for (const console::ReadResult& w : want) {
+            const console::ReadResult r = console::readNumber(in);
+            ASSERT_EQ(r.status, w.status) << size;
+            ASSERT_TRUE(same(r.value, w.value)) << size;
+            ASSERT_EQ(r.line, w.line) << size;
+        }
+        EXPECT_EQ(console::readNumber(in).status, end);
+    }
+    ::close(fd);
 }
 
 // Tests words of a megabyte: read to the end in fixed memory, every digit counting.
