@@ -2,14 +2,15 @@
 // with --every N), the text of erbtable::putShortest against the rule applied to std::to_chars's
 // shortest scientific form, written out here on its own; with --fixed D, the text of
 // console::putFixed with D decimals (bandcalc's result line, erbtable -p D) against printf's
-// "%.Df". Prints the count checked, the differences (the first few shown) and the time; exits 1
+// "%.Df"; with --line, bandcalc's result line with the float for each of its four values against
+// printf's. Prints the count checked, the differences (the first few shown) and the time; exits 1
 // on any difference.
 // With --typed, every plain number of one to six digits and zero to ten decimals instead (11
 // million, 0.0000000001 to 999999): read by the reader, its digits as typed written as its shortest
 // ones against the text of putShortest, with the check that the reader gave those digits where
 // it gave any (all but those read across the end of a block).
 //
-//   bench-shortest [--fixed D] [--every N]
+//   bench-shortest [--fixed D | --line] [--every N]
 //   bench-shortest --typed
 #include <algorithm>
 #include <atomic>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "fixed.h"
+#include "format.h"
 #include "reader.h"
 #include "table.h"
 
@@ -158,6 +160,17 @@ int typedMain()
     return differences == 0 ? 0 : 1;
 }
 
+// The result line of value for each of the four values, by printf.
+std::string lineByPrintf(float value)
+{
+    char text[512];
+    const auto v = static_cast<double>(value);
+    const int n = std::snprintf(
+        text, sizeof text,
+        "Frequency %.1f Hz:  p = %.2f  ERB width = %.2f Hz, ERB-Number is %.2f\n", v, v, v, v);
+    return {text, static_cast<std::size_t>(n)};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -166,11 +179,16 @@ int main(int argc, char* argv[])
         return typedMain();
     }
     std::uint64_t every = 1;
-    int decimals = -1; // the shortest numbers
+    constexpr int shortest = -1;
+    constexpr int line = -2;
+    int decimals = shortest; // or the count of decimals, or line
     bool usage = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string_view word = argv[i];
-        if (i + 1 == argc) {
+        if (word == "--line") {
+            decimals = line;
+            --i; // a switch without a value
+        } else if (i + 1 == argc) {
             usage = true;
         } else if (word == "--every") {
             every = std::strtoull(argv[i + 1], nullptr, 10);
@@ -182,7 +200,7 @@ int main(int argc, char* argv[])
         }
     }
     if (usage || every == 0) {
-        std::fputs("usage: bench-shortest [--fixed D] [--every N] | --typed\n", stderr);
+        std::fputs("usage: bench-shortest [--fixed D | --line] [--every N] | --typed\n", stderr);
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -198,13 +216,18 @@ int main(int argc, char* argv[])
             std::uint64_t wrong = 0;
             for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
                 const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-                char text[64];
+                char text[calculator::resultLineMax];
+                const erb::ErbValues all{value, value, value, value, value};
                 const char* last =
-                    decimals < 0 ? erbtable::putShortest(text, text + sizeof text, value)
-                                 : console::putFixed(text, text + sizeof text, value, decimals);
+                    decimals == line ? text + calculator::formatResult(text, all, "ERB width")
+                    : decimals == shortest
+                        ? erbtable::putShortest(text, text + sizeof text, value)
+                        : console::putFixed(text, text + sizeof text, value, decimals);
                 const std::string_view got(text, static_cast<std::size_t>(last - text));
                 ++mine;
-                const std::string want = decimals < 0 ? byRule(value) : byPrintf(value, decimals);
+                const std::string want = decimals == line       ? lineByPrintf(value)
+                                         : decimals == shortest ? byRule(value)
+                                                                : byPrintf(value, decimals);
                 if (got != want) {
                     if (wrong++ < 5) {
                         const std::lock_guard<std::mutex> lock(shown);

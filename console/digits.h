@@ -14,13 +14,22 @@ namespace console {
 
 // The eight decimal digits of x < 10^8, leading zeros included, as the values 0 to 9 of the bytes
 // of a word, the first digit in the lowest byte.
-constexpr std::uint64_t eightDigits(std::uint32_t x)
+constexpr std::uint64_t eightDigits(std::uint32_t x);
+
+// The four decimal digits of each of a, b < 10^4, leading zeros included, as eightDigits gives
+// them: a's in the low four bytes, b's in the high four.
+constexpr std::uint64_t fourDigitsEach(std::uint32_t a, std::uint32_t b)
 {
-    std::uint64_t v = x / 10000U | std::uint64_t{x % 10000U} << 32U;
+    std::uint64_t v = a | std::uint64_t{b} << 32U;
     std::uint64_t q = (v * 10486U >> 20U) & 0x0000007f0000007fU;
     v = q | (v - q * 100U) << 16U;
     q = (v * 103U >> 10U) & 0x000f000f000f000fU;
     return q | (v - q * 10U) << 8U;
+}
+
+constexpr std::uint64_t eightDigits(std::uint32_t x)
+{
+    return fourDigitsEach(x / 10000U, x % 10000U);
 }
 
 constexpr std::uint64_t zeroDigits = 0x3030303030303030U; // "00000000"

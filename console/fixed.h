@@ -20,25 +20,33 @@ constexpr int maxFixedDecimals = 9;
 // library (std::to_chars, or snprintf where it has none for floating point).
 char* putFixedWide(char* at, const char* end, double value, int decimals);
 
-// Writes units / 10^decimals (units below 10^8, decimals below 8) with its decimals at at, which
-// has room for 16 bytes, and returns the end. The eight digits are made at once; where the number
-// starts among them and how long it is come from the count of leading zeros, without a branch,
-// which would guess wrong as often as the count of digits changes.
-inline char* putEightDigits(char* at, std::uint64_t units, int decimals)
+// Writes the number whose width decimal digits (8 or 4, leading zeros included) digits holds, as
+// eightDigits and fourDigitsEach give them, with its last decimals of them after a point (decimals
+// below width), at at, which has room for 16 bytes, and returns the end. Where the number starts
+// and how long it is come from the count of leading zeros, without a branch, which would guess
+// wrong as often as the count of digits changes.
+[[gnu::always_inline]] inline char* putDigitsOf(char* at, std::uint64_t digits, int width,
+                                                int decimals)
 {
-    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(units));
     // the zeros before the first digit, the one before the point kept
-    const int zeros = std::min(std::countr_zero(digits) / 8, 7 - decimals);
+    const int zeros = std::min(std::countr_zero(digits) / 8, width - 1 - decimals);
     const std::uint64_t text = digits | zeroDigits;
     putEight(at, text >> (8U * static_cast<unsigned>(zeros)));
-    at += 8 - decimals - zeros;
+    at += width - decimals - zeros;
     if (decimals > 0) {
-        // the point and the last digits, from the highest bytes
-        putEight(at,
-                 std::uint64_t{'.'} | (text >> (8U * static_cast<unsigned>(8 - decimals))) << 8U);
+        // the point and the last digits
+        const auto last = static_cast<unsigned>(width - decimals);
+        putEight(at, std::uint64_t{'.'} | (text >> (8U * last)) << 8U);
         at += 1 + decimals;
     }
     return at;
+}
+
+// Writes units / 10^decimals (units below 10^8, decimals below 8) with its decimals at at, which
+// has room for 16 bytes, and returns the end.
+[[gnu::always_inline]] inline char* putEightDigits(char* at, std::uint64_t units, int decimals)
+{
+    return putDigitsOf(at, eightDigits(static_cast<std::uint32_t>(units)), 8, decimals);
 }
 
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
