@@ -271,7 +271,7 @@ enum class Words { numbersFirst, whole };
 // bytes at pos, from one load of those bytes: which are digits, where the point and the end are,
 // and the digits' value come from the lanes of one word, without a branch on a byte. Its words are
 // some of those scanPlain's loop takes, with the same value and length; false for any other.
-bool scanEight(Input& in, ReadResult& result)
+[[gnu::always_inline]] inline bool scanEight(Input& in, ReadResult& result)
 {
     if (in.end - in.pos < 8) {
         return false;
@@ -330,14 +330,12 @@ bool scanEight(Input& in, ReadResult& result)
     return true;
 }
 
-// Reads the commonest number at pos at once: digits with at most one point and at most fastDigits
-// significant digits, ended by white space inside the block. It gets the value and word that the
-// scan byte by byte gives it; false, with nothing taken, for any other text.
+// Reads the commonest number at pos, where scanEight does not take it (it is longer, or near the
+// end of the block): digits with at most one point and at most fastDigits significant digits,
+// ended by white space inside the block. It gets the value and word that the scan byte by byte
+// gives it; false, with nothing taken, for any other text.
 bool scanPlain(Input& in, ReadResult& result)
 {
-    if (scanEight(in, result)) {
-        return true;
-    }
     const unsigned char* const start = blockOf(in) + in.pos;
     const unsigned char* const stop = start + std::min(in.end - in.pos, shownWordBytes);
     const auto isDigitAt = [stop](const unsigned char* at) {
@@ -400,7 +398,7 @@ ReadResult scanNumber(Input& in, Words words)
         c = peek(in);
     }
     result.line = in.line;
-    if (c == -1 || scanPlain(in, result)) {
+    if (c == -1 || scanEight(in, result) || scanPlain(in, result)) {
         return result;
     }
 
@@ -492,9 +490,10 @@ bool readBuffered(Input& in, ReadResult& result)
     }
     const std::size_t from = in.pos;
     in.pos = pos;
-    result = ReadResult{};
+    // the scans set every other field of a number
+    result.word.cut = false;
     result.line = line;
-    if (!scanPlain(in, result)) {
+    if (!scanEight(in, result) && !scanPlain(in, result)) {
         in.pos = from;
         return false;
     }
