@@ -100,6 +100,16 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         }
         const std::size_t at = reads.next++;
         const console::ReadResult& read = reads.read[at];
+        // The commonest: a number above 0 with its values finite. Every other case is told apart
+        // below, in the same order.
+        if (read.status == console::ReadStatus::number && read.value > 0.0F
+            && printable(reads.values[at])) {
+            values = reads.values[at];
+            if (!putResult(io.output, values, d.widthLabel)) {
+                return finish(io, Outcome::writeFailed);
+            }
+            continue;
+        }
         if (read.status == console::ReadStatus::end) {
             if (io.errorIsTerminal) { // so that the shell's prompt starts on a line of its own
                 console::report(io.errorFd, "\n");
@@ -117,8 +127,8 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
             return done;
         }
 
-        // The start of the message when the value gets no result line.
-        std::string_view refusal;
+        // The value gets no result line: the start of the message.
+        std::string_view refusal = "Out of range: "; // a number above 0 whose values are not finite
         const float typed = read.value;
         if (read.status == console::ReadStatus::notNumber || std::isnan(typed)) {
             refusal = "Not a number: ";
@@ -126,19 +136,10 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
             return finish(io, ended);
         } else {
             values = reads.values[at];
-            if (!printable(values)) {
-                refusal = "Out of range: ";
-            }
         }
-        if (!refusal.empty()) {
-            const std::string_view word(read.word.bytes, read.word.length);
-            console::reportWord(io.errorFd, refusal, word, read.word.cut);
-            refused = true;
-            continue;
-        }
-        if (!putResult(io.output, values, d.widthLabel)) {
-            return finish(io, Outcome::writeFailed);
-        }
+        const std::string_view word(read.word.bytes, read.word.length);
+        console::reportWord(io.errorFd, refusal, word, read.word.cut);
+        refused = true;
     }
 }
 

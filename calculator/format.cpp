@@ -17,6 +17,18 @@ char* append(char* at, std::string_view text)
     return at + text.size();
 }
 
+// append for text of 8 to 16 bytes, by two copies of 8 that overlap where it is shorter than 16:
+// no call and no loop.
+char* appendShort(char* at, std::string_view text)
+{
+    if (text.size() < 8 || text.size() > 16) {
+        return append(at, text);
+    }
+    std::memcpy(at, text.data(), 8);
+    std::memcpy(at + text.size() - 8, text.data() + text.size() - 8, 8);
+    return at + text.size();
+}
+
 // The most a value times 10^decimals may be for the line's fast path: it rounds to below 10^8
 // units; and for the digits of two at once, to below 10^4.
 constexpr double fastLimit = 99999999.5;
@@ -57,7 +69,7 @@ std::size_t putDigitsLine(char* line, const erb::ErbValues& values, std::string_
     at = append(at, " Hz:  p = ");
     at = putSigned<pWidth, 2>(at, std::signbit(values.p), d.p);
     at = append(at, "  ");
-    at = append(at, widthLabel);
+    at = appendShort(at, widthLabel);
     at = append(at, " = ");
     at = putSigned<8, 2>(at, std::signbit(values.ERBwidth), d.w);
     at = append(at, " Hz, ERB-Number is ");
