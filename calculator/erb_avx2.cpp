@@ -26,6 +26,7 @@
 // A lane whose checked result is not finite goes to the scalar code too, so that infinities and
 // not-a-numbers from the logarithm or the power, payloads included, are the scalar ones; the IEEE
 // steps make the same ones in a lane as in the scalar code.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -197,6 +198,10 @@ bool haveAvx2()
     return maths.log10 != nullptr;
 }
 
+// The sets of four taken at a time: the steps of several sets without a call of the vector
+// maths between them, their divisions free to overlap, which a call between them would keep apart.
+constexpr std::size_t sets = 4;
+
 [[gnu::target("avx2")]] std::size_t frequenciesAvx2(const float* freqHz, ErbValues* values,
                                                     std::size_t n, const ErbConstants& constants)
 {
@@ -204,17 +209,25 @@ bool haveAvx2()
     const Unary log10 = vectorMaths().log10;
     const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
-    for (; i + lanes <= n; i += lanes) {
-        Four four;
-        const __m128 typed = _mm_loadu_ps(freqHz + i);
-        _mm_store_ps(four.freqHz, typed);
-        const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
-        _mm_store_ps(four.freqkHz, freqkHz);
-        const __m256d fk = widen(freqkHz);
-        const __m256d a = argumentOf(fk, k);
-        const unsigned sure = putNumber(a, k, log10, four);
-        putP(fk, putWidth(a, k, four), four);
-        store(four, sure, freqHz + i, &ErbValues::freqHz, fromFrequency, values + i, constants);
+    while (i + lanes <= n) {
+        const std::size_t count = std::min(sets, (n - i) / lanes);
+        Four four[sets];
+        __m256d a[sets];
+        for (std::size_t s = 0; s < count; ++s) {
+            const __m128 typed = _mm_loadu_ps(freqHz + i + s * lanes);
+            _mm_store_ps(four[s].freqHz, typed);
+            const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
+            _mm_store_ps(four[s].freqkHz, freqkHz);
+            const __m256d fk = widen(freqkHz);
+            a[s] = argumentOf(fk, k);
+            putP(fk, putWidth(a[s], k, four[s]), four[s]);
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            const unsigned sure = putNumber(a[s], k, log10, four[s]);
+            store(four[s], sure, freqHz + i, &ErbValues::freqHz, fromFrequency, values + i,
+                  constants);
+            i += lanes;
+        }
     }
     return i;
 }
@@ -230,24 +243,36 @@ bool haveAvx2()
     // 1000 / c2, for the margin only, where a rounding more or less is nothing
     const __m256d scale = _mm256_div_pd(thousand, k.c2);
     std::size_t i = 0;
-    for (; i + lanes <= n; i += lanes) {
-        Four four;
-        const __m128 typed = _mm_loadu_ps(ErbNo + i);
-        _mm_store_ps(four.ErbNo, typed);
-        const __m256d power = exp10(_mm256_div_pd(widen(typed), k.c3));
-        const __m256d hz = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(power, one), thousand), k.c2);
-        // 2^-40 * (1 + |P / (P - 1)|) of hz, which is 2^-40 * (|hz| + |P| * 1000 / c2)
-        const __m256d d =
-            _mm256_mul_pd(_mm256_set1_pd(margin),
-                          _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power), scale)));
-        const unsigned sure = sureOf(hz, d);
-        const __m128 freqHz = _mm256_cvtpd_ps(hz);
-        _mm_store_ps(four.freqHz, freqHz);
-        const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
-        _mm_store_ps(four.freqkHz, freqkHz);
-        const __m256d fk = widen(freqkHz);
-        putP(fk, putWidth(argumentOf(fk, k), k, four), four);
-        store(four, sure, ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i, constants);
+    while (i + lanes <= n) {
+        const std::size_t count = std::min(sets, (n - i) / lanes);
+        Four four[sets];
+        __m256d power[sets];
+        for (std::size_t s = 0; s < count; ++s) {
+            const __m128 typed = _mm_loadu_ps(ErbNo + i + s * lanes);
+            _mm_store_ps(four[s].ErbNo, typed);
+            power[s] = _mm256_div_pd(widen(typed), k.c3);
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            power[s] = exp10(power[s]);
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            const __m256d hz =
+                _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(power[s], one), thousand), k.c2);
+            // 2^-40 * (1 + |P / (P - 1)|) of hz, which is 2^-40 * (|hz| + |P| * 1000 / c2)
+            const __m256d d = _mm256_mul_pd(
+                _mm256_set1_pd(margin),
+                _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power[s]), scale)));
+            const unsigned sure = sureOf(hz, d);
+            const __m128 freqHz = _mm256_cvtpd_ps(hz);
+            _mm_store_ps(four[s].freqHz, freqHz);
+            const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
+            _mm_store_ps(four[s].freqkHz, freqkHz);
+            const __m256d fk = widen(freqkHz);
+            putP(fk, putWidth(argumentOf(fk, k), k, four[s]), four[s]);
+            store(four[s], sure, ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i,
+                  constants);
+            i += lanes;
+        }
     }
     return i;
 }
@@ -261,20 +286,29 @@ bool haveAvx2()
     const __m256d thousand = _mm256_set1_pd(1000.0);
     const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
-    for (; i + lanes <= n; i += lanes) {
-        Four four;
-        const __m128 typed = _mm_loadu_ps(ERBwidth + i);
-        _mm_store_ps(four.ERBwidth, typed);
-        const __m256d width = widen(typed);
-        const __m128 freqHz = _mm256_cvtpd_ps(_mm256_div_pd(
-            _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width, k.c1), one), thousand), k.c2));
-        _mm_store_ps(four.freqHz, freqHz);
-        const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
-        _mm_store_ps(four.freqkHz, freqkHz);
-        const __m256d fk = widen(freqkHz);
-        const unsigned sure = putNumber(argumentOf(fk, k), k, log10, four);
-        putP(fk, width, four);
-        store(four, sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i, constants);
+    while (i + lanes <= n) {
+        const std::size_t count = std::min(sets, (n - i) / lanes);
+        Four four[sets];
+        __m256d width[sets];
+        __m256d fk[sets];
+        for (std::size_t s = 0; s < count; ++s) {
+            const __m128 typed = _mm_loadu_ps(ERBwidth + i + s * lanes);
+            _mm_store_ps(four[s].ERBwidth, typed);
+            width[s] = widen(typed);
+            const __m128 freqHz = _mm256_cvtpd_ps(_mm256_div_pd(
+                _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width[s], k.c1), one), thousand), k.c2));
+            _mm_store_ps(four[s].freqHz, freqHz);
+            const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
+            _mm_store_ps(four[s].freqkHz, freqkHz);
+            fk[s] = widen(freqkHz);
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            const unsigned sure = putNumber(argumentOf(fk[s], k), k, log10, four[s]);
+            putP(fk[s], width[s], four[s]);
+            store(four[s], sure, ERBwidth + i, &ErbValues::ERBwidth, fromErbWidth, values + i,
+                  constants);
+            i += lanes;
+        }
     }
     return i;
 }
