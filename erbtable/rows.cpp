@@ -162,7 +162,11 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         if (console::caughtSignal() != 0) {
             return ending(Outcome::readFailed);
         }
-        const console::ReadResult r = console::readWord(in);
+        // read into the next pending place, at once where the number is in the bytes at hand
+        console::ReadResult& r = p.words[p.count];
+        if (!console::readBuffered(in, r)) {
+            r = console::readWord(in);
+        }
         switch (r.status) {
         case console::ReadStatus::end:
             return ending(Outcome::written);
@@ -177,7 +181,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         }
         case console::ReadStatus::notNumber:
         case console::ReadStatus::number:
-            p.words[p.count++] = r;
+            ++p.count;
             if (r.status == console::ReadStatus::number) {
                 p.typed[p.numbers++] = r.value == 0.0F ? 0.0F : r.value; // -0 is 0
             }

@@ -74,6 +74,23 @@ char* putShortest(char* at, float value, Decimal d)
     if (std::signbit(value)) {
         *at++ = '-';
     }
+    if (d.digits < 100000000U) {
+        // The commonest, ddd.ddd of at most eight digits, from one word of them: the point goes
+        // in by a shift, with no branch on where it goes.
+        const std::uint64_t word = console::eightDigits(d.digits);
+        const int leading = std::countr_zero(word) / 8; // d.digits is not 0
+        const int n = 8 - leading - std::countl_zero(word) / 8;
+        const int integer = d.exponent + 8 - leading; // digits before the point
+        if (integer > 0 && integer < n) {
+            const std::uint64_t text =
+                (word >> (8U * static_cast<unsigned>(leading))) | console::zeroDigits;
+            const auto cut = 8U * static_cast<unsigned>(integer);
+            const std::uint64_t below = (std::uint64_t{1} << cut) - 1U;
+            console::putEight(at, (text & below) | std::uint64_t{'.'} << cut);
+            console::putEight(at + integer + 1, text >> cut);
+            return at + n + 1;
+        }
+    }
     char digits[16] = {};
     const Digits put = putDigits(digits, d.digits);
     const int n = put.count;
