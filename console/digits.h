@@ -34,6 +34,17 @@ constexpr std::uint64_t eightDigits(std::uint32_t x)
 
 constexpr std::uint64_t zeroDigits = 0x3030303030303030U; // "00000000"
 
+// The zero bytes at the low end of x, 7 at most: where x holds digits, the zeros before the first
+// (a word of eight zeros gives 7). The top bit set makes x non-zero, so the count needs no check
+// for 0, which the processor's instruction (bsf) leaves undefined.
+constexpr int lowZeroBytes(std::uint64_t x)
+{
+    return std::countr_zero(x | std::uint64_t{1} << 63U) / 8;
+}
+
+// The zero bytes at the high end of x, 7 at most: the zeros after the last digit.
+constexpr int highZeroBytes(std::uint64_t x) { return std::countl_zero(x | 1U) / 8; }
+
 // Writes the eight bytes of text at at, the lowest first.
 inline void putEight(char* at, std::uint64_t text)
 {
@@ -82,7 +93,7 @@ inline void putPair(char* at, std::uint64_t x) { std::memcpy(at, digitPairs + 2 
         return std::to_chars(at, end, x).ptr;
     }
     const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(x));
-    const int zeros = std::countr_zero(digits) / 8; // the leading ones, 3 at most here
+    const int zeros = lowZeroBytes(digits); // the leading ones, 3 at most here
     putEight(at, (digits | zeroDigits) >> (8U * static_cast<unsigned>(zeros)));
     return at + 8 - zeros;
 }

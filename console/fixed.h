@@ -29,7 +29,7 @@ char* putFixedWide(char* at, const char* end, double value, int decimals);
                                                 int decimals)
 {
     // the zeros before the first digit, the one before the point kept
-    const int zeros = std::min(std::countr_zero(digits) / 8, width - 1 - decimals);
+    const int zeros = std::min(lowZeroBytes(digits), width - 1 - decimals);
     const std::uint64_t text = digits | zeroDigits;
     putEight(at, text >> (8U * static_cast<unsigned>(zeros)));
     at += width - decimals - zeros;

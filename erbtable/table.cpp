@@ -78,8 +78,8 @@ char* putShortest(char* at, float value, Decimal d)
         // The commonest, ddd.ddd of at most eight digits, from one word of them: the point goes
         // in by a shift, with no branch on where it goes.
         const std::uint64_t word = console::eightDigits(d.digits);
-        const int leading = std::countr_zero(word) / 8; // d.digits is not 0
-        const int n = 8 - leading - std::countl_zero(word) / 8;
+        const int leading = console::lowZeroBytes(word); // d.digits is not 0
+        const int n = 8 - leading - console::highZeroBytes(word);
         const int integer = d.exponent + 8 - leading; // digits before the point
         if (integer > 0 && integer < n) {
             const std::uint64_t text =
