@@ -113,9 +113,11 @@ Count check(const Direction& d, std::span<const float> typed, std::span<erb::Erb
     return c;
 }
 
-// The median time of rounds calls of run, in seconds.
+// The median time of rounds calls of run, in seconds, after one call not timed (the first touch
+// of the memory written).
 template <typename Run> double medianTime(int rounds, Run run)
 {
+    run();
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
