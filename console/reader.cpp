@@ -24,6 +24,7 @@ namespace console {
 namespace {
 
 // The block in use, to be read into.
+// cppcheck-suppress constParameter ; the block it gives is to be written in
 unsigned char* bytesOf(Input& in) { return in.larger != nullptr ? in.larger : in.block; }
 
 // The rounding of a decimal number turns at the midpoints between adjacent floats, and each of
