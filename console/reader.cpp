@@ -69,6 +69,10 @@ bool waitForData(Input& in)
 bool fill(Input& in, std::size_t ahead)
 {
     while (in.pos + ahead >= in.end) {
+        if (in.atHand) { // a scan of the bytes at hand only, which looked past them
+            in.starved = true;
+            return false;
+        }
         if (in.ended) {
             return false;
         }
@@ -386,6 +390,9 @@ bool scanPlain(Input& in, ReadResult& result)
     return true;
 }
 
+// The number at pos, whose first byte c is no white space, by the general scan.
+ReadResult scanGeneral(Input& in, Words words, int c);
+
 // readNumber or readWord without the check for a read cut short.
 ReadResult scanNumber(Input& in, Words words)
 {
@@ -402,7 +409,13 @@ ReadResult scanNumber(Input& in, Words words)
     if (c == -1 || scanEight(in, result) || scanPlain(in, result)) {
         return result;
     }
+    return scanGeneral(in, words, c);
+}
 
+ReadResult scanGeneral(Input& in, Words words, int c)
+{
+    ReadResult result;
+    result.line = in.line;
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
@@ -446,6 +459,28 @@ ReadResult read(Input& in, Words words)
         result.status = in.interrupted ? ReadStatus::interrupted : ReadStatus::failed;
     }
     return result;
+}
+
+// readBuffered for any number but a plain one at pos, from, line being where readBuffered began and
+// the line pos is on: by the whole-word scan, which takes what both reads take (a number ended by
+// white space, no INF or NAN) and nothing else; a scan that looks past the bytes at hand reads
+// nothing and is undone. Apart, so that the plain number's read stays short.
+[[gnu::noinline]] bool readOtherAtHand(Input& in, ReadResult& result, std::size_t from,
+                                       std::size_t line)
+{
+    const std::size_t fromLine = in.line;
+    in.line = line;
+    in.atHand = true;
+    in.starved = false;
+    result = scanGeneral(in, Words::whole, blockOf(in)[in.pos]);
+    in.atHand = false;
+    if (result.status == ReadStatus::number && !in.starved) {
+        return true;
+    }
+    in.starved = false;
+    in.line = fromLine;
+    in.pos = from;
+    return false;
 }
 
 } // namespace
@@ -494,12 +529,11 @@ bool readBuffered(Input& in, ReadResult& result)
     // the scans set every other field of a number
     result.word.cut = false;
     result.line = line;
-    if (!scanEight(in, result) && !scanPlain(in, result)) {
-        in.pos = from;
-        return false;
+    if (scanEight(in, result) || scanPlain(in, result)) {
+        in.line = line;
+        return true;
     }
-    in.line = line;
-    return true;
+    return readOtherAtHand(in, result, from, line);
 }
 
 ReadResult readWord(Input& in) { return read(in, Words::whole); }

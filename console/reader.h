@@ -40,6 +40,7 @@ struct Input {
     int error = 0;            // errno of a failed read, 0 while none failed
     bool interrupted = false; // a signal was caught while waiting for input
     bool starved = false;     // the current read found no byte where it looked for one
+    bool atHand = false;      // the current scan is of the bytes at hand only: it reads nothing
 };
 
 // The start of the text a read looked at, as much of it as a message shows.
@@ -95,9 +96,9 @@ inline const unsigned char* blockOf(const Input& in)
 ReadResult readNumber(Input& in);
 
 // Reads the next number as readNumber and readWord do, but only where it needs no read of input:
-// its white space and the number lie in the bytes at hand, and it is a plain one (digits with at
-// most one point, at most seven significant digits, ended by white space). False, with nothing
-// taken, for any other.
+// its white space, the number and the white space that ends it lie in the bytes at hand. False,
+// with nothing taken, for anything else: a word that both reads would not take as the same number
+// (INF, NAN, 12abc), or one that goes on past the bytes at hand.
 bool readBuffered(Input& in, ReadResult& result);
 
 // Whether in holds bytes not yet read, so that the next read starts without reading, and waiting

@@ -354,17 +354,33 @@ TEST(Errors, readFailureIsReported)
 
 namespace {
 
-// Tests that a read of the bytes at hand takes a plain number exactly as readNumber does, line
-// and all, and takes nothing of any other text, nor of a number that its bytes do not finish.
-TEST(Buffered, readsPlainNumbersAtHandAsReadNumberDoes)
+// Tests that a read of the bytes at hand takes a number ended by white space exactly as readNumber
+// does, line and all, and takes nothing of any other text (nor INF or NAN, which only readNumber
+// takes), nor of a number that its bytes do not finish.
+TEST(Buffered, readsNumbersAtHandAsReadNumberDoes)
 {
     struct {
         std::string rest; // after a first number, which brings the whole text into the block
         bool taken;
     } cases[] = {
-        {" 12.5 7", true}, {" \n\n 0.0005\n", true}, {" 1234567 ", true},   {" 0 ", true},
-        {" 12.5", false},  {"   ", false},           {" 12345678 ", false}, {" -5 ", false},
-        {" 1e5 ", false},  {" abc 1", false},        {" 5x ", false},       {" . ", false},
+        {" 12.5 7", true},
+        {" \n\n 0.0005\n", true},
+        {" 1234567 ", true},
+        {" 0 ", true},
+        {" 12345678 ", true},
+        {" -5 ", true},
+        {" 1e5 ", true},
+        {" 1760.9698704875054\n", true},
+        {" 0000000000000000000000000000000000000000000012.5e-1 ", true},
+        {" 12.5", false}, // it might go on in the next block
+        {" 1e5", false},
+        {"   ", false},
+        {" abc 1", false},
+        {" 5x ", false},
+        {" . ", false},
+        {" 1e ", false}, // readNumber takes the 1 and leaves the e
+        {" -INF ", false},
+        {" +NAN ", false},
     };
     for (const auto& c : cases) {
         const std::string text = "9" + c.rest;
