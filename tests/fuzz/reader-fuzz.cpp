@@ -1,11 +1,14 @@
 // Fuzzes the number reader with arbitrary input: every read makes progress and the input ends;
-// a rejected word is consumed up to white space; the word shown is the start of the text read; and
-// a number read from plain decimal text is the float that an exact conversion of the text gives.
+// a rejected word is consumed up to white space; the word shown is the start of the text read; a
+// number read from plain decimal text is the float that an exact conversion of the text gives;
+// and reading the numbers at hand first (readBuffered, then readNumber where it takes none) gives
+// the same reads.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz-check.h"
 #include "reader.h"
@@ -30,16 +33,25 @@ std::size_t offsetOf(const console::Input& in)
 
 bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool sameRead(const console::ReadResult& a, const console::ReadResult& b)
+{
+    return a.status == b.status && sameFloat(a.value, b.value) && a.line == b.line
+           && a.word.length == b.word.length && a.word.cut == b.word.cut
+           && std::memcmp(a.word.bytes, b.word.bytes, a.word.length) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const int fd = memoryFile(data, size);
     console::Input in = console::makeInput(fd);
+    std::vector<console::ReadResult> reads;
     for (std::size_t calls = 0;; ++calls) {
         FUZZ_CHECK(calls <= size);
         const std::size_t before = offsetOf(in);
         const console::ReadResult r = console::readNumber(in);
+        reads.push_back(r);
         const std::size_t after = offsetOf(in);
         FUZZ_CHECK(r.status != console::ReadStatus::failed);
         if (r.status == console::ReadStatus::end) {
@@ -69,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(last == text.c_str() + text.size());
             FUZZ_CHECK(sameFloat(r.value, exact));
         }
+    }
+
+    FUZZ_CHECK(::lseek(fd, 0, SEEK_SET) == 0);
+    console::Input again = console::makeInput(fd);
+    for (const console::ReadResult& want : reads) {
+        console::ReadResult got;
+        if (!console::readBuffered(again, got)) {
+            got = console::readNumber(again);
+        }
+        FUZZ_CHECK(sameRead(got, want));
     }
     ::close(fd);
     return 0;
