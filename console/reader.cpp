@@ -518,6 +518,10 @@ bool readBuffered(Input& in, ReadResult& result)
     std::size_t pos = in.pos;
     std::size_t line = in.line;
     const unsigned char* const block = blockOf(in);
+    if (pos < in.end && block[pos] == '\n') { // the commonest: one line end
+        ++pos;
+        ++line;
+    }
     for (; pos < in.end && isSpace(block[pos]); ++pos) {
         line += block[pos] == '\n' ? 1 : 0;
     }
