@@ -202,6 +202,18 @@ bool haveAvx2()
 // maths between them, their divisions free to overlap, which a call between them would keep apart.
 constexpr std::size_t sets = 4;
 
+// The sets of four that the values from i to n make, sets at most.
+std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - i) / lanes); }
+
+// The four values typed from at on, kept in their field of a set too.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 typedAt(const float* at,
+                                                                  float (&field)[lanes])
+{
+    const __m128 typed = _mm_loadu_ps(at);
+    _mm_store_ps(field, typed);
+    return typed;
+}
+
 [[gnu::target("avx2")]] std::size_t frequenciesAvx2(const float* freqHz, ErbValues* values,
                                                     std::size_t n, const ErbConstants& constants)
 {
@@ -210,12 +222,11 @@ constexpr std::size_t sets = 4;
     const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     while (i + lanes <= n) {
-        const std::size_t count = std::min(sets, (n - i) / lanes);
+        const std::size_t count = setsFrom(i, n);
         Four four[sets];
         __m256d a[sets];
         for (std::size_t s = 0; s < count; ++s) {
-            const __m128 typed = _mm_loadu_ps(freqHz + i + s * lanes);
-            _mm_store_ps(four[s].freqHz, typed);
+            const __m128 typed = typedAt(freqHz + i + s * lanes, four[s].freqHz);
             const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
             _mm_store_ps(four[s].freqkHz, freqkHz);
             const __m256d fk = widen(freqkHz);
@@ -244,12 +255,11 @@ constexpr std::size_t sets = 4;
     const __m256d scale = _mm256_div_pd(thousand, k.c2);
     std::size_t i = 0;
     while (i + lanes <= n) {
-        const std::size_t count = std::min(sets, (n - i) / lanes);
+        const std::size_t count = setsFrom(i, n);
         Four four[sets];
         __m256d power[sets];
         for (std::size_t s = 0; s < count; ++s) {
-            const __m128 typed = _mm_loadu_ps(ErbNo + i + s * lanes);
-            _mm_store_ps(four[s].ErbNo, typed);
+            const __m128 typed = typedAt(ErbNo + i + s * lanes, four[s].ErbNo);
             power[s] = _mm256_div_pd(widen(typed), k.c3);
         }
         for (std::size_t s = 0; s < count; ++s) {
@@ -287,14 +297,12 @@ constexpr std::size_t sets = 4;
     const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     while (i + lanes <= n) {
-        const std::size_t count = std::min(sets, (n - i) / lanes);
+        const std::size_t count = setsFrom(i, n);
         Four four[sets];
         __m256d width[sets];
         __m256d fk[sets];
         for (std::size_t s = 0; s < count; ++s) {
-            const __m128 typed = _mm_loadu_ps(ERBwidth + i + s * lanes);
-            _mm_store_ps(four[s].ERBwidth, typed);
-            width[s] = widen(typed);
+            width[s] = widen(typedAt(ERBwidth + i + s * lanes, four[s].ERBwidth));
             const __m128 freqHz = _mm256_cvtpd_ps(_mm256_div_pd(
                 _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width[s], k.c1), one), thousand), k.c2));
             _mm_store_ps(four[s].freqHz, freqHz);
