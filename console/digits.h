@@ -12,12 +12,9 @@
 
 namespace console {
 
-// The eight decimal digits of x < 10^8, leading zeros included, as the values 0 to 9 of the bytes
-// of a word, the first digit in the lowest byte.
-constexpr std::uint64_t eightDigits(std::uint32_t x);
-
-// The four decimal digits of each of a, b < 10^4, leading zeros included, as eightDigits gives
-// them: a's in the low four bytes, b's in the high four.
+// The four decimal digits of each of a, b < 10^4, leading zeros included, as the values 0 to 9 of
+// the bytes of a word, the first digit in the lowest byte: a's in the low four bytes, b's in the
+// high four.
 constexpr std::uint64_t fourDigitsEach(std::uint32_t a, std::uint32_t b)
 {
     std::uint64_t v = a | std::uint64_t{b} << 32U;
@@ -27,6 +24,7 @@ constexpr std::uint64_t fourDigitsEach(std::uint32_t a, std::uint32_t b)
     return q | (v - q * 10U) << 8U;
 }
 
+// The eight decimal digits of x < 10^8 in the same way: the first four are those of x / 10^4.
 constexpr std::uint64_t eightDigits(std::uint32_t x)
 {
     return fourDigitsEach(x / 10000U, x % 10000U);
