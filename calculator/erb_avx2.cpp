@@ -158,6 +158,16 @@ store(const Four& four, unsigned sure, const float* typed, float ErbValues::*fie
     }
 }
 
+// Keeps the set's frequencies freqHz and, worked out from them, their frequencies in kHz, f / 1000
+// in single precision (see above); returns those widened.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d putFrequency(__m128 freqHz, Four& four)
+{
+    _mm_store_ps(four.freqHz, freqHz);
+    const __m128 freqkHz = _mm_div_ps(freqHz, _mm_set1_ps(1000.0F));
+    _mm_store_ps(four.freqkHz, freqkHz);
+    return widen(freqkHz);
+}
+
 // The steps that follow the frequency in kHz, as the scalar code takes them: each stores its
 // field of the four sets. a is c2 * f + 1, of the widened frequency in kHz f.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d argumentOf(__m256d fk, const Wide& k)
@@ -219,17 +229,13 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
 {
     const Wide k = wideOf(constants);
     const Unary log10 = vectorMaths().log10;
-    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     while (i + lanes <= n) {
         const std::size_t count = setsFrom(i, n);
         Four four[sets];
         __m256d a[sets];
         for (std::size_t s = 0; s < count; ++s) {
-            const __m128 typed = typedAt(freqHz + i + s * lanes, four[s].freqHz);
-            const __m128 freqkHz = _mm_div_ps(typed, thousandFloat);
-            _mm_store_ps(four[s].freqkHz, freqkHz);
-            const __m256d fk = widen(freqkHz);
+            const __m256d fk = putFrequency(_mm_loadu_ps(freqHz + i + s * lanes), four[s]);
             a[s] = argumentOf(fk, k);
             putP(fk, putWidth(a[s], k, four[s]), four[s]);
         }
@@ -250,7 +256,6 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
     const Unary exp10 = vectorMaths().exp10;
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d thousand = _mm256_set1_pd(1000.0);
-    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     // 1000 / c2, for the margin only, where a rounding more or less is nothing
     const __m256d scale = _mm256_div_pd(thousand, k.c2);
     std::size_t i = 0;
@@ -273,11 +278,7 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
                 _mm256_set1_pd(margin),
                 _mm256_add_pd(absolute(hz), _mm256_mul_pd(absolute(power[s]), scale)));
             const unsigned sure = sureOf(hz, d);
-            const __m128 freqHz = _mm256_cvtpd_ps(hz);
-            _mm_store_ps(four[s].freqHz, freqHz);
-            const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
-            _mm_store_ps(four[s].freqkHz, freqkHz);
-            const __m256d fk = widen(freqkHz);
+            const __m256d fk = putFrequency(_mm256_cvtpd_ps(hz), four[s]);
             putP(fk, putWidth(argumentOf(fk, k), k, four[s]), four[s]);
             store(four[s], sure, ErbNo + i, &ErbValues::ErbNo, fromErbNumber, values + i,
                   constants);
@@ -294,7 +295,6 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
     const Unary log10 = vectorMaths().log10;
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d thousand = _mm256_set1_pd(1000.0);
-    const __m128 thousandFloat = _mm_set1_ps(1000.0F);
     std::size_t i = 0;
     while (i + lanes <= n) {
         const std::size_t count = setsFrom(i, n);
@@ -303,12 +303,9 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
         __m256d fk[sets];
         for (std::size_t s = 0; s < count; ++s) {
             width[s] = widen(typedAt(ERBwidth + i + s * lanes, four[s].ERBwidth));
-            const __m128 freqHz = _mm256_cvtpd_ps(_mm256_div_pd(
-                _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width[s], k.c1), one), thousand), k.c2));
-            _mm_store_ps(four[s].freqHz, freqHz);
-            const __m128 freqkHz = _mm_div_ps(freqHz, thousandFloat);
-            _mm_store_ps(four[s].freqkHz, freqkHz);
-            fk[s] = widen(freqkHz);
+            const __m256d hz = _mm256_div_pd(
+                _mm256_mul_pd(_mm256_sub_pd(_mm256_div_pd(width[s], k.c1), one), thousand), k.c2);
+            fk[s] = putFrequency(_mm256_cvtpd_ps(hz), four[s]);
         }
         for (std::size_t s = 0; s < count; ++s) {
             const unsigned sure = putNumber(argumentOf(fk[s], k), k, log10, four[s]);

@@ -34,14 +34,6 @@ char* appendShort(char* at, std::string_view text)
 constexpr double fastLimit = 99999999.5;
 constexpr double fourLimit = 9999.5;
 
-// value's magnitude in units of its last decimal, rounded as printf rounds it (see fixed.h), for
-// scaled = |value| * 10^decimals below fastLimit.
-inline std::uint64_t unitsOf(double scaled)
-{
-    constexpr double twoTo52 = 0x1p52;
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>((scaled + twoTo52) - twoTo52));
-}
-
 // Writes a minus sign when negative is set, then the number of width digits in digits with
 // decimals of them after the point.
 template <int width, int decimals>
@@ -90,19 +82,20 @@ std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_v
     const double n = std::fabs(static_cast<double>(values.ErbNo)) * 100.0;
     if (f < fastLimit && p < fastLimit && w < fastLimit && n < fastLimit) {
         LineDigits d;
-        d.f = console::eightDigits(static_cast<std::uint32_t>(unitsOf(f)));
-        d.w = console::eightDigits(static_cast<std::uint32_t>(unitsOf(w)));
+        d.f = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(f)));
+        d.w = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(w)));
         // p and the ERB number are below 100 on the whole audible range: their digits then
         // come out together
         if (p < fourLimit && n < fourLimit) {
-            const std::uint64_t both = console::fourDigitsEach(
-                static_cast<std::uint32_t>(unitsOf(p)), static_cast<std::uint32_t>(unitsOf(n)));
+            const std::uint64_t both =
+                console::fourDigitsEach(static_cast<std::uint32_t>(console::unitsOf(p)),
+                                        static_cast<std::uint32_t>(console::unitsOf(n)));
             d.p = both & 0xffffffffU;
             d.n = both >> 32U;
             return putDigitsLine<4>(line, values, widthLabel, d);
         }
-        d.p = console::eightDigits(static_cast<std::uint32_t>(unitsOf(p)));
-        d.n = console::eightDigits(static_cast<std::uint32_t>(unitsOf(n)));
+        d.p = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(p)));
+        d.n = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(n)));
         return putDigitsLine<8>(line, values, widthLabel, d);
     }
 

@@ -49,12 +49,23 @@ char* putFixedWide(char* at, const char* end, double value, int decimals);
     return putDigitsOf(at, eightDigits(static_cast<std::uint32_t>(units)), 8, decimals);
 }
 
+// The magnitude of a float in units of its last decimal as printf rounds it: scaled, the float's
+// magnitude times 10^decimals (decimals at most maxFixedDecimals), rounded to an integer, ties to
+// even. For a float that product is exact in a double: 24 bits times 5^decimals, at most 21 bits
+// more, and a power of two. Below 2^52, where scaled must be, adding 2^52 leaves the sum no bits
+// for a fraction, so the addition rounds the product to an integer the same way, and subtracting
+// 2^52 again is exact.
+constexpr double unitsLimit = 0x1p52;
+inline std::uint64_t unitsOf(double scaled)
+{
+    // through the signed conversion, one instruction where the unsigned one is not
+    return static_cast<std::uint64_t>(
+        static_cast<std::int64_t>((scaled + unitsLimit) - unitsLimit));
+}
+
 // Writes value as printf's "%.<decimals>f" writes it, at at (with room up to end, and for at least
-// 20 bytes) and returns the end. printf rounds the exact value times 10^decimals to an
-// integer, ties to even. For a float that product is exact in a double: 24 bits times 5^decimals,
-// at most 21 bits more, and a power of two. Below 2^52, adding 2^52 leaves the sum no bits for a
-// fraction, so the addition rounds the product to an integer the same way, and subtracting 2^52
-// again is exact. Larger magnitudes, infinities and NaN take the general conversion.
+// 20 bytes) and returns the end, from its units (unitsOf). Larger magnitudes, infinities and NaN
+// take the general conversion.
 template <int decimals> char* putFixed(char* at, char* end, float value)
 {
     static_assert(decimals >= 0 && decimals <= maxFixedDecimals);
@@ -66,13 +77,10 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
         return u;
     }();
     const double scaled = std::fabs(static_cast<double>(value)) * static_cast<double>(unit);
-    constexpr double twoTo52 = 0x1p52;
-    if (!(scaled < twoTo52)) {
+    if (!(scaled < unitsLimit)) {
         return putFixedWide(at, end, static_cast<double>(value), decimals);
     }
-    // below 2^52: through the signed conversion, one instruction where the unsigned one is not
-    const auto units =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>((scaled + twoTo52) - twoTo52));
+    const std::uint64_t units = unitsOf(scaled);
     if (std::signbit(value)) { // printf writes -0.00 for negatives that round to zero
         *at++ = '-';
     }
