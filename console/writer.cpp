@@ -159,7 +159,7 @@ void useBlock(Output& out, char* larger, std::size_t size)
 
 bool putLine(Output& out, std::string_view line)
 {
-    char* const block = out.larger != nullptr ? out.larger : out.block;
+    char* const block = blockOf(out);
     while (out.error == 0 && !line.empty()) {
         const std::size_t n = std::min(line.size(), out.size - out.used);
         std::memcpy(block + out.used, line.data(), n);
@@ -178,7 +178,7 @@ bool putLine(Output& out, std::string_view line)
 
 bool passOn(Output& out)
 {
-    char* const block = out.larger != nullptr ? out.larger : out.block;
+    char* const block = blockOf(out);
     while (out.error == 0 && out.used >= out.size) { // a full block; the rest moves to the front
         out.error = writeAll(out.fd, block, out.size);
         out.used -= out.size;
@@ -193,7 +193,7 @@ bool passOn(Output& out)
 bool flush(Output& out)
 {
     if (out.error == 0 && out.used > 0) {
-        out.error = writeAll(out.fd, out.larger != nullptr ? out.larger : out.block, out.used);
+        out.error = writeAll(out.fd, blockOf(out), out.used);
         out.used = 0;
     }
     return out.error == 0;

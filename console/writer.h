@@ -41,6 +41,10 @@ void useBlock(Output& out, char* larger, std::size_t size);
 // written after that.
 bool putLine(Output& out, std::string_view line);
 
+// The block in use: the caller's larger one, or out's own.
+// cppcheck-suppress constParameter ; the block it gives is to be written in
+inline char* blockOf(Output& out) { return out.larger != nullptr ? out.larger : out.block; }
+
 // Where a line of at most n bytes (n at most lineRoom) can be written straight into out's block:
 // nullptr for a longer one, or once a write has failed (putLine then takes the line). addLine
 // adds the length bytes written there as putLine adds a line: the blocks written are the same.
@@ -50,7 +54,7 @@ inline char* roomFor(Output& out, std::size_t n)
     if (out.error != 0 || n > lineRoom) {
         return nullptr;
     }
-    return (out.larger != nullptr ? out.larger : out.block) + out.used;
+    return blockOf(out) + out.used;
 }
 
 // Writes the full blocks of out, then all of it when it is direct; false once a write has failed.
