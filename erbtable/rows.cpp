@@ -38,13 +38,6 @@ bool inScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
            && std::isfinite(values.ErbNo);
 }
 
-// value as the table writes it.
-std::string shortest(float value)
-{
-    char text[shortestRoom];
-    return {text, putShortest(text, text + sizeof text, value)};
-}
-
 struct Table {
     console::Output out;
     Format format;
@@ -251,7 +244,7 @@ bool onScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
 
 std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
 {
-    const std::string lowest = shortest(erb::lowestOf(kind, constants));
+    const std::string lowest = shortestText(erb::lowestOf(kind, constants));
     return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
                    : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
 }

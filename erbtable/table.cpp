@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "digits.h"
 #include "fixed.h"
@@ -128,6 +129,12 @@ char* putShortest(char* at, float value, Decimal d)
     at[integer] = '.';
     std::memcpy(at + integer + 1, digits + integer, 8);
     return at + n + 1;
+}
+
+std::string shortestText(float value)
+{
+    char text[shortestRoom];
+    return {text, putShortest(text, text + sizeof text, value)};
 }
 
 std::string_view headerOf(const Format& format)

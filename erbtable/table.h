@@ -5,6 +5,7 @@
 #define ERBTABLE_TABLE_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "bandcalc/erb.h"
@@ -44,6 +45,9 @@ char* putShortest(char* at, float value, Decimal digits);
 // The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
 constexpr std::size_t shortestMax = 24;
 constexpr std::size_t shortestRoom = 32;
+
+// value as putShortest writes it.
+std::string shortestText(float value);
 
 // The row of a word refused with -k: its four fields empty.
 std::string_view emptyRowOf(const Format& format);

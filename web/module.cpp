@@ -38,12 +38,6 @@ erb::Kind kindOf(int kind)
                        : erb::Kind::frequency;
 }
 
-std::string shortest(float value)
-{
-    char out[erbtable::shortestRoom];
-    return {out, erbtable::putShortest(out, out + sizeof out, value)};
-}
-
 // erbtable's message for a word refused, without its "erbtable: line L: " start.
 std::string refusal(std::string_view why, std::string_view word)
 {
@@ -74,8 +68,8 @@ extern "C" {
 // "ok\n" and c1, c2 and c3 as erbtable writes numbers, tab-separated.
 const char* web_constants()
 {
-    text = "ok\n" + shortest(constants.c1) + "\t" + shortest(constants.c2) + "\t"
-           + shortest(constants.c3);
+    text = "ok\n" + erbtable::shortestText(constants.c1) + "\t"
+           + erbtable::shortestText(constants.c2) + "\t" + erbtable::shortestText(constants.c3);
     return text.c_str();
 }
 
