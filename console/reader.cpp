@@ -272,6 +272,28 @@ bool scanDecimal(Input& in, Word& word, Decimal& d)
 // number must end at white space or the end of input and INF and NAN are not numbers (readWord).
 enum class Words { numbersFirst, whole };
 
+// Takes the plain number of length bytes at pos, whose digits make digits (below 2^24, exact in a
+// float) and of which the last fraction (at most maxExactPower) follow the point: its value, the
+// float nearest to digits / 10^fraction (both exact floats, so one division rounds it), its word
+// and its digits as typed.
+[[gnu::always_inline]] inline void takePlain(Input& in, ReadResult& result, std::size_t length,
+                                             std::uint32_t digits, std::size_t fraction)
+{
+    const unsigned char* const start = blockOf(in) + in.pos;
+    const auto m = static_cast<float>(digits);
+    result.value = fraction == 0 ? m : m / exactPowers[fraction];
+    result.digits = digits;
+    result.decimals = static_cast<int>(fraction);
+    if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
+        std::memcpy(result.word.bytes, start, shownWordBytes);
+    } else {
+        std::copy(start, start + length, result.word.bytes);
+    }
+    result.word.length = length;
+    result.status = ReadStatus::number;
+    in.pos += length;
+}
+
 // Reads a number of at most seven digits and one point, ended by white space within the eight
 // bytes at pos, from one load of those bytes: which are digits, where the point and the end are,
 // and the digits' value come from the lanes of one word, without a branch on a byte. Its words are
@@ -319,19 +341,7 @@ enum class Words { numbersFirst, whole };
     v = (v * 10U + (v >> 8U)) & 0x00ff00ff00ff00ffU;
     v = (v * 100U + (v >> 16U)) & 0x0000ffff0000ffffU;
     v = (v * 10000U + (v >> 32U)) & 0xffffffffU;
-    const auto m = static_cast<float>(static_cast<std::uint32_t>(v));
-    const unsigned fraction = point ? last - firstOther - 1U : 0U;
-    result.value = fraction == 0 ? m : m / exactPowers[fraction];
-    result.digits = static_cast<std::uint32_t>(v);
-    result.decimals = static_cast<int>(fraction);
-    if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
-        std::memcpy(result.word.bytes, start, shownWordBytes);
-    } else {
-        std::copy(start, start + last, result.word.bytes);
-    }
-    result.word.length = last;
-    result.status = ReadStatus::number;
-    in.pos += last;
+    takePlain(in, result, last, static_cast<std::uint32_t>(v), point ? last - firstOther - 1U : 0U);
     return true;
 }
 
@@ -375,18 +385,7 @@ bool scanPlain(Input& in, ReadResult& result)
         || fraction > static_cast<std::size_t>(maxExactPower)) {
         return false;
     }
-    const auto m = static_cast<float>(leading);
-    result.value = count == 0 ? 0.0F : fraction == 0 ? m : m / exactPowers[fraction];
-    result.digits = leading;
-    result.decimals = static_cast<int>(fraction);
-    if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
-        std::memcpy(result.word.bytes, start, shownWordBytes);
-    } else {
-        std::copy(start, at, result.word.bytes);
-    }
-    result.word.length = length;
-    result.status = ReadStatus::number;
-    in.pos += length;
+    takePlain(in, result, length, leading, fraction);
     return true;
 }
 
