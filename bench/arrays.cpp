@@ -31,6 +31,7 @@
 
 #include "bandcalc/erb.h"
 #include "erb_arrays.h"
+#include "every-float.h"
 
 namespace {
 
@@ -79,18 +80,13 @@ std::vector<float> specials(const erb::ErbConstants& k)
     return out;
 }
 
-struct Count {
-    std::uint64_t checked = 0;
-    std::uint64_t differences = 0;
-};
-
 std::mutex shown;
 
 // Checks the array conversion of typed against the single one of each value.
-Count check(const Direction& d, std::span<const float> typed, std::span<erb::ErbValues> rows,
-            const erb::ErbConstants& k)
+bench::Count check(const Direction& d, std::span<const float> typed, std::span<erb::ErbValues> rows,
+                   const erb::ErbConstants& k)
 {
-    Count c;
+    bench::Count c;
     d.array(typed, rows, k);
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const erb::ErbValues want = erb::fromValue(d.kind, typed[i], k);
@@ -174,53 +170,36 @@ int main(int argc, char* argv[])
         return 2;
     }
     const erb::ErbConstants k = erb::makeErbConstants();
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
-    constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
     constexpr std::size_t chunk = 4096;
     std::printf("array path: %s\n", erb::arrays::path());
     bool allSame = true;
     for (const Direction& d : directions) {
-        const auto start = std::chrono::steady_clock::now();
-        std::atomic<std::uint64_t> checked{0};
-        std::atomic<std::uint64_t> differences{0};
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                std::vector<float> typed;
-                std::vector<erb::ErbValues> rows(chunk);
-                Count mine;
-                const auto flush = [&] {
-                    const Count c = check(d, typed, rows, k);
-                    mine.checked += c.checked;
-                    mine.differences += c.differences;
-                    typed.clear();
-                };
-                for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
-                    typed.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(i)));
-                    if (typed.size() == chunk) {
-                        flush();
-                    }
+        const std::string what = std::string(d.name) + ": ";
+        const auto share = [&](unsigned t, unsigned threads) {
+            std::vector<float> typed;
+            std::vector<erb::ErbValues> rows(chunk);
+            bench::Count mine;
+            const auto flush = [&] {
+                const bench::Count c = check(d, typed, rows, k);
+                mine.checked += c.checked;
+                mine.differences += c.differences;
+                typed.clear();
+            };
+            for (std::uint64_t i = t * every; i < bench::floatPatterns; i += threads * every) {
+                typed.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(i)));
+                if (typed.size() == chunk) {
+                    flush();
                 }
-                if (t == 0 && every > 1) {
-                    const std::vector<float> more = specials(k);
-                    typed.insert(typed.end(), more.begin(), more.end());
-                    rows.resize(std::max(rows.size(), typed.size()));
-                }
-                flush();
-                checked += mine.checked;
-                differences += mine.differences;
-            });
-        }
-        for (std::thread& w : workers) {
-            w.join();
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf(
-            "%s: checked %llu floats (every %llu), %llu differences, %.1f s on %u threads\n",
-            d.name, static_cast<unsigned long long>(checked.load()),
-            static_cast<unsigned long long>(every),
-            static_cast<unsigned long long>(differences.load()), took.count(), threads);
-        allSame = allSame && differences == 0;
+            }
+            if (t == 0 && every > 1) {
+                const std::vector<float> more = specials(k);
+                typed.insert(typed.end(), more.begin(), more.end());
+                rows.resize(std::max(rows.size(), typed.size()));
+            }
+            flush();
+            return mine;
+        };
+        allSame = bench::checkEveryFloat(what.c_str(), every, share) == 0 && allSame;
     }
     return allSame ? 0 : 1;
 }

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "every-float.h"
 #include "fixed.h"
 #include "format.h"
 #include "reader.h"
@@ -203,50 +204,40 @@ int main(int argc, char* argv[])
         std::fputs("usage: bench-shortest [--fixed D | --line] [--every N] | --typed\n", stderr);
         return 2;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
-    std::atomic<std::uint64_t> checked{0};
-    std::atomic<std::uint64_t> differences{0};
+    // The text of value by the formatter checked, and by its reference.
+    const auto got = [&](float value, char* text) -> const char* {
+        if (decimals == line) {
+            return text
+                   + calculator::formatResult(text, {value, value, value, value, value},
+                                              "ERB width");
+        }
+        if (decimals == shortest) {
+            return erbtable::putShortest(text, text + calculator::resultLineMax, value);
+        }
+        return console::putFixed(text, text + calculator::resultLineMax, value, decimals);
+    };
+    const auto want = [&](float value) {
+        return decimals == line       ? lineByPrintf(value)
+               : decimals == shortest ? byRule(value)
+                                      : byPrintf(value, decimals);
+    };
     std::mutex shown;
-    std::vector<std::thread> workers;
-    constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            std::uint64_t mine = 0;
-            std::uint64_t wrong = 0;
-            for (std::uint64_t i = t * every; i < patterns; i += threads * every) {
-                const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-                char text[calculator::resultLineMax];
-                const erb::ErbValues all{value, value, value, value, value};
-                const char* last =
-                    decimals == line ? text + calculator::formatResult(text, all, "ERB width")
-                    : decimals == shortest
-                        ? erbtable::putShortest(text, text + sizeof text, value)
-                        : console::putFixed(text, text + sizeof text, value, decimals);
-                const std::string_view got(text, static_cast<std::size_t>(last - text));
-                ++mine;
-                const std::string want = decimals == line       ? lineByPrintf(value)
-                                         : decimals == shortest ? byRule(value)
-                                                                : byPrintf(value, decimals);
-                if (got != want) {
-                    if (wrong++ < 5) {
-                        const std::lock_guard<std::mutex> lock(shown);
-                        std::printf("0x%08x: %.*s, by the reference %s\n", static_cast<unsigned>(i),
-                                    static_cast<int>(got.size()), got.data(), want.c_str());
-                    }
+    const auto share = [&](unsigned t, unsigned threads) {
+        bench::Count mine;
+        for (std::uint64_t i = t * every; i < bench::floatPatterns; i += threads * every) {
+            const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
+            char text[calculator::resultLineMax];
+            const std::string_view have(text, static_cast<std::size_t>(got(value, text) - text));
+            ++mine.checked;
+            if (const std::string reference = want(value); have != reference) {
+                if (mine.differences++ < 5) {
+                    const std::lock_guard<std::mutex> lock(shown);
+                    std::printf("0x%08x: %.*s, by the reference %s\n", static_cast<unsigned>(i),
+                                static_cast<int>(have.size()), have.data(), reference.c_str());
                 }
             }
-            checked += mine;
-            differences += wrong;
-        });
-    }
-    for (std::thread& w : workers) {
-        w.join();
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("checked %llu floats (every %llu), %llu differences, %.1f s on %u threads\n",
-                static_cast<unsigned long long>(checked.load()),
-                static_cast<unsigned long long>(every),
-                static_cast<unsigned long long>(differences.load()), took.count(), threads);
-    return differences == 0 ? 0 : 1;
+        }
+        return mine;
+    };
+    return bench::checkEveryFloat("", every, share) == 0 ? 0 : 1;
 }
