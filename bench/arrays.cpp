@@ -1,113 +1,33 @@
-// Checks the array conversions against the single ones on every float: for each of the 2^32 bit
-// patterns (or every Nth, with --every N, and then the floats that matter most as well: zeros,
-// infinities, not-a-numbers, the ends of the float range and of the scale, and the neighbours of
-// the values where a conversion has no digits to spare), in each direction, the five fields that
-// erb::fromFrequencies, fromErbNumbers and fromErbWidths give against those of the single
-// conversion, bit for bit. Prints the path the arrays took, the count checked, the differences (the
-// first few shown) and the time; exits 1 on any difference.
-// With --time N, times instead the array conversion and the loop of single conversions over N
-// values of each direction (20 to 20000 Hz, ERB numbers 1 to 40, widths 25 to 2500 Hz), the
-// median of R rounds, and prints "path avx2" (or scalar), "direction-array seconds" and
-// "direction-loop seconds" lines.
+// Times the array conversions against the loop of single conversions over N values of each
+// direction (20 to 20000 Hz, ERB numbers 1 to 40, widths 25 to 2500 Hz), the median of R rounds,
+// and prints "path avx2" (or scalar), "direction-array seconds" and "direction-loop seconds"
+// lines, for bench/run.
 //
-//   bench-arrays [--every N]
-//   bench-arrays --time N R
+//   bench-arrays N R
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <mutex>
 #include <random>
-#include <string>
-#include <string_view>
-#include <thread>
+#include <span>
 #include <vector>
 
 #include "bandcalc/erb.h"
 #include "erb_arrays.h"
-#include "every-float.h"
 
 namespace {
 
 struct Direction {
-    const char* name;
     erb::Kind kind;
     std::size_t (*array)(std::span<const float>, std::span<erb::ErbValues>,
                          const erb::ErbConstants&);
 };
 
 const Direction directions[] = {
-    {"frequencies", erb::Kind::frequency, erb::fromFrequencies},
-    {"ERB numbers", erb::Kind::erbNumber, erb::fromErbNumbers},
-    {"ERB widths", erb::Kind::erbWidth, erb::fromErbWidths},
+    {erb::Kind::frequency, erb::fromFrequencies},
+    {erb::Kind::erbNumber, erb::fromErbNumbers},
+    {erb::Kind::erbWidth, erb::fromErbWidths},
 };
-
-// The floats each direction is checked on beside a sample: the specials and, in both signs, the
-// floats next to 0, 1, c1 and the ends of the range.
-std::vector<float> specials(const erb::ErbConstants& k)
-{
-    std::vector<float> out;
-    const float around[] = {0.0F,
-                            1.0F,
-                            k.c1,
-                            1000.0F,
-                            std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::infinity()};
-    for (float x : around) {
-        float below = x;
-        float above = x;
-        for (int i = 0; i < 64; ++i) {
-            out.push_back(below);
-            out.push_back(above);
-            out.push_back(-below);
-            out.push_back(-above);
-            below = std::nextafter(below, 0.0F);
-            above = std::nextafter(above, std::numeric_limits<float>::infinity());
-        }
-    }
-    for (std::uint32_t nan :
-         {0x7fc00000U, 0x7f800001U, 0x7fbfffffU, 0xffc00000U, 0xff800001U, 0x7fc12345U}) {
-        out.push_back(std::bit_cast<float>(nan));
-    }
-    return out;
-}
-
-std::mutex shown;
-
-// Checks the array conversion of typed against the single one of each value.
-bench::Count check(const Direction& d, std::span<const float> typed, std::span<erb::ErbValues> rows,
-                   const erb::ErbConstants& k)
-{
-    bench::Count c;
-    d.array(typed, rows, k);
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const erb::ErbValues want = erb::fromValue(d.kind, typed[i], k);
-        ++c.checked;
-        if (std::memcmp(&want, &rows[i], sizeof want) != 0 && c.differences++ < 5) {
-            const std::lock_guard<std::mutex> lock(shown);
-            const auto bits = [](const erb::ErbValues& v) {
-                std::uint32_t b[5];
-                std::memcpy(b, &v, sizeof b);
-                char text[64];
-                std::snprintf(text, sizeof text, "%08x %08x %08x %08x %08x", b[0], b[1], b[2], b[3],
-                              b[4]);
-                return std::string(text);
-            };
-            std::printf("%s: 0x%08x: array %s, single %s\n", d.name,
-                        std::bit_cast<std::uint32_t>(typed[i]), bits(rows[i]).c_str(),
-                        bits(want).c_str());
-        }
-    }
-    return c;
-}
 
 // The median time of rounds calls of run, in seconds, after one call not timed (the first touch
 // of the memory written).
@@ -155,51 +75,12 @@ int timeArrays(std::size_t n, int rounds)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && std::string_view(argv[1]) == "--time") {
-        const auto n = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));
-        const int rounds = std::atoi(argv[3]);
-        return n > 0 && rounds > 0 ? timeArrays(n, rounds) : 2;
-    }
-    std::uint64_t every = 1;
-    if (argc == 3 && std::string_view(argv[1]) == "--every") {
-        every = std::strtoull(argv[2], nullptr, 10);
-    }
-    if ((argc != 1 && argc != 3) || (argc == 3 && std::string_view(argv[1]) != "--every")
-        || every == 0) {
-        std::fputs("usage: bench-arrays [--every N] | --time N R\n", stderr);
+    const auto n = argc == 3 ? static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)) : 0;
+    const int rounds = argc == 3 ? std::atoi(argv[2]) : 0;
+    if (n == 0 || rounds <= 0) {
+        std::fputs("usage: bench-arrays N R\n", stderr);
         return 2;
     }
-    const erb::ErbConstants k = erb::makeErbConstants();
-    constexpr std::size_t chunk = 4096;
-    std::printf("array path: %s\n", erb::arrays::path());
-    bool allSame = true;
-    for (const Direction& d : directions) {
-        const std::string what = std::string(d.name) + ": ";
-        const auto share = [&](unsigned t, unsigned threads) {
-            std::vector<float> typed;
-            std::vector<erb::ErbValues> rows(chunk);
-            bench::Count mine;
-            const auto flush = [&] {
-                const bench::Count c = check(d, typed, rows, k);
-                mine.checked += c.checked;
-                mine.differences += c.differences;
-                typed.clear();
-            };
-            for (std::uint64_t i = t * every; i < bench::floatPatterns; i += threads * every) {
-                typed.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(i)));
-                if (typed.size() == chunk) {
-                    flush();
-                }
-            }
-            if (t == 0 && every > 1) {
-                const std::vector<float> more = specials(k);
-                typed.insert(typed.end(), more.begin(), more.end());
-                rows.resize(std::max(rows.size(), typed.size()));
-            }
-            flush();
-            return mine;
-        };
-        allSame = bench::checkEveryFloat(what.c_str(), every, share) == 0 && allSame;
-    }
-    return allSame ? 0 : 1;
+    erb::arrays::useVectorsAtOnce();
+    return timeArrays(n, rounds);
 }

@@ -21,30 +21,6 @@ void info()
     console::report(STDERR_FILENO, "-e  asks for ERB width in Hz\n\n\n");
 }
 
-// The exit statuses, as the manual page lists them.
-enum ExitStatus {
-    exitFinished = 0,
-    exitIllegalSwitch = 1,
-    exitSomeInputRefused = 2,
-    exitInputOutputFailed = 3,
-};
-
-// The exit status for how the dialogue went.
-int exitStatus(calculator::Outcome outcome)
-{
-    switch (outcome) {
-    case calculator::Outcome::finished:
-        return exitFinished;
-    case calculator::Outcome::finishedAfterBadInput:
-        return exitSomeInputRefused;
-    case calculator::Outcome::readFailed:
-    case calculator::Outcome::writeFailed:
-    case calculator::Outcome::interrupted: // ended by the signal before this is used
-        return exitInputOutputFailed;
-    }
-    return exitInputOutputFailed;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -76,7 +52,7 @@ int main(int argc, char* argv[])
         case '?':
             console::report(STDERR_FILENO, "Illegal command line switch\n\n\n");
             info();
-            return exitIllegalSwitch;
+            return console::exitUsage;
         }
     }
 
@@ -92,8 +68,5 @@ int main(int argc, char* argv[])
     } else { // askHz is cleared only with n2f or e2f set, so e2f is set here
         outcome = calculator::erbWidthDialogue(values, constants, io);
     }
-    if (outcome == calculator::Outcome::interrupted) {
-        console::endBySignal(console::caughtSignal());
-    }
-    return exitStatus(outcome);
+    return console::exitStatusOf(outcome);
 }

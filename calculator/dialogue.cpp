@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "ending.h"
 #include "format.h"
 #include "signals.h"
 
@@ -18,18 +17,26 @@ namespace {
 
 struct Dialogue {
     std::string_view prompt;
-    // the conversions of the values typed, into their sets of values
-    std::size_t (*convert)(std::span<const float>, std::span<erb::ErbValues>,
-                           const erb::ErbConstants&);
+    erb::Kind kind; // of the values typed
     std::string_view widthLabel;
 };
 
-constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ", erb::fromFrequencies,
+constexpr Dialogue frequency{"Frequency, Hz (0 to finish) ", erb::Kind::frequency,
                              widthLabelOf(erb::Kind::frequency)};
-constexpr Dialogue erbNumber{"Erb number? (0 to finish) ", erb::fromErbNumbers,
+constexpr Dialogue erbNumber{"Erb number? (0 to finish) ", erb::Kind::erbNumber,
                              widthLabelOf(erb::Kind::erbNumber)};
-constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ", erb::fromErbWidths,
+constexpr Dialogue erbWidth{"ERB width (Hz)? (0 to finish) ", erb::Kind::erbWidth,
                             widthLabelOf(erb::Kind::erbWidth)};
+
+static_assert(resultLineMax <= console::lineRoom); // so there is no room only once a write failed
+
+// Writes the result line for values to out, formatted straight into its block. Returns false once
+// a write has failed.
+bool putResult(console::Output& out, const erb::ErbValues& values, std::string_view widthLabel)
+{
+    char* const room = console::roomFor(out, resultLineMax);
+    return room != nullptr && console::addLine(out, formatResult(room, values, widthLabel));
+}
 
 // The reads of a dialogue not yet answered: after a number read, the numbers that follow it in
 // the bytes at hand, read at once and converted together by the array conversions (which give
@@ -59,14 +66,8 @@ void readOn(const Dialogue& d, const erb::ErbConstants& constants, console::Inpu
     for (std::size_t i = 0; i < r.count; ++i) {
         r.typed[i] = r.read[i].value;
     }
-    d.convert(std::span<const float>(r.typed, r.count),
-              std::span<erb::ErbValues>(r.values, r.count), constants);
-}
-
-bool printable(const erb::ErbValues& v)
-{
-    return std::isfinite(v.freqHz) && std::isfinite(v.p) && std::isfinite(v.ERBwidth)
-           && std::isfinite(v.ErbNo);
+    erb::fromValues(d.kind, std::span<const float>(r.typed, r.count),
+                    std::span<erb::ErbValues>(r.values, r.count), constants);
 }
 
 // Ends a dialogue: writes what is held back and tells how the run went, done if it went well.
@@ -88,7 +89,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
     bool refused = false;
     Reads reads;
     for (;;) {
-        const Outcome ended = refused ? Outcome::finishedAfterBadInput : Outcome::finished;
+        const Outcome ended = refused ? Outcome::someRefused : Outcome::finished;
         if (console::caughtSignal() != 0) {
             return finish(io, Outcome::interrupted);
         }
@@ -103,7 +104,7 @@ Outcome converse(const Dialogue& d, erb::ErbValues& values, const erb::ErbConsta
         // The commonest: a number above 0 with its values finite. Every other case is told apart
         // below, in the same order.
         if (read.status == console::ReadStatus::number && read.value > 0.0F
-            && printable(reads.values[at])) {
+            && erb::allFinite(reads.values[at])) {
             values = reads.values[at];
             if (!putResult(io.output, values, d.widthLabel)) {
                 return finish(io, Outcome::writeFailed);

@@ -4,6 +4,7 @@
 #define BANDCALC_DIALOGUE_H
 
 #include "bandcalc/erb.h"
+#include "ending.h"
 #include "reader.h"
 #include "writer.h"
 
@@ -22,13 +23,10 @@ struct Streams {
 // whether standard error is the null device.
 Streams makeStreams(int inputFd, int outputFd, int errorFd);
 
-enum class Outcome {
-    finished,              // a value not above 0, or the end of input
-    finishedAfterBadInput, // as finished, after at least one value was refused
-    readFailed,            // reading input failed; the results so far are written
-    writeFailed,           // writing results failed
-    interrupted,           // a signal was caught (see signals.h); the results so far are written
-};
+// How a dialogue went: finished at a value not above 0 or the end of input, someRefused as that
+// after at least one value was refused, or a failure of reading or writing, or a signal caught
+// (signals.h), with the results so far written.
+using Outcome = console::Outcome;
 
 // Each dialogue reads values into its own field of values, converts them with constants, and
 // returns once the results are written out (or could not be). When the results go to a pipe that

@@ -41,7 +41,7 @@ template <int width, int decimals>
 {
     *at = '-';
     at += negative ? 1 : 0;
-    return console::putDigitsOf(at, digits, width, decimals);
+    return numbers::putDigitsOf(at, digits, width, decimals);
 }
 
 // The digits of the four values of a line, p's and the ERB number's pWidth of them.
@@ -82,43 +82,36 @@ std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_v
     const double n = std::fabs(static_cast<double>(values.ErbNo)) * 100.0;
     if (f < fastLimit && p < fastLimit && w < fastLimit && n < fastLimit) {
         LineDigits d;
-        d.f = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(f)));
-        d.w = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(w)));
+        d.f = numbers::eightDigits(static_cast<std::uint32_t>(numbers::unitsOf(f)));
+        d.w = numbers::eightDigits(static_cast<std::uint32_t>(numbers::unitsOf(w)));
         // p and the ERB number are below 100 on the whole audible range: their digits then
         // come out together
         if (p < fourLimit && n < fourLimit) {
             const std::uint64_t both =
-                console::fourDigitsEach(static_cast<std::uint32_t>(console::unitsOf(p)),
-                                        static_cast<std::uint32_t>(console::unitsOf(n)));
+                numbers::fourDigitsEach(static_cast<std::uint32_t>(numbers::unitsOf(p)),
+                                        static_cast<std::uint32_t>(numbers::unitsOf(n)));
             d.p = both & 0xffffffffU;
             d.n = both >> 32U;
             return putDigitsLine<4>(line, values, widthLabel, d);
         }
-        d.p = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(p)));
-        d.n = console::eightDigits(static_cast<std::uint32_t>(console::unitsOf(n)));
+        d.p = numbers::eightDigits(static_cast<std::uint32_t>(numbers::unitsOf(p)));
+        d.n = numbers::eightDigits(static_cast<std::uint32_t>(numbers::unitsOf(n)));
         return putDigitsLine<8>(line, values, widthLabel, d);
     }
 
     char* end = line + resultLineMax;
     char* at = append(line, "Frequency ");
-    at = console::putFixed<1>(at, end, values.freqHz);
+    at = numbers::putFixed<1>(at, end, values.freqHz);
     at = append(at, " Hz:  p = ");
-    at = console::putFixed<2>(at, end, values.p);
+    at = numbers::putFixed<2>(at, end, values.p);
     at = append(at, "  ");
     at = append(at, widthLabel);
     at = append(at, " = ");
-    at = console::putFixed<2>(at, end, values.ERBwidth);
+    at = numbers::putFixed<2>(at, end, values.ERBwidth);
     at = append(at, " Hz, ERB-Number is ");
-    at = console::putFixed<2>(at, end, values.ErbNo);
+    at = numbers::putFixed<2>(at, end, values.ErbNo);
     *at++ = '\n';
     return static_cast<std::size_t>(at - line);
-}
-
-bool putResult(console::Output& out, const erb::ErbValues& values, std::string_view widthLabel)
-{
-    // resultLineMax is at most lineRoom: there is no room only once a write has failed
-    char* const room = console::roomFor(out, resultLineMax);
-    return room != nullptr && console::addLine(out, formatResult(room, values, widthLabel));
 }
 
 } // namespace calculator

@@ -6,14 +6,12 @@
 #include <string_view>
 
 #include "bandcalc/erb.h"
-#include "writer.h"
 
 namespace calculator {
 
 // The longest result line formatResult can make, with room to spare: four values of at most 43
 // characters each (-FLT_MAX with two decimals) and the fixed text.
 constexpr std::size_t resultLineMax = 320;
-static_assert(resultLineMax <= console::lineRoom);
 
 // The label of the width in the result line: "ERBwidth" in the dialogue of ERB widths, "ERB width"
 // in the others.
@@ -27,10 +25,6 @@ constexpr std::string_view widthLabelOf(erb::Kind kind)
 // two, as printf's "%.1f" and "%.2f" give them. widthLabel is "ERB width" or "ERBwidth". line has
 // room for resultLineMax bytes.
 std::size_t formatResult(char* line, const erb::ErbValues& values, std::string_view widthLabel);
-
-// Writes the result line for values to out, formatted straight into its block. Returns false once
-// a write has failed.
-bool putResult(console::Output& out, const erb::ErbValues& values, std::string_view widthLabel);
 
 } // namespace calculator
 

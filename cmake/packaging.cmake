@@ -46,12 +46,12 @@ install(FILES ${ERB_INSTALLED_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/b
   COMPONENT libbandcalc-erb-dev)
 # pkg-config finds the prefix from where the .pc file is, so an installed tree can move.
 file(RELATIVE_PATH BANDCALC_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(cmake/bandcalc-erb.pc.in ${CMAKE_CURRENT_BINARY_DIR}/bandcalc-erb.pc @ONLY)
+configure_file(erb/bandcalc-erb.pc.in ${CMAKE_CURRENT_BINARY_DIR}/bandcalc-erb.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc-erb.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libbandcalc-erb-dev)
 install(EXPORT bandcalcTargets NAMESPACE bandcalc:: DESTINATION ${BANDCALC_PACKAGE_DIR}
   COMPONENT libbandcalc-erb-dev)
-configure_package_config_file(cmake/bandcalcConfig.cmake.in
+configure_package_config_file(erb/bandcalcConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake INSTALL_DESTINATION ${BANDCALC_PACKAGE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)

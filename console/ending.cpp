@@ -23,4 +23,20 @@ bool finishOutput(Output& out, int errorFd, std::string_view prefix)
     return written;
 }
 
+int exitStatusOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::finished:
+        return exitFinished;
+    case Outcome::someRefused:
+        return exitSomeRefused;
+    case Outcome::readFailed:
+    case Outcome::writeFailed:
+    case Outcome::interrupted:
+    case Outcome::outOfMemory:
+        break;
+    }
+    return exitInputOutputFailed;
+}
+
 } // namespace console

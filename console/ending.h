@@ -9,6 +9,28 @@
 
 namespace console {
 
+// How a run that writes results went.
+enum class Outcome {
+    finished,    // every value was answered, up to the end of input or of the values
+    someRefused, // as finished, with some values refused (no number, or outside the scale)
+    readFailed,  // reading input failed; the results so far are written
+    writeFailed, // writing the results failed
+    interrupted, // a signal was caught (signals.h); the results so far are written
+    outOfMemory, // memory ran out; the results so far are written
+};
+
+// The exit statuses of the programs, as their manual pages list them.
+enum ExitStatus {
+    exitFinished = 0,
+    exitUsage = 1, // a switch or its argument was wrong
+    exitSomeRefused = 2,
+    exitInputOutputFailed = 3,
+};
+
+// The exit status of a run that went as outcome says. A run interrupted by a signal ends by that
+// signal (finishOutput), so its status is only ever seen where the signal is not the end.
+int exitStatusOf(Outcome outcome);
+
 // Writes what out holds back and settles how the run ends. When writing the results failed
 // because nobody reads the pipe any more, the process ends by SIGPIPE, quietly, as a command-line
 // filter does; after any other failure prefix and the reason are written to errorFd and the

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "words.h"
+
 namespace console {
 
 constexpr std::size_t inputBlock = 512;
@@ -16,7 +18,6 @@ constexpr std::string_view whiteSpace = " \t\n\r\v\f";
 
 // Whether c is a byte of whiteSpace.
 constexpr bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr std::size_t shownWordBytes = 40;
 
 // The furthest a number's scan looks past the byte it stands on: an e, a sign and a digit.
 constexpr std::size_t lookAhead = 2;

@@ -11,14 +11,13 @@
 #include <unistd.h>
 
 #include "signals.h"
+#include "words.h"
 
 namespace console {
 namespace {
 
-// The longest message texts: a prefix, a word of at most shownBytes bytes, each shown in at most
-// four characters, and the text of an errno value.
+// The longest message texts: a prefix, a word as quoted (words.h), and the text of an errno value.
 constexpr std::size_t prefixMax = 100;
-constexpr std::size_t shownBytes = 64;
 constexpr std::size_t reasonMax = 140;
 
 // The descriptor whose last message could not be written, or -1: messages are for a person, and
@@ -94,42 +93,6 @@ char* append(char* at, std::string_view text)
 {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
-}
-
-// Writes bytes at at as a person can read them: printable ASCII as it is, any other byte as \xhh.
-char* putEscaped(char* at, std::string_view bytes)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c >= 0x20 && c < 0x7f) {
-            *at++ = byte;
-        } else {
-            at = append(at, "\\x");
-            *at++ = hex[c >> 4U];
-            *at++ = hex[c & 0xfU];
-        }
-    }
-    return at;
-}
-
-// The longest word as a message quotes it.
-constexpr std::size_t quotedMax = shownBytes * 4 + sizeof "\"...\"";
-
-// Writes bytes at at as a message quotes a word (see quoted).
-char* putQuoted(char* at, std::string_view bytes, bool cut)
-{
-    *at++ = '"';
-    if (bytes.size() > shownBytes) {
-        bytes = bytes.substr(0, shownBytes);
-        cut = true;
-    }
-    at = putEscaped(at, bytes);
-    if (cut) {
-        at = append(at, "...");
-    }
-    *at++ = '"';
-    return at;
 }
 
 } // namespace
@@ -218,19 +181,6 @@ void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cu
     at = putQuoted(at, bytes, cut);
     *at++ = '\n';
     report(fd, std::string_view(text, static_cast<std::size_t>(at - text)));
-}
-
-std::string quoted(std::string_view bytes, bool cut)
-{
-    char text[quotedMax];
-    return {text, putQuoted(text, bytes, cut)};
-}
-
-std::string escaped(std::string_view bytes)
-{
-    std::string text(bytes.size() * 4, '\0');
-    text.resize(static_cast<std::size_t>(putEscaped(text.data(), bytes) - text.data()));
-    return text;
 }
 
 void reportError(int fd, std::string_view prefix, int error)

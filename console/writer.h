@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "words.h" // the words that messages quote
+
 namespace console {
 
 constexpr std::size_t outputBlock = 512;
@@ -80,12 +82,6 @@ void report(int fd, std::string_view text);
 // are not printable ASCII are shown as \xHH; a word that was cut (it went on past bytes) ends in
 // "...".
 void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut);
-
-// The word of bytes as reportWord quotes it after its prefix, without the newline.
-std::string quoted(std::string_view bytes, bool cut);
-
-// bytes as reportWord shows them: printable ASCII as it is, any other byte as \xhh.
-std::string escaped(std::string_view bytes);
 
 // Writes prefix, the text of errno value error and a newline to fd in one write.
 void reportError(int fd, std::string_view prefix, int error);

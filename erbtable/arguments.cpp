@@ -1,11 +1,16 @@
 // erbtable's argument grammar.
 #include "arguments.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string>
 
+#include "getopt.h"
 #include "reader.h"
+#include "shortest.h"
 #include "table.h"
+#include "words.h"
 
 namespace erbtable {
 namespace {
@@ -37,7 +42,151 @@ bool countIn(std::string_view text, std::size_t& count)
     return ec == std::errc() && ptr == last && !text.empty();
 }
 
+constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
+
+constexpr std::string_view constantsWanted =
+    "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0";
+
+erb::Kind kindOf(bool number, bool width)
+{
+    return number ? erb::Kind::erbNumber : width ? erb::Kind::erbWidth : erb::Kind::frequency;
+}
+
 } // namespace
+
+Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
+                      std::string& problem)
+{
+    const auto fail = [&problem](std::string_view text) { problem = text; };
+    options::opterr = 0;
+    bool number = false;
+    bool width = false;
+    const char* spacing = nullptr;
+    bool byCount = true;
+    for (;;) {
+        // A word of its own that begins with -- (the scanner ends the switches at one).
+        if (options::optind < argc) {
+            const std::string_view word = argv[options::optind];
+            if (word == "--help") {
+                return Switches::help;
+            }
+            if (word == "--version") {
+                return Switches::version;
+            }
+            if (word.starts_with("--") && word != "--") {
+                fail("unknown switch " + console::escaped(word));
+                return Switches::usage;
+            }
+        }
+        const int c = options::getopt(argc, argv, "necHp:lkC:s:d:hV");
+        if (c == -1) {
+            break;
+        }
+        switch (c) {
+        case 'n':
+            number = true;
+            break;
+        case 'e':
+            width = true;
+            break;
+        case 'c':
+            s.format.csv = true;
+            break;
+        case 'H':
+            s.header = false;
+            break;
+        case 'p':
+            if (!digitsIn(options::optarg, s.format.digits)) {
+                fail(digitsWanted);
+                return Switches::usage;
+            }
+            break;
+        case 'l':
+            s.lineBuffered = true;
+            break;
+        case 'k':
+            s.rowPerWord = true;
+            break;
+        case 'C':
+            if (!constantsIn(options::optarg, k)) {
+                fail(constantsWanted);
+                return Switches::usage;
+            }
+            break;
+        case 's':
+        case 'd':
+            if (spacing != nullptr) {
+                fail("-s and -d cannot be used together, nor either twice");
+                return Switches::usage;
+            }
+            spacing = options::optarg;
+            byCount = c == 's';
+            break;
+        case 'h':
+            return Switches::help;
+        case 'V':
+            return Switches::version;
+        case '?': // a letter not known, or one whose argument is missing
+            switch (options::optopt) {
+            case 'p':
+                fail(digitsWanted);
+                break;
+            case 'C':
+                fail(constantsWanted);
+                break;
+            case 's':
+            case 'd':
+                fail(spacingWants(options::optopt == 's', kindOf(number, width), k));
+                break;
+            default:
+                fail("unknown switch -"
+                     + console::escaped(std::string(1, static_cast<char>(options::optopt))));
+            }
+            return Switches::usage;
+        }
+    }
+    if (number && width) {
+        fail("-n and -e cannot be used together");
+        return Switches::usage;
+    }
+    s.kind = kindOf(number, width);
+    if (spacing != nullptr) {
+        s.source = Source::spacing;
+        if (!spacingIn(spacing, byCount, s.spacing)) {
+            fail(spacingWants(byCount, s.kind, k));
+            return Switches::usage;
+        }
+        if (options::optind < argc) {
+            fail("VALUE words cannot follow -s or -d");
+            return Switches::usage;
+        }
+    } else if (options::optind < argc) {
+        s.source = Source::words;
+        // A lone - stands for standard input only as the only word; among values it is a word
+        // like any other (and no number).
+        const bool dashEnded =
+            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
+        s.firstWord = dashEnded ? options::optind - 1 : options::optind;
+        // Switches come before the values: -c after one is a mistake, not a word to refuse.
+        for (int i = s.firstWord + 1; i < argc; ++i) {
+            const std::string_view word = argv[i];
+            if (word.size() >= 2 && word[0] == '-'
+                && std::isalpha(static_cast<unsigned char>(word[1])) != 0) {
+                fail("switch " + console::escaped(word)
+                     + " after a value: switches come before the values");
+                return Switches::usage;
+            }
+        }
+    }
+    return Switches::table;
+}
+
+std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
+{
+    const std::string lowest = numbers::shortestText(erb::lowestOf(kind, constants));
+    return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
+                   : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
+}
 
 bool numberIn(std::string_view text, float& value)
 {
@@ -49,7 +198,7 @@ bool numberIn(std::string_view text, float& value)
     if (read.status != console::ReadStatus::number) {
         return false;
     }
-    value = read.value == 0.0F ? 0.0F : read.value;
+    value = read.value;
     return true;
 }
 

@@ -1,11 +1,14 @@
-// erbtable's argument grammar: value words, the fields of -s and -d, the decimals of -p.
+// erbtable's argument grammar: the switches, value words, the fields of -s and -d, the decimals of
+// -p.
 #ifndef ERBTABLE_ARGUMENTS_H
 #define ERBTABLE_ARGUMENTS_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "bandcalc/erb.h"
+#include "table.h"
 
 namespace erbtable {
 
@@ -18,8 +21,39 @@ struct Spacing {
     std::size_t count = 0; // -s
 };
 
-// The float that text is, when text is one number word and nothing else, no white space either
-// (-0 is read as 0).
+enum class Source {
+    input,   // the words of standard input
+    words,   // the argument words from Settings::firstWord on
+    spacing, // the rows of -s or -d
+};
+
+// What the switches asked for.
+struct Settings {
+    erb::Kind kind = erb::Kind::frequency;
+    Format format;
+    bool header = true;
+    bool lineBuffered = false; // each row is written at once
+    bool rowPerWord = false;   // -k: a word refused gets a row of empty fields
+    Source source = Source::input;
+    Spacing spacing;
+    int firstWord = 0; // of the argument words, with Source::words
+};
+
+// The outcome of the switches: go on to the table, or end with a status.
+enum class Switches { table, usage, help, version };
+
+// Reads the switches of argv (from the scanner's start) into settings and constants; with
+// Switches::usage, problem is the message that tells what is wrong, as the usage error shows it.
+// A word beginning with -- is --help, --version, -- (the end of the switches) or a usage error; a
+// lone - is standard input as the only word and a word like any other among values; a switch after
+// a value is a usage error.
+Switches readSwitches(int argc, char* argv[], erb::ErbConstants& constants, Settings& settings,
+                      std::string& problem);
+
+// The message of a -s or -d whose argument does not have the switch's form.
+std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants);
+
+// The float that text is, when text is one number word and nothing else, no white space either.
 bool numberIn(std::string_view text, float& value);
 
 // The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as

@@ -13,6 +13,8 @@
 
 #include "ending.h"
 #include "reader.h"
+#include "scale.h"
+#include "shortest.h"
 #include "signals.h"
 #include "writer.h"
 
@@ -28,16 +30,6 @@ constexpr std::size_t largeBlock = std::size_t{64} * 1024;
 // The most words of standard input converted at a time.
 constexpr std::size_t batchWords = 128;
 
-// Whether values, those of typed, are on the scale: typed not below the kind's lowest value and
-// the four values finite.
-bool inScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
-             const erb::ErbValues& values)
-{
-    return typed >= erb::lowestOf(kind, constants) && std::isfinite(values.freqHz)
-           && std::isfinite(values.p) && std::isfinite(values.ERBwidth)
-           && std::isfinite(values.ErbNo);
-}
-
 struct Table {
     console::Output out;
     Format format;
@@ -45,7 +37,7 @@ struct Table {
 };
 
 // Writes the row of v, frequency being the shortest digits of its frequency when they are known.
-bool putRow(Table& t, const erb::ErbValues& v, Decimal frequency = {})
+bool putRow(Table& t, const erb::ErbValues& v, numbers::Decimal frequency = {})
 {
     static_assert(rowMax <= console::lineRoom); // so there is no room only once a write failed
     char* const room = console::roomFor(t.out, rowMax);
@@ -53,12 +45,13 @@ bool putRow(Table& t, const erb::ErbValues& v, Decimal frequency = {})
 }
 
 // The shortest digits of the frequency of v, typed as r, when r's digits are known to be them.
-Decimal typedFrequency(erb::Kind kind, const console::ReadResult& r, const erb::ErbValues& v)
+numbers::Decimal typedFrequency(erb::Kind kind, const console::ReadResult& r,
+                                const erb::ErbValues& v)
 {
-    return kind == erb::Kind::frequency && shortestAsTyped(r.digits, r.decimals)
+    return kind == erb::Kind::frequency && numbers::shortestAsTyped(r.digits, r.decimals)
                    && v.freqHz == r.value
-               ? Decimal{r.digits, -r.decimals}
-               : Decimal{};
+               ? numbers::Decimal{r.digits, -r.decimals}
+               : numbers::Decimal{};
 }
 
 // Writes what is held back; how the run went, done if it went well.
@@ -91,26 +84,12 @@ struct Pending {
     unsigned char input[largeBlock + console::lookAhead]; // the block standard input is read into
 };
 
-std::size_t convertAll(erb::Kind kind, std::span<const float> typed,
-                       std::span<erb::ErbValues> values, const erb::ErbConstants& k)
-{
-    switch (kind) {
-    case erb::Kind::frequency:
-        return erb::fromFrequencies(typed, values, k);
-    case erb::Kind::erbNumber:
-        return erb::fromErbNumbers(typed, values, k);
-    case erb::Kind::erbWidth:
-        break;
-    }
-    return erb::fromErbWidths(typed, values, k);
-}
-
 // Writes the rows of the pending words, and the messages of those refused, in their order; false
 // when a write failed.
 bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p, bool& refused)
 {
-    convertAll(s.kind, std::span<const float>(p.typed, p.numbers),
-               std::span<erb::ErbValues>(p.values, p.numbers), k);
+    erb::fromValues(s.kind, std::span<const float>(p.typed, p.numbers),
+                    std::span<erb::ErbValues>(p.values, p.numbers), k);
     std::size_t number = 0;
     for (std::size_t i = 0; i < p.count; ++i) {
         const console::ReadResult& r = p.words[i];
@@ -118,7 +97,10 @@ bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p,
         std::string_view why = "not a number";
         if (r.status == console::ReadStatus::number) {
             v = &p.values[number];
-            why = inScale(s.kind, p.typed[number], k, *v) ? "" : "out of range";
+            why = erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k)
+                          == erb::Status::ok
+                      ? ""
+                      : "out of range";
             ++number;
         }
         refused = refused || !why.empty();
@@ -149,7 +131,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         if (!answer(s, t, k, p, refused)) {
             return finish(t, Outcome::writeFailed);
         }
-        return finish(t, done == Outcome::written && refused ? Outcome::someRefused : done);
+        return finish(t, done == Outcome::finished && refused ? Outcome::someRefused : done);
     };
     for (;;) {
         if (console::caughtSignal() != 0) {
@@ -162,7 +144,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         }
         switch (r.status) {
         case console::ReadStatus::end:
-            return ending(Outcome::written);
+            return ending(Outcome::finished);
         case console::ReadStatus::interrupted:
             return ending(Outcome::readFailed);
         case console::ReadStatus::failed: {
@@ -176,7 +158,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
         case console::ReadStatus::number:
             ++p.count;
             if (r.status == console::ReadStatus::number) {
-                p.typed[p.numbers++] = r.value == 0.0F ? 0.0F : r.value; // -0 is 0
+                p.typed[p.numbers++] = r.value;
             }
             if ((p.count == batchWords || t.out.direct || !console::buffered(in))
                 && !answer(s, t, k, p, refused)) {
@@ -195,9 +177,10 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
         const std::string_view text = argv[i];
         float typed = 0.0F;
         erb::ErbValues v{};
-        const std::string_view why = !numberIn(text, typed)          ? "not a number"
-                                     : !onScale(s.kind, typed, k, v) ? "out of range"
-                                                                     : "";
+        const std::string_view why = !numberIn(text, typed) ? "not a number"
+                                     : erb::onScale(s.kind, typed, v, k) != erb::Status::ok
+                                         ? "out of range"
+                                         : "";
         refused = refused || !why.empty();
         // The word as given, cut as any word shown.
         const std::string_view shown = text.substr(0, console::shownWordBytes);
@@ -211,7 +194,7 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
             break;
         }
     }
-    return finish(t, refused ? Outcome::someRefused : Outcome::written);
+    return finish(t, refused ? Outcome::someRefused : Outcome::finished);
 }
 
 Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, std::size_t count)
@@ -229,73 +212,10 @@ Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, 
             }
         }
     }
-    return finish(t, Outcome::written);
+    return finish(t, Outcome::finished);
 }
 
 } // namespace
-
-bool onScale(erb::Kind kind, float typed, const erb::ErbConstants& constants,
-             erb::ErbValues& values)
-{
-    typed = typed == 0.0F ? 0.0F : typed; // -0 is 0
-    values = erb::fromValue(kind, typed, constants);
-    return inScale(kind, typed, constants, values);
-}
-
-std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
-{
-    const std::string lowest = shortestText(erb::lowestOf(kind, constants));
-    return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
-                   : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
-}
-
-void spacingRows(const Settings& settings, std::size_t count, std::size_t first,
-                 std::span<erb::ErbValues> rows, const erb::ErbConstants& constants)
-{
-    const Spacing& d = settings.spacing;
-    if (d.byCount) {
-        erb::spaceByCountFrom(settings.kind, d.low, d.high, count, first, rows, constants);
-    } else {
-        erb::spaceByStepFrom(settings.kind, d.low, d.high, d.step, first, rows, constants);
-    }
-}
-
-std::string checkSpacing(const Settings& s, const erb::ErbConstants& constants, std::size_t& rows)
-{
-    const Spacing& d = s.spacing;
-    const std::string name = d.byCount ? "-s" : "-d";
-    std::string tooMany = name + " makes at most " + std::to_string(erb::maxSpacedRows) + " rows";
-    if (!d.byCount && std::isinf(d.step)) {
-        return name + ": STEP is beyond the scale";
-    }
-    erb::SpacingStatus status = erb::SpacingStatus::ok;
-    if (d.byCount) {
-        if (d.count > erb::maxSpacedRows) {
-            return tooMany;
-        }
-        status = erb::spaceByCountFrom(s.kind, d.low, d.high, d.count, 0, {}, constants);
-        rows = d.count;
-    } else {
-        status = erb::stepRows(s.kind, d.low, d.high, d.step, rows, constants);
-    }
-    switch (status) {
-    case erb::SpacingStatus::ok:
-        return {};
-    case erb::SpacingStatus::tooManyRows:
-        return tooMany;
-    case erb::SpacingStatus::beyondScale: {
-        erb::ErbValues v{};
-        const bool low = !onScale(s.kind, d.low, constants, v);
-        const bool high = !onScale(s.kind, d.high, constants, v);
-        return name
-               + (low && high ? ": LOW and HIGH are beyond the scale"
-                  : low       ? ": LOW is beyond the scale"
-                              : ": HIGH is beyond the scale");
-    }
-    default:
-        return spacingWants(d.byCount, s.kind, constants);
-    }
-}
 
 Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::size_t rows,
                    int argc, const char* const argv[])
@@ -326,7 +246,7 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
         console::report(STDERR_FILENO, "erbtable: out of memory\n");
         return finish(t, Outcome::outOfMemory);
     }
-    return finish(t, Outcome::written);
+    return finish(t, Outcome::finished);
 }
 
 } // namespace erbtable

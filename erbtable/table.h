@@ -22,7 +22,7 @@ struct Format {
 };
 
 // The most decimals a number is written with.
-constexpr int maxDigits = console::maxFixedDecimals;
+constexpr int maxDigits = numbers::maxFixedDecimals;
 
 // The longest row formatRow makes: four numbers of at most 52 characters (-3.4e38 with nine
 // decimals; a shortest one has at most 22, -0.000123456789 or -1234567900000000 among them),
@@ -32,23 +32,6 @@ constexpr std::size_t rowMax = 4 * 53 + 2;
 // The header line: frequency_hz, p, erb_width_hz and erb_number.
 std::string_view headerOf(const Format& format);
 
-// Writes at (with room up to end, at least shortestRoom bytes) the shortest text that reads back
-// to value: the digits of std::to_chars's shortest scientific form (shortest.h), in fixed notation
-// when 1e-4 <= |value| < 1e16 (zeros where the digits end before the point, no trailing point), as
-// that scientific form otherwise (1e-05, 3.4028235e+38), and inf, -inf or nan. Returns the end.
-char* putShortest(char* at, char* end, float value);
-
-// The same for a value (finite, not 0) whose shortest digits are known: digits.digits times
-// 10^digits.exponent, perhaps with zeros at the end.
-char* putShortest(char* at, float value, Decimal digits);
-
-// The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
-constexpr std::size_t shortestMax = 24;
-constexpr std::size_t shortestRoom = 32;
-
-// value as putShortest writes it.
-std::string shortestText(float value);
-
 // The row of a word refused with -k: its four fields empty.
 std::string_view emptyRowOf(const Format& format);
 
@@ -56,7 +39,7 @@ std::string_view emptyRowOf(const Format& format);
 // freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end. frequency,
 // when its digits are not 0, are the shortest digits of freqHz, known from the number typed.
 std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format,
-                      Decimal frequency = {});
+                      numbers::Decimal frequency = {});
 
 } // namespace erbtable
 

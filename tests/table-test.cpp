@@ -133,7 +133,6 @@ TEST(Spacing, fieldsAreReadStrictly)
         }
         EXPECT_EQ(s.byCount, c.byCount) << c.text;
         EXPECT_EQ(s.low, c.low) << c.text;
-        EXPECT_FALSE(s.low == 0.0F && std::signbit(s.low)) << c.text; // -0 is read as 0
         EXPECT_EQ(s.high, c.high) << c.text;
         if (c.byCount) {
             EXPECT_EQ(s.count, c.count) << c.text;
@@ -150,7 +149,7 @@ TEST(ValueWord, isOneNumberAndNothingElse)
         bool read;
         float value;
     } cases[] = {
-        {"1000", true, 1000.0F}, {"-0", true, 0.0F},   {"1e-45", true, 0x1p-149F},
+        {"1000", true, 1000.0F}, {"-0", true, -0.0F},  {"1e-45", true, 0x1p-149F},
         {"-5", true, -5.0F},     {"1 2", false, 0.0F}, {"", false, 0.0F},
         {"1000Hz", false, 0.0F}, {"1e", false, 0.0F},  {"nan", false, 0.0F},
     };
@@ -159,7 +158,8 @@ TEST(ValueWord, isOneNumberAndNothingElse)
         ASSERT_EQ(erbtable::numberIn(c.text, value), c.read) << c.text;
         if (c.read) {
             EXPECT_EQ(value, c.value) << c.text;
-            EXPECT_FALSE(std::signbit(value) && value == 0.0F) << c.text;
+            EXPECT_EQ(std::signbit(value), c.text[0] == '-')
+                << c.text; // -0 stays: the scale's rule reads it as 0
         }
     }
 }

@@ -1,5 +1,5 @@
-// The page's module: the conversions, bandcalc's result line, erbtable's rows and its reading of
-// words, compiled to WebAssembly from the programs' own files and called by the page's script.
+// The page's module: the conversions, bandcalc's result line, erbtable's rows, spacing and reading
+// of words, compiled to WebAssembly from the programs' own files and called by the page's script.
 // Every number is read and written here; the script only places the texts and draws.
 //
 // A call that makes text returns it as "ok\n..." or "error\n<message>", valid until the next
@@ -17,9 +17,10 @@
 #include "bandcalc/erb.h"
 #include "format.h"
 #include "reader.h"
-#include "rows.h"
+#include "scale.h"
+#include "shortest.h"
 #include "table.h"
-#include "writer.h"
+#include "words.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ std::vector<erb::ErbValues> rows; // the last spacing or curve
 // The most channels the page's spacing makes: a table and a drawing of them stay usable.
 constexpr std::size_t maxChannels = 10000;
 
+// The kind of the page's field, numbered as erb::Kind: 0 frequency, 1 ERB number, 2 ERB width.
 erb::Kind kindOf(int kind)
 {
-    return kind == 1   ? erb::Kind::erbNumber
-           : kind == 2 ? erb::Kind::erbWidth
-                       : erb::Kind::frequency;
+    return kind == 1 || kind == 2 ? static_cast<erb::Kind>(kind) : erb::Kind::frequency;
 }
 
 // erbtable's message for a word refused, without its "erbtable: line L: " start.
@@ -68,8 +68,8 @@ extern "C" {
 // "ok\n" and c1, c2 and c3 as erbtable writes numbers, tab-separated.
 const char* web_constants()
 {
-    text = "ok\n" + erbtable::shortestText(constants.c1) + "\t"
-           + erbtable::shortestText(constants.c2) + "\t" + erbtable::shortestText(constants.c3);
+    text = "ok\n" + numbers::shortestText(constants.c1) + "\t" + numbers::shortestText(constants.c2)
+           + "\t" + numbers::shortestText(constants.c3);
     return text.c_str();
 }
 
@@ -86,7 +86,7 @@ const char* web_convert(int kind, const char* word)
         text = "error\n" + refusal("not a number", typed);
         return text.c_str();
     }
-    if (!erbtable::onScale(k, value, constants, last)) {
+    if (erb::onScale(k, value, last, constants) != erb::Status::ok) {
         text = "error\n" + refusal("out of range", typed);
         return text.c_str();
     }
@@ -170,13 +170,15 @@ double web_row_value(int i, int which)
 void web_sample(int kind, std::uint32_t first, std::uint32_t step, std::uint32_t count,
                 std::uint32_t* out)
 {
+    std::vector<float> typed(count);
     std::uint32_t bits = first;
-    for (std::uint32_t i = 0; i < count; ++i, bits += step) {
-        float typed = 0.0F;
-        std::memcpy(&typed, &bits, sizeof typed);
-        const erb::ErbValues v = erb::fromValue(kindOf(kind), typed, constants);
-        std::memcpy(out + std::size_t{5} * i, &v, sizeof v);
+    for (float& t : typed) {
+        std::memcpy(&t, &bits, sizeof t);
+        bits += step;
     }
+    std::vector<erb::ErbValues> values(count);
+    erb::fromValues(kindOf(kind), typed, values, constants);
+    std::memcpy(out, values.data(), values.size() * sizeof(erb::ErbValues));
 }
 
 } // extern "C"

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     erb::ErbValues values{};
     const calculator::Outcome outcome = dialogues[mode](values, erb::makeErbConstants(), io);
     FUZZ_CHECK(outcome == calculator::Outcome::finished
-               || outcome == calculator::Outcome::finishedAfterBadInput);
+               || outcome == calculator::Outcome::someRefused);
 
     const std::string results = contentsOf(out);
     std::string_view lines = results;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     FUZZ_CHECK(resultLines + wordMessages <= promptCount);
-    FUZZ_CHECK((wordMessages > 0) == (outcome == calculator::Outcome::finishedAfterBadInput));
+    FUZZ_CHECK((wordMessages > 0) == (outcome == calculator::Outcome::someRefused));
     ::close(in);
     ::close(out);
     ::close(err);

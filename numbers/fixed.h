@@ -11,7 +11,7 @@
 
 #include "digits.h"
 
-namespace console {
+namespace numbers {
 
 // The most decimals putFixed writes exactly by its fast path.
 constexpr int maxFixedDecimals = 9;
@@ -106,6 +106,6 @@ template <int decimals> char* putFixed(char* at, char* end, float value)
 // The same with the count of decimals chosen at run time, from 0 to maxFixedDecimals.
 char* putFixed(char* at, char* end, float value, int decimals);
 
-} // namespace console
+} // namespace numbers
 
 #endif

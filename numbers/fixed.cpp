@@ -8,7 +8,7 @@
 #include <utility>
 #include <version>
 
-namespace console {
+namespace numbers {
 namespace {
 
 template <int... d>
@@ -37,4 +37,4 @@ char* putFixed(char* at, char* end, float value, int decimals)
                   std::make_integer_sequence<int, maxFixedDecimals + 1>());
 }
 
-} // namespace console
+} // namespace numbers

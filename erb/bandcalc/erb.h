@@ -4,6 +4,7 @@
 #ifndef BANDCALC_ERB_H
 #define BANDCALC_ERB_H
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 
@@ -25,7 +26,7 @@ BANDCALC_ERB_API ErbConstants makeErbConstants();
 // defaults: other constants of the same formulas. Nothing is checked.
 BANDCALC_ERB_API ErbConstants makeErbConstants(float c1, float c2);
 
-// The version of the library loaded, as "1.1.0".
+// The version of the library loaded, as "1.2.0".
 BANDCALC_ERB_API const char* version();
 
 // Every step below computes in double precision from the stored single-precision fields and rounds
@@ -55,11 +56,12 @@ BANDCALC_ERB_API std::size_t fromErbWidths(std::span<const float> ERBwidth,
                                            std::span<ErbValues> values,
                                            const ErbConstants& constants);
 
-// ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
+// The kind of a value typed: which field of ErbValues it is. Numbered as the C interface's
+// BANDCALC_ERB_FREQUENCY, _NUMBER and _WIDTH.
 enum class Kind {
-    frequency, // Hz, from 0
-    erbNumber, // from 0
-    erbWidth,  // Hz, from c1
+    frequency = 0, // Hz, from 0
+    erbNumber = 1, // from 0
+    erbWidth = 2,  // Hz, from c1
 };
 
 // The lowest value of kind on the scale: 0 for a frequency and an ERB number, c1 for an ERB width.
@@ -70,17 +72,44 @@ BANDCALC_ERB_API float lowestOf(Kind kind, const ErbConstants& constants);
 // values.
 BANDCALC_ERB_API ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants);
 
-enum class SpacingStatus {
-    ok,
-    belowScale,   // an end is below the kind's lower limit, or not a number
-    beyondScale,  // an end's values are not all finite
-    notAscending, // low is not below high
-    badCount,     // a count below 2, or above maxSpacedRows
-    badStep,      // a step not above 0 or not finite
-    tooManyRows,  // the steps would give more than maxSpacedRows rows
-    tooFewRows,   // the rows given have room for fewer than the spacing makes
-    pastLastRow,  // the rows asked for go on past the spacing's last
+// The array conversion of kind: fromFrequencies, fromErbNumbers or fromErbWidths.
+BANDCALC_ERB_API std::size_t fromValues(Kind kind, std::span<const float> typed,
+                                        std::span<ErbValues> values, const ErbConstants& constants);
+
+// What the checked calls return, numbered as the C interface's BANDCALC_ERB_ statuses (which has
+// two more of its own: a kind not known, a null pointer).
+enum class Status {
+    ok = 0,
+    belowScale = 1,   // a value is below its kind's lower limit, or not a number
+    beyondScale = 2,  // a value's results are not all finite
+    notAscending = 3, // low is not below high
+    badCount = 4,     // a count below 2, or above maxSpacedRows
+    badStep = 5,      // a step not above 0 or not finite
+    tooManyRows = 6,  // the steps would give more than maxSpacedRows rows
+    tooFewRows = 7,   // the rows given have room for fewer than the spacing makes
+    pastLastRow = 10, // the rows asked for go on past the spacing's last
 };
+using SpacingStatus = Status; // the name of release 1.1
+
+// Whether the four values of a conversion (freqHz, ErbNo, ERBwidth and p) are finite.
+inline bool allFinite(const ErbValues& v)
+{
+    return std::isfinite(v.freqHz) && std::isfinite(v.p) && std::isfinite(v.ERBwidth)
+           && std::isfinite(v.ErbNo);
+}
+
+// The scale's rule, for a value typed: converts typed, of kind (-0 taken as 0), into values and
+// returns ok when it is on the scale; belowScale when typed is below lowestOf(kind) or not a
+// number, beyondScale when any of the four values is not finite. values is written in every case.
+BANDCALC_ERB_API Status onScale(Kind kind, float typed, ErbValues& values,
+                                const ErbConstants& constants);
+
+// The same rule for values that fromValue or fromValues already made of typed: checks them, and
+// for a typed -0 makes them those of 0, as onScale would.
+BANDCALC_ERB_API Status onScaleConverted(Kind kind, float typed, ErbValues& values,
+                                         const ErbConstants& constants);
+
+// ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
 
 // The most rows one spacing makes.
 constexpr std::size_t maxSpacedRows = 10'000'000;
@@ -90,33 +119,32 @@ constexpr std::size_t maxSpacedRows = 10'000'000;
 // e_i = e_low + (e_high - e_low) * i / (count - 1), worked out in double from the stored ERB
 // numbers e_low and e_high of the first and last rows and rounded to float when stored. A low end
 // of -0 is 0. rows is left as it was unless the result is ok.
-BANDCALC_ERB_API SpacingStatus spaceByCount(Kind kind, float low, float high,
-                                            std::span<ErbValues> rows,
-                                            const ErbConstants& constants);
+BANDCALC_ERB_API Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
+                                     const ErbConstants& constants);
 
 // Rows first to first + rows.size() - 1 of the spacing by count that spaceByCount makes with
 // count rows, the same to the bit, into rows: so that a long spacing can be made and written a
 // part at a time. rows is left as it was unless the result is ok.
-BANDCALC_ERB_API SpacingStatus spaceByCountFrom(Kind kind, float low, float high, std::size_t count,
-                                                std::size_t first, std::span<ErbValues> rows,
-                                                const ErbConstants& constants);
+BANDCALC_ERB_API Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count,
+                                         std::size_t first, std::span<ErbValues> rows,
+                                         const ErbConstants& constants);
 
 // By step: rows from low upward in steps of step ERB numbers: the first row is the kind's
 // conversion of low, row i is fromErbNumber of e_i = e_low + i * step (double, rounded to float
 // when stored) for as long as e_i does not pass e_high, the ERB number of high. stepRows tells how
 // many rows that is; spaceByStep fills them into rows (which must have room for them) and sets
 // count. rows is left as it was unless the result is ok.
-BANDCALC_ERB_API SpacingStatus stepRows(Kind kind, float low, float high, float step,
-                                        std::size_t& count, const ErbConstants& constants);
-BANDCALC_ERB_API SpacingStatus spaceByStep(Kind kind, float low, float high, float step,
-                                           std::span<ErbValues> rows, std::size_t& count,
-                                           const ErbConstants& constants);
+BANDCALC_ERB_API Status stepRows(Kind kind, float low, float high, float step, std::size_t& count,
+                                 const ErbConstants& constants);
+BANDCALC_ERB_API Status spaceByStep(Kind kind, float low, float high, float step,
+                                    std::span<ErbValues> rows, std::size_t& count,
+                                    const ErbConstants& constants);
 
 // Rows first to first + rows.size() - 1 of the spacing by step that spaceByStep makes, the same to
 // the bit, into rows. rows is left as it was unless the result is ok.
-BANDCALC_ERB_API SpacingStatus spaceByStepFrom(Kind kind, float low, float high, float step,
-                                               std::size_t first, std::span<ErbValues> rows,
-                                               const ErbConstants& constants);
+BANDCALC_ERB_API Status spaceByStepFrom(Kind kind, float low, float high, float step,
+                                        std::size_t first, std::span<ErbValues> rows,
+                                        const ErbConstants& constants);
 
 } // namespace erb
 

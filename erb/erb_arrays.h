@@ -13,6 +13,11 @@ namespace erb::arrays {
 // The path the array conversions take on this machine: "avx2" or "scalar".
 const char* path();
 
+// Makes the array conversions take the vector path from now on, at any length, instead of once the
+// run's arrays have come to enough values to pay for opening it: for the checks and timings of
+// that path.
+void useVectorsAtOnce();
+
 #ifdef BANDCALC_ERB_AVX2
 // Whether this processor has AVX2 and the maths library its vector log10 and exp10. Asked once.
 bool haveAvx2();

@@ -3,7 +3,6 @@
 #include "bandcalc/erb_c.h"
 
 #include <cstddef>
-#include <span>
 
 #include "bandcalc/erb.h"
 
@@ -23,46 +22,27 @@ static_assert(offsetof(bandcalc_erb_values, p) == 16);
 
 namespace {
 
-int toC(erb::SpacingStatus status)
-{
-    switch (status) {
-    case erb::SpacingStatus::ok:
-        return BANDCALC_ERB_OK;
-    case erb::SpacingStatus::belowScale:
-        return BANDCALC_ERB_BELOW_SCALE;
-    case erb::SpacingStatus::beyondScale:
-        return BANDCALC_ERB_BEYOND_SCALE;
-    case erb::SpacingStatus::notAscending:
-        return BANDCALC_ERB_NOT_ASCENDING;
-    case erb::SpacingStatus::badCount:
-        return BANDCALC_ERB_BAD_COUNT;
-    case erb::SpacingStatus::badStep:
-        return BANDCALC_ERB_BAD_STEP;
-    case erb::SpacingStatus::tooManyRows:
-        return BANDCALC_ERB_TOO_MANY_ROWS;
-    case erb::SpacingStatus::tooFewRows:
-        return BANDCALC_ERB_TOO_FEW_ROWS;
-    case erb::SpacingStatus::pastLastRow:
-        return BANDCALC_ERB_PAST_LAST_ROW;
-    }
-    return BANDCALC_ERB_BAD_KIND;
-}
+static_assert(static_cast<int>(erb::Status::belowScale) == BANDCALC_ERB_BELOW_SCALE
+              && static_cast<int>(erb::Status::beyondScale) == BANDCALC_ERB_BEYOND_SCALE
+              && static_cast<int>(erb::Status::notAscending) == BANDCALC_ERB_NOT_ASCENDING
+              && static_cast<int>(erb::Status::badCount) == BANDCALC_ERB_BAD_COUNT
+              && static_cast<int>(erb::Status::badStep) == BANDCALC_ERB_BAD_STEP
+              && static_cast<int>(erb::Status::tooManyRows) == BANDCALC_ERB_TOO_MANY_ROWS
+              && static_cast<int>(erb::Status::tooFewRows) == BANDCALC_ERB_TOO_FEW_ROWS
+              && static_cast<int>(erb::Status::pastLastRow) == BANDCALC_ERB_PAST_LAST_ROW);
+static_assert(static_cast<int>(erb::Kind::frequency) == BANDCALC_ERB_FREQUENCY
+              && static_cast<int>(erb::Kind::erbNumber) == BANDCALC_ERB_NUMBER
+              && static_cast<int>(erb::Kind::erbWidth) == BANDCALC_ERB_WIDTH);
+
+int toC(erb::Status status) { return static_cast<int>(status); }
 
 bool kindOf(int kind, erb::Kind& to)
 {
-    switch (kind) {
-    case BANDCALC_ERB_FREQUENCY:
-        to = erb::Kind::frequency;
-        return true;
-    case BANDCALC_ERB_NUMBER:
-        to = erb::Kind::erbNumber;
-        return true;
-    case BANDCALC_ERB_WIDTH:
-        to = erb::Kind::erbWidth;
-        return true;
-    default:
+    if (kind < BANDCALC_ERB_FREQUENCY || kind > BANDCALC_ERB_WIDTH) {
         return false;
     }
+    to = static_cast<erb::Kind>(kind);
+    return true;
 }
 
 // BANDCALC_ERB_OK with the kind asked for in k, or the status that refuses the call: a kind not
@@ -83,22 +63,6 @@ int convertOne(void (*convert)(erb::ErbValues&, const erb::ErbConstants&),
         return BANDCALC_ERB_NULL_POINTER;
     }
     convert(*values, *constants);
-    return BANDCALC_ERB_OK;
-}
-
-// A conversion of n values, with the pointers checked when there are any.
-int convertArray(std::size_t (*convert)(std::span<const float>, std::span<erb::ErbValues>,
-                                        const erb::ErbConstants&),
-                 const float* typed, bandcalc_erb_values* values, size_t n,
-                 const bandcalc_erb_constants* constants)
-{
-    if (n == 0) {
-        return BANDCALC_ERB_OK;
-    }
-    if (typed == nullptr || values == nullptr || constants == nullptr) {
-        return BANDCALC_ERB_NULL_POINTER;
-    }
-    convert({typed, n}, {values, n}, *constants);
     return BANDCALC_ERB_OK;
 }
 
@@ -144,22 +108,42 @@ int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
     return status;
 }
 
+int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_values* values,
+                          const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    const int status = checked(kind, values != nullptr && constants != nullptr, k);
+    return status != BANDCALC_ERB_OK ? status : toC(erb::onScale(k, typed, *values, *constants));
+}
+
+int bandcalc_erb_from_values(int kind, const float* typed, bandcalc_erb_values* values, size_t n,
+                             const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    const int status =
+        checked(kind, n == 0 || (typed != nullptr && values != nullptr && constants != nullptr), k);
+    if (status == BANDCALC_ERB_OK && n > 0) {
+        erb::fromValues(k, {typed, n}, {values, n}, *constants);
+    }
+    return status;
+}
+
 int bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values, size_t n,
                                   const bandcalc_erb_constants* constants)
 {
-    return convertArray(erb::fromFrequencies, freqHz, values, n, constants);
+    return bandcalc_erb_from_values(BANDCALC_ERB_FREQUENCY, freqHz, values, n, constants);
 }
 
 int bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values, size_t n,
                                   const bandcalc_erb_constants* constants)
 {
-    return convertArray(erb::fromErbNumbers, ErbNo, values, n, constants);
+    return bandcalc_erb_from_values(BANDCALC_ERB_NUMBER, ErbNo, values, n, constants);
 }
 
 int bandcalc_erb_from_erb_widths(const float* ERBwidth, bandcalc_erb_values* values, size_t n,
                                  const bandcalc_erb_constants* constants)
 {
-    return convertArray(erb::fromErbWidths, ERBwidth, values, n, constants);
+    return bandcalc_erb_from_values(BANDCALC_ERB_WIDTH, ERBwidth, values, n, constants);
 }
 
 int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,

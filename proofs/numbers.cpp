@@ -1,7 +1,7 @@
 // Checks the number formatters on every float: for each of the 2^32 bit patterns (or every Nth,
-// with --every N), the text of erbtable::putShortest against the rule applied to std::to_chars's
+// with --every N), the text of numbers::putShortest against the rule applied to std::to_chars's
 // shortest scientific form, written out here on its own; with --fixed D, the text of
-// console::putFixed with D decimals (bandcalc's result line, erbtable -p D) against printf's
+// numbers::putFixed with D decimals (bandcalc's result line, erbtable -p D) against printf's
 // "%.Df"; with --line, bandcalc's result line with the float for each of its four values against
 // printf's. Prints the count checked, the differences (the first few shown) and the time; exits 1
 // on any difference.
@@ -10,8 +10,8 @@
 // ones against the text of putShortest, with the check that the reader gave those digits where
 // it gave any (all but those read across the end of a block).
 //
-//   bench-shortest [--fixed D | --line] [--every N]
-//   bench-shortest --typed
+//   prove-numbers [--fixed D | --line] [--every N]
+//   prove-numbers --typed
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -111,14 +111,14 @@ std::uint64_t checkTyped(int decimals, std::uint32_t from, std::uint32_t to,
         const console::ReadResult r = console::readNumber(in);
         char want[64];
         char got[64];
-        const char* wantEnd = erbtable::putShortest(want, want + sizeof want, r.value);
+        const char* wantEnd = numbers::putShortest(want, want + sizeof want, r.value);
         // the reader gives the digits typed, or none for a number read by the general scan
         // (across the end of a block); the digits typed are the shortest in either case
         known += r.digits != 0 ? 1 : 0;
         const bool given = r.digits == 0 || (r.digits == m && r.decimals == decimals);
         const char* gotEnd = got;
-        if (given && erbtable::shortestAsTyped(m, decimals)) {
-            gotEnd = erbtable::putShortest(got, r.value, {m, -decimals});
+        if (given && numbers::shortestAsTyped(m, decimals)) {
+            gotEnd = numbers::putShortest(got, r.value, {m, -decimals});
         }
         const std::string_view g(got, static_cast<std::size_t>(gotEnd - got));
         const std::string_view w(want, static_cast<std::size_t>(wantEnd - want));
@@ -195,13 +195,13 @@ int main(int argc, char* argv[])
             every = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (word == "--fixed") {
             decimals = std::atoi(argv[i + 1]);
-            usage = usage || decimals < 0 || decimals > console::maxFixedDecimals;
+            usage = usage || decimals < 0 || decimals > numbers::maxFixedDecimals;
         } else {
             usage = true;
         }
     }
     if (usage || every == 0) {
-        std::fputs("usage: bench-shortest [--fixed D | --line] [--every N] | --typed\n", stderr);
+        std::fputs("usage: prove-numbers [--fixed D | --line] [--every N] | --typed\n", stderr);
         return 2;
     }
     // The text of value by the formatter checked, and by its reference.
@@ -212,9 +212,9 @@ int main(int argc, char* argv[])
                                               "ERB width");
         }
         if (decimals == shortest) {
-            return erbtable::putShortest(text, text + calculator::resultLineMax, value);
+            return numbers::putShortest(text, text + calculator::resultLineMax, value);
         }
-        return console::putFixed(text, text + calculator::resultLineMax, value, decimals);
+        return numbers::putFixed(text, text + calculator::resultLineMax, value, decimals);
     };
     const auto want = [&](float value) {
         return decimals == line       ? lineByPrintf(value)
@@ -223,8 +223,8 @@ int main(int argc, char* argv[])
     };
     std::mutex shown;
     const auto share = [&](unsigned t, unsigned threads) {
-        bench::Count mine;
-        for (std::uint64_t i = t * every; i < bench::floatPatterns; i += threads * every) {
+        proofs::Count mine;
+        for (std::uint64_t i = t * every; i < proofs::floatPatterns; i += threads * every) {
             const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
             char text[calculator::resultLineMax];
             const std::string_view have(text, static_cast<std::size_t>(got(value, text) - text));
@@ -239,5 +239,5 @@ int main(int argc, char* argv[])
         }
         return mine;
     };
-    return bench::checkEveryFloat("", every, share) == 0 ? 0 : 1;
+    return proofs::checkEveryFloat("", every, share) == 0 ? 0 : 1;
 }

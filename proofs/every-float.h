@@ -1,7 +1,7 @@
-// The checks of the bench tools over every float: the 2^32 bit patterns, or every Nth of them,
+// The proofs over every float: the 2^32 bit patterns, or every Nth of them,
 // shared out among the processor's threads, with one line of result.
-#ifndef BANDCALC_BENCH_EVERY_FLOAT_H
-#define BANDCALC_BENCH_EVERY_FLOAT_H
+#ifndef BANDCALC_PROOFS_EVERY_FLOAT_H
+#define BANDCALC_PROOFS_EVERY_FLOAT_H
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace bench {
+namespace proofs {
 
 constexpr std::uint64_t floatPatterns = std::uint64_t{1} << 32;
 
@@ -50,6 +50,6 @@ std::uint64_t checkEveryFloat(const char* what, std::uint64_t every, Share share
     return differences.load();
 }
 
-} // namespace bench
+} // namespace proofs
 
 #endif

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace console {
+namespace numbers {
 
 // The four decimal digits of each of a, b < 10^4, leading zeros included, as the values 0 to 9 of
 // the bytes of a word, the first digit in the lowest byte: a's in the low four bytes, b's in the
@@ -96,6 +96,6 @@ inline void putPair(char* at, std::uint64_t x) { std::memcpy(at, digitPairs + 2 
     return at + 8 - zeros;
 }
 
-} // namespace console
+} // namespace numbers
 
 #endif

@@ -42,7 +42,7 @@ enum {
 /* The most rows one spacing makes. */
 #define BANDCALC_ERB_MAX_ROWS 10000000
 
-/* The version of the library loaded, as "1.1.0" (BANDCALC_ERB_VERSION_STRING is that of the
+/* The version of the library loaded, as "1.2.0" (BANDCALC_ERB_VERSION_STRING is that of the
  * headers). */
 BANDCALC_ERB_API const char* bandcalc_erb_version(void);
 
@@ -66,6 +66,21 @@ BANDCALC_ERB_API int bandcalc_erb_from_erb_width(bandcalc_erb_values* values,
  * returns BANDCALC_ERB_OK, BANDCALC_ERB_BAD_KIND or BANDCALC_ERB_NULL_POINTER. */
 BANDCALC_ERB_API int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
                                              const bandcalc_erb_constants* constants);
+
+/* The scale's rule (since 1.2): converts typed, of kind (-0 taken as 0), into *values and returns
+ * BANDCALC_ERB_OK when it is on the scale; BANDCALC_ERB_BELOW_SCALE when typed is below the kind's
+ * lowest value (0, or c1 for a width) or not a number, BANDCALC_ERB_BEYOND_SCALE when any of the
+ * four values is not finite; *values is written in each of these cases. BANDCALC_ERB_BAD_KIND
+ * and BANDCALC_ERB_NULL_POINTER touch nothing. */
+BANDCALC_ERB_API int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_values* values,
+                                           const bandcalc_erb_constants* constants);
+
+/* The array conversion of kind (since 1.2): values[i] from typed[i], i below n, as the three
+ * below. Returns BANDCALC_ERB_OK (for n = 0 whatever the pointers), BANDCALC_ERB_BAD_KIND or
+ * BANDCALC_ERB_NULL_POINTER. */
+BANDCALC_ERB_API int bandcalc_erb_from_values(int kind, const float* typed,
+                                              bandcalc_erb_values* values, size_t n,
+                                              const bandcalc_erb_constants* constants);
 
 /* The same over arrays of n values: values[i] from typed[i]. Return BANDCALC_ERB_OK (always for
  * n = 0, whatever the pointers), or BANDCALC_ERB_NULL_POINTER for a null pointer. */

@@ -1,0 +1,166 @@
+// ERB spacing: rows equally spaced in ERB number between two ends, by count or by step.
+#include <cmath>
+
+#include "bandcalc/erb.h"
+
+namespace erb {
+namespace {
+
+float toFloat(double x) { return static_cast<float>(x); }
+
+double wide(float x) { return static_cast<double>(x); }
+
+ErbValues rowAtNumber(double ErbNo, const ErbConstants& constants)
+{
+    ErbValues v{};
+    v.ErbNo = toFloat(ErbNo);
+    fromErbNumber(v, constants);
+    return v;
+}
+
+// The two ends of a spacing, checked.
+struct Ends {
+    Status status = Status::ok;
+    ErbValues low{};
+    ErbValues high{};
+};
+
+Ends endsOf(Kind kind, float low, float high, const ErbConstants& constants)
+{
+    Ends ends;
+    const Status lowStatus = onScale(kind, low, ends.low, constants);
+    const Status highStatus = onScale(kind, high, ends.high, constants);
+    if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
+        ends.status = Status::belowScale;
+    } else if (lowStatus != Status::ok || highStatus != Status::ok) {
+        ends.status = Status::beyondScale;
+    } else if (!(low < high)) {
+        ends.status = Status::notAscending;
+    }
+    return ends;
+}
+
+// The ERB number of row i of a spacing by step.
+double stepNumber(const Ends& ends, float step, std::size_t i)
+{
+    return wide(ends.low.ErbNo) + static_cast<double>(i) * wide(step);
+}
+
+// Checks the arguments of a spacing by step; sets its ends and count of rows when they are ok.
+Status steps(Kind kind, float low, float high, float step, const ErbConstants& constants,
+             Ends& ends, std::size_t& count)
+{
+    if (!(step > 0.0F) || !std::isfinite(step)) {
+        return Status::badStep;
+    }
+    ends = endsOf(kind, low, high, constants);
+    if (ends.status != Status::ok) {
+        return ends.status;
+    }
+    const double highest = wide(ends.high.ErbNo);
+    const double quotient = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
+    if (!(quotient < static_cast<double>(maxSpacedRows))) {
+        return Status::tooManyRows;
+    }
+    // The quotient may be one off the sum that decides; the sum is the rule.
+    auto n = static_cast<std::size_t>(quotient);
+    while (n > 0 && stepNumber(ends, step, n) > highest) {
+        --n;
+    }
+    while (stepNumber(ends, step, n + 1) <= highest) {
+        ++n;
+    }
+    if (n + 1 > maxSpacedRows) {
+        return Status::tooManyRows;
+    }
+    count = n + 1;
+    return Status::ok;
+}
+
+// Rows first to first + rows.size() - 1 of the spacing by step that starts at ends.low.
+void fillSteps(const Ends& ends, float step, std::size_t first, std::span<ErbValues> rows,
+               const ErbConstants& constants)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), constants);
+    }
+}
+
+} // namespace
+
+Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
+                    const ErbConstants& constants)
+{
+    return spaceByCountFrom(kind, low, high, rows.size(), 0, rows, constants);
+}
+
+Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
+                        std::span<ErbValues> rows, const ErbConstants& constants)
+{
+    if (count < 2 || count > maxSpacedRows) {
+        return Status::badCount;
+    }
+    const Ends ends = endsOf(kind, low, high, constants);
+    if (ends.status != Status::ok) {
+        return ends.status;
+    }
+    if (first > count || rows.size() > count - first) {
+        return Status::pastLastRow;
+    }
+    const double lowest = wide(ends.low.ErbNo);
+    const double span = wide(ends.high.ErbNo) - lowest;
+    const auto last = count - 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] =
+            row == 0 ? ends.low
+            : row == last
+                ? ends.high
+                : rowAtNumber(lowest + span * static_cast<double>(row) / static_cast<double>(last),
+                              constants);
+    }
+    return Status::ok;
+}
+
+Status stepRows(Kind kind, float low, float high, float step, std::size_t& count,
+                const ErbConstants& constants)
+{
+    Ends ends;
+    return steps(kind, low, high, step, constants, ends, count);
+}
+
+Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
+                   std::size_t& count, const ErbConstants& constants)
+{
+    Ends ends;
+    std::size_t n = 0;
+    const Status status = steps(kind, low, high, step, constants, ends, n);
+    if (status != Status::ok) {
+        return status;
+    }
+    if (rows.size() < n) {
+        return Status::tooFewRows;
+    }
+    fillSteps(ends, step, 0, rows.first(n), constants);
+    count = n;
+    return Status::ok;
+}
+
+Status spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
+                       std::span<ErbValues> rows, const ErbConstants& constants)
+{
+    Ends ends;
+    std::size_t count = 0;
+    const Status status = steps(kind, low, high, step, constants, ends, count);
+    if (status != Status::ok) {
+        return status;
+    }
+    if (first > count || rows.size() > count - first) {
+        return Status::pastLastRow;
+    }
+    fillSteps(ends, step, first, rows, constants);
+    return Status::ok;
+}
+
+} // namespace erb

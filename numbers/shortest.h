@@ -1,0 +1,51 @@
+// The shortest decimal digits that read back to a float, and the text erbtable writes of them.
+#ifndef BANDCALC_SHORTEST_H
+#define BANDCALC_SHORTEST_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace numbers {
+
+// A positive decimal: digits times 10^exponent, digits below 10^9.
+struct Decimal {
+    std::uint32_t digits = 0;
+    int exponent = 0;
+};
+
+// The fewest decimal digits that read back to |value| (which is finite and not 0), the nearest
+// such when several are as short: the digits of std::to_chars's shortest form, perhaps followed by
+// zeros (1000 may come as 1000 x 10^0, or 1 x 10^3), which the caller drops as it writes them.
+Decimal shortestDigits(float value);
+
+// Whether the value read from digits / 10^decimals, correctly rounded (as the reader gives the
+// digits of a plain number), has those digits for its shortest ones, perhaps followed by zeros:
+// when there are at most six of them and at most ten decimals, so that the value is a normal
+// float. Any two decimals of six digits read as two floats, so no shorter one, and none as short,
+// reads as the same value (prove-numbers --typed checks every such pair).
+constexpr bool shortestAsTyped(std::uint32_t digits, int decimals)
+{
+    return digits != 0 && digits < 1000000U && decimals >= 0 && decimals <= 10;
+}
+
+// Writes at (with room up to end, at least shortestRoom bytes) the shortest text that reads back
+// to value: the digits of std::to_chars's shortest scientific form (shortest.h), in fixed notation
+// when 1e-4 <= |value| < 1e16 (zeros where the digits end before the point, no trailing point), as
+// that scientific form otherwise (1e-05, 3.4028235e+38), and inf, -inf or nan. Returns the end.
+char* putShortest(char* at, char* end, float value);
+
+// The same for a value (finite, not 0) whose shortest digits are known: digits.digits times
+// 10^digits.exponent, perhaps with zeros at the end.
+char* putShortest(char* at, float value, Decimal digits);
+
+// The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
+constexpr std::size_t shortestMax = 24;
+constexpr std::size_t shortestRoom = 32;
+
+// value as putShortest writes it.
+std::string shortestText(float value);
+
+} // namespace numbers
+
+#endif
