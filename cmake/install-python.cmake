@@ -21,5 +21,6 @@ endif()
 file(MAKE_DIRECTORY "${BANDCALC_STAGING}")
 file(WRITE "${BANDCALC_STAGING}/_library.py"
      "# The conversions library this package loads first: the one installed with it.\nPATH = \"${library}\"\n")
+list(TRANSFORM BANDCALC_PYTHON_MODULES PREPEND "${BANDCALC_PACKAGE_SOURCE}/")
 file(INSTALL DESTINATION "${dir}/bandcalc" TYPE FILE
-     FILES "${BANDCALC_PACKAGE_SOURCE}/__init__.py" "${BANDCALC_STAGING}/_library.py")
+     FILES ${BANDCALC_PYTHON_MODULES} "${BANDCALC_STAGING}/_library.py")

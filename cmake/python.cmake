@@ -21,8 +21,12 @@ endif()
 
 set(BANDCALC_PYTHON_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/python)
 file(MAKE_DIRECTORY ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/python/bandcalc/__init__.py
-     ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/__init__.py SYMBOLIC)
+# The package's modules: __init__.py hands on the names of the others.
+set(BANDCALC_PYTHON_MODULES __init__.py _clib.py values.py spacing.py)
+foreach(module ${BANDCALC_PYTHON_MODULES})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/python/bandcalc/${module}
+       ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/${module} SYMBOLIC)
+endforeach()
 file(GENERATE OUTPUT ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/_library.py
      CONTENT "# The conversions library this package loads first: the build's.\nPATH = \"$<TARGET_FILE_DIR:erb_shared>/$<TARGET_SONAME_FILE_NAME:erb_shared>\"\n")
 
@@ -33,6 +37,7 @@ install(CODE "
   set(BANDCALC_PYTHON_DIR \"${BANDCALC_PYTHON_DIR}\")
   set(BANDCALC_PYTHON_VERSION \"${BANDCALC_PYTHON_VERSION}\")
   set(BANDCALC_PACKAGE_SOURCE \"${PROJECT_SOURCE_DIR}/python/bandcalc\")
+  set(BANDCALC_PYTHON_MODULES \"${BANDCALC_PYTHON_MODULES}\")
   set(BANDCALC_LIBRARY_IN_PREFIX \"${CMAKE_INSTALL_LIBDIR}/libbandcalc-erb.so.${PROJECT_VERSION_MAJOR}\")
   set(BANDCALC_STAGING \"${CMAKE_CURRENT_BINARY_DIR}/python-install\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-python.cmake\")"

@@ -1,5 +1,6 @@
 // Tests of the C interface of the conversions: every function gives the rows of its C++
 // counterpart to the bit, every status is reached, and a null for each pointer is refused.
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -90,6 +91,24 @@ const Rows rows[] = {
     {"from_frequencies", arrayOf<bandcalc_erb_from_frequencies>, [] { return cxxOf(hz); }},
     {"from_erb_numbers", arrayOf<bandcalc_erb_from_erb_numbers>, [] { return cxxOf(number); }},
     {"from_erb_widths", arrayOf<bandcalc_erb_from_erb_widths>, [] { return cxxOf(width); }},
+    {"from_values",
+     [] {
+         std::vector<bandcalc_erb_values> r(3 * typed.size());
+         for (int kind = 0; kind < 3; ++kind) {
+             EXPECT_EQ(bandcalc_erb_from_values(kind, typed.data(), &r[typed.size() * static_cast<std::size_t>(kind)],
+                                                typed.size(), &k),
+                       BANDCALC_ERB_OK);
+         }
+         return r;
+     },
+     [] {
+         std::vector<erb::ErbValues> r;
+         for (erb::Kind kind : {hz, number, width}) {
+             const auto some = cxxOf(kind);
+             r.insert(r.end(), some.begin(), some.end());
+         }
+         return r;
+     }},
     {"from_value",
      [] {
          std::vector<bandcalc_erb_values> r(3);
@@ -262,6 +281,23 @@ const BadCall badCalls[] = {
     {"step from: constants",
      [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 0, 1, scratch, nullptr); },
      BANDCALC_ERB_NULL_POINTER},
+    {"space_by_step_from: no rows",
+     [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 0, 0, nullptr, &k); },
+     BANDCALC_ERB_OK},
+    {"on_scale: kind", [] { return bandcalc_erb_on_scale(3, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"on_scale: kind below", [] { return bandcalc_erb_on_scale(-1, 1, scratch, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"on_scale: values", [] { return bandcalc_erb_on_scale(0, 1, nullptr, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"on_scale: constants", [] { return bandcalc_erb_on_scale(0, 1, scratch, nullptr); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"from_values: kind", [] { return bandcalc_erb_from_values(3, one, scratch, 1, &k); },
+     BANDCALC_ERB_BAD_KIND},
+    {"from_values: typed", [] { return bandcalc_erb_from_values(0, nullptr, scratch, 1, &k); },
+     BANDCALC_ERB_NULL_POINTER},
+    {"from_values: none", [] { return bandcalc_erb_from_values(2, nullptr, nullptr, 0, nullptr); },
+     BANDCALC_ERB_OK},
     {"step from: past the last",
      [] { return bandcalc_erb_space_by_step_from(1, 1, 9, 1, 9, 1, scratch, &k); },
      BANDCALC_ERB_PAST_LAST_ROW},
@@ -330,22 +366,67 @@ TEST(CInterface, badArgumentsGetTheirStatus)
     }
 }
 
-TEST(CInterface, everyStatusHasItsText)
+// The numbers and texts of the statuses are part of the ABI: a program built against an older
+// header compares with the numbers it was built with, and may show the texts.
+TEST(CInterface, everyStatusHasItsNumberAndText)
 {
     const struct {
         int status;
+        int number;
         const char* text;
-    } texts[] = {
-        {BANDCALC_ERB_OK, "ok"},
-        {BANDCALC_ERB_NOT_ASCENDING, "low is not below high"},
-        {99, "unknown status"},
+    } statuses[] = {
+        {BANDCALC_ERB_OK, 0, "ok"},
+        {BANDCALC_ERB_BELOW_SCALE, 1, "an end is below the scale"},
+        {BANDCALC_ERB_BEYOND_SCALE, 2, "an end is beyond the scale"},
+        {BANDCALC_ERB_NOT_ASCENDING, 3, "low is not below high"},
+        {BANDCALC_ERB_BAD_COUNT, 4, "the count is below 2 or too large"},
+        {BANDCALC_ERB_BAD_STEP, 5, "the step is not above 0 or not finite"},
+        {BANDCALC_ERB_TOO_MANY_ROWS, 6, "the steps give too many rows"},
+        {BANDCALC_ERB_TOO_FEW_ROWS, 7, "the rows given have too little room"},
+        {BANDCALC_ERB_BAD_KIND, 8, "unknown kind of value"},
+        {BANDCALC_ERB_NULL_POINTER, 9, "a pointer is null"},
+        {BANDCALC_ERB_PAST_LAST_ROW, 10, "the rows asked for go past the last row"},
+        {11, 11, "unknown status"},
+        {-1, -1, "unknown status"},
     };
-    for (const auto& t : texts) {
-        EXPECT_STREQ(bandcalc_erb_status_text(t.status), t.text);
+    for (const auto& s : statuses) {
+        EXPECT_EQ(s.status, s.number) << s.text;
+        EXPECT_STREQ(bandcalc_erb_status_text(s.status), s.text) << s.number;
     }
-    for (int status = BANDCALC_ERB_OK; status <= BANDCALC_ERB_PAST_LAST_ROW; ++status) {
-        EXPECT_STRNE(bandcalc_erb_status_text(status), "unknown status") << status;
+    EXPECT_EQ(BANDCALC_ERB_FREQUENCY, 0);
+    EXPECT_EQ(BANDCALC_ERB_NUMBER, 1);
+    EXPECT_EQ(BANDCALC_ERB_WIDTH, 2);
+    EXPECT_EQ(BANDCALC_ERB_MAX_ROWS, 10000000);
+}
+
+// Tests the scale's rule through the C call: the status and the values of each value typed.
+TEST(CInterface, onScaleTellsWhereAValueIs)
+{
+    const struct {
+        int kind;
+        float typed;
+        int status;
+    } cases[] = {
+        {BANDCALC_ERB_FREQUENCY, 1000.0F, BANDCALC_ERB_OK},
+        {BANDCALC_ERB_FREQUENCY, 0.0F, BANDCALC_ERB_OK},
+        {BANDCALC_ERB_FREQUENCY, -1.0F, BANDCALC_ERB_BELOW_SCALE},
+        {BANDCALC_ERB_FREQUENCY, std::nanf(""), BANDCALC_ERB_BELOW_SCALE},
+        {BANDCALC_ERB_FREQUENCY, 3.4028235e38F, BANDCALC_ERB_OK},
+        {BANDCALC_ERB_FREQUENCY, INFINITY, BANDCALC_ERB_BEYOND_SCALE},
+        {BANDCALC_ERB_NUMBER, 772.0F, BANDCALC_ERB_OK},
+        {BANDCALC_ERB_NUMBER, 773.0F, BANDCALC_ERB_BEYOND_SCALE},
+        {BANDCALC_ERB_WIDTH, 24.673F, BANDCALC_ERB_OK},
+        {BANDCALC_ERB_WIDTH, 24.6F, BANDCALC_ERB_BELOW_SCALE},
+    };
+    for (const auto& c : cases) {
+        bandcalc_erb_values v{7, 7, 7, 7, 7};
+        EXPECT_EQ(bandcalc_erb_on_scale(c.kind, c.typed, &v, &k), c.status) << c.typed;
+        const erb::ErbValues want = cxx(static_cast<erb::Kind>(c.kind), c.typed);
+        EXPECT_TRUE(sameBytes(v, want)) << c.typed;
     }
+    bandcalc_erb_values minusZero{};
+    EXPECT_EQ(bandcalc_erb_on_scale(BANDCALC_ERB_FREQUENCY, -0.0F, &minusZero, &k), BANDCALC_ERB_OK);
+    EXPECT_TRUE(sameBytes(minusZero, cxx(hz, 0.0F))); // -0 is 0
 }
 
 } // namespace

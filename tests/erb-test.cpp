@@ -415,4 +415,90 @@ TEST(Arrays, matchSingleConversions)
     }
 }
 
+// Tests the last row of spacings by step: the last step that does not pass the ERB number of
+// high, landing on it exactly or not (the count of the second is what the rule gives).
+TEST(Spacing, stepsEndAtTheLastOneNotPastHigh)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    const struct {
+        erb::Kind kind;
+        float low, high, step;
+        std::size_t count;
+    } steps[] = {
+        {number, 1.0F, 5.0F, 1.0F, 5},
+        {number, 1.0F, 5.0F, 0.5F, 9},
+        {number, 1.0F, 4.9999995F, 1.0F, 4},
+        {number, 10.444195F, 10.4442F, 2.461921e-11F, 193686},
+    };
+    for (const auto& c : steps) {
+        std::size_t n = 0;
+        ASSERT_EQ(erb::stepRows(c.kind, c.low, c.high, c.step, n, k), erb::Status::ok) << c.high;
+        EXPECT_EQ(n, c.count) << c.high;
+        const double low = static_cast<double>(single(c.kind, c.low).ErbNo);
+        const double high = static_cast<double>(single(c.kind, c.high).ErbNo);
+        const double step = static_cast<double>(c.step);
+        EXPECT_LE(low + static_cast<double>(n - 1) * step, high) << c.high;
+        EXPECT_GT(low + static_cast<double>(n) * step, high) << c.high;
+    }
+}
+
+// Tests the scale's rule: the status of each value, and its values, those of the single
+// conversion (of 0 for -0), also when the values were converted before (onScaleConverted).
+TEST(Scale, onScaleTellsWhereAValueIs)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        erb::Kind kind;
+        float typed;
+        erb::Status status;
+    } values[] = {
+        {hz, 1000.0F, erb::Status::ok},
+        {hz, 0.0F, erb::Status::ok},
+        {hz, -0.0F, erb::Status::ok},
+        {hz, -0x1p-149F, erb::Status::belowScale},
+        {hz, nan, erb::Status::belowScale},
+        {hz, -nan, erb::Status::belowScale},
+        {hz, inf, erb::Status::beyondScale},
+        {hz, 3.4028235e38F, erb::Status::ok},
+        {number, -0.0F, erb::Status::ok},
+        {number, 772.4F, erb::Status::ok},
+        {number, 772.5F, erb::Status::beyondScale},
+        {number, -1.0F, erb::Status::belowScale},
+        {width, 24.673F, erb::Status::ok},
+        {width, std::nextafter(24.673F, 0.0F), erb::Status::belowScale},
+        {width, 0.0F, erb::Status::belowScale},
+        {width, 3.6e37F, erb::Status::ok},
+        {width, inf, erb::Status::beyondScale},
+    };
+    for (const auto& c : values) {
+        const ErbValues want = single(c.kind, c.typed == 0.0F ? 0.0F : c.typed);
+        ErbValues v{7, 7, 7, 7, 7};
+        EXPECT_EQ(erb::onScale(c.kind, c.typed, v, k), c.status) << c.typed;
+        EXPECT_TRUE(sameBits(v, want)) << c.typed;
+        ErbValues converted{};
+        erb::fromValues(c.kind, {&c.typed, 1}, {&converted, 1}, k);
+        EXPECT_EQ(erb::onScaleConverted(c.kind, c.typed, converted, k), c.status) << c.typed;
+        EXPECT_TRUE(sameBits(converted, want)) << c.typed;
+    }
+}
+
+// Tests the array conversion by kind: the conversion of that kind's own array call.
+TEST(Arrays, byKindIsTheKindsOwnCall)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::vector<float> typed;
+    for (int i = 0; i < 37; ++i) {
+        typed.push_back(static_cast<float>(i) * 31.5F);
+    }
+    for (erb::Kind kind : {hz, number, width}) {
+        std::vector<ErbValues> byKind(typed.size());
+        ASSERT_EQ(erb::fromValues(kind, typed, byKind, k), typed.size());
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            EXPECT_TRUE(sameBits(byKind[i], single(kind, typed[i]))) << typed[i];
+        }
+    }
+}
+
 } // namespace

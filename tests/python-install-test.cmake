@@ -12,6 +12,7 @@ set(ENV{PYTHONPATH} ${site})
 set(ENV{PYTHONDONTWRITEBYTECODE} 1)
 set(ENV{BANDCALC_TEST_PREFIX} ${prefix})
 set(ENV{ERBTABLE} ${ERBTABLE})
+set(ENV{BANDCALC} ${BANDCALC})
 execute_process(COMMAND ${PYTHON} -m pytest -q -p no:cacheprovider ${TESTS}
                 RESULT_VARIABLE failed)
 if(failed)

@@ -17,6 +17,7 @@ except ImportError:
     numpy = None
 
 ERBTABLE = os.environ["ERBTABLE"]
+BANDCALC = os.environ["BANDCALC"]
 SWITCH = {"frequency": [], "erb_number": ["-n"], "erb_width": ["-e"]}
 SINGLE = {"frequency": bandcalc.from_frequency, "erb_number": bandcalc.from_erb_number,
           "erb_width": bandcalc.from_erb_width}
@@ -56,10 +57,15 @@ def test_values_are_erbtables_rows(kind):
         assert same_rows(ARRAY[kind](numpy.array(TYPED[kind], dtype=numpy.float32)), want)
 
 
-def test_two_decimals_are_bandcalcs():
-    v = bandcalc.from_frequency(1000)
-    assert "%.2f %.2f %.2f" % (v.p, v.erb_width_hz, v.erb_number) == "30.19 132.49 15.59"
-    assert v == bandcalc.Values(1000.0, v.p, v.erb_width_hz, v.erb_number)
+@pytest.mark.parametrize("kind", SWITCH)
+def test_printf_digits_are_bandcalcs_lines(kind):
+    typed = [x for x in TYPED[kind] if x > 0]
+    out = subprocess.run([BANDCALC, *SWITCH[kind]], input="\n".join(map(str, typed)) + "\n0\n",
+                         capture_output=True, text=True, check=True).stdout
+    label = "ERBwidth" if kind == "erb_width" else "ERB width"
+    lines = ["Frequency %.1f Hz:  p = %.2f  %s = %.2f Hz, ERB-Number is %.2f" % (
+        v.frequency_hz, v.p, label, v.erb_width_hz, v.erb_number) for v in map(SINGLE[kind], typed)]
+    assert out.splitlines() == lines
 
 
 def test_input_is_rounded_to_single_precision_first():
@@ -123,6 +129,8 @@ def test_constants():
     (lambda: bandcalc.space(100, 50, 3), ValueError, "low is not below high"),
     (lambda: bandcalc.space(-1, 50, 3), ValueError, "below the scale"),
     (lambda: bandcalc.space(1, 50, 1), ValueError, "count"),
+    (lambda: bandcalc.space(1, 50, -1), ValueError, "count"),
+    (lambda: bandcalc.space(1, 50, bandcalc.MAX_ROWS + 1), ValueError, "count"),
     (lambda: bandcalc.space(1, 50, 10**20), ValueError, "count"),
     (lambda: bandcalc.space(1, 50, 3.0), TypeError, "count must be an integer"),
     (lambda: bandcalc.space(1, 50, 3, kind="hz"), ValueError, "kind must be one of"),
@@ -146,7 +154,7 @@ def test_array_of_no_numbers_is_refused():
 
 
 def test_versions():
-    assert bandcalc.__version__ == bandcalc.library_version() == "1.1.0"
+    assert bandcalc.__version__ == bandcalc.library_version() == "1.2.0"
 
 
 def test_library_not_found_names_what_was_tried():
@@ -158,11 +166,27 @@ def test_library_not_found_names_what_was_tried():
            "/nowhere/libbandcalc-erb.so.1" in run.stderr
 
 
+def test_a_library_named_is_the_only_one_tried():
+    # libm loads, but is no conversions library: the import fails, with no other file tried
+    env = dict(os.environ, BANDCALC_ERB_LIBRARY="libm.so.6")
+    run = subprocess.run([sys.executable, "-c", "import bandcalc"], env=env, capture_output=True,
+                         text=True)
+    assert run.returncode != 0
+    assert "ImportError: bandcalc: cannot load the conversions library; tried: libm.so.6 (" \
+        in run.stderr
+    assert "bandcalc_erb_version" in run.stderr
+
+
+def test_the_smallest_count_is_two():
+    rows = bandcalc.space(100, 1000, 2)
+    assert [r[0] for r in rows] == [100, 1000]
+
+
 def test_library_named_in_the_environment_is_loaded():
     env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._library.PATH)
     run = subprocess.run([sys.executable, "-c", "import bandcalc; print(bandcalc.library_version())"],
                          env=env, capture_output=True, text=True, check=True)
-    assert run.stdout == "1.1.0\n"
+    assert run.stdout == "1.2.0\n"
 
 
 def test_installed_package_loads_the_library_installed_with_it():

@@ -1,0 +1,109 @@
+"""Loading the conversions library and declaring the C calls this package makes."""
+
+import ctypes
+import numbers
+import os
+
+#: The most rows one spacing makes (BANDCALC_ERB_MAX_ROWS).
+MAX_ROWS = 10_000_000
+
+
+class _CValues(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_float) for name in ("freqHz", "freqkHz", "ErbNo", "ERBwidth", "p")]
+
+
+class _CConstants(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_float) for name in ("c1", "c2", "c3")]
+
+
+_FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
+_OK, _BAD_COUNT = 0, 4
+
+
+def _candidates():
+    """The library files to try, in order."""
+    named = os.environ.get("BANDCALC_ERB_LIBRARY")
+    if named:
+        return [named]
+    tried = []
+    try:
+        from . import _library  # written when the package is built or installed
+        tried.append(_library.PATH)
+    except ImportError:
+        pass
+    tried.append("libbandcalc-erb.so.1")  # where the loader looks
+    return tried
+
+
+def _load():
+    failures = []
+    for path in _candidates():
+        try:
+            lib = ctypes.CDLL(path)
+            _declare(lib)
+        except (OSError, AttributeError) as e:  # not there, or not the conversions library
+            failures.append("%s (%s)" % (path, e))
+            continue
+        return lib
+    raise ImportError("bandcalc: cannot load the conversions library; tried: " + "; ".join(failures))
+
+
+def _declare(lib):
+    values_p = ctypes.POINTER(_CValues)
+    constants_p = ctypes.POINTER(_CConstants)
+    floats_p = ctypes.POINTER(ctypes.c_float)
+    size = ctypes.c_size_t
+    f = ctypes.c_float
+    signatures = {
+        "bandcalc_erb_version": (ctypes.c_char_p, []),
+        "bandcalc_erb_make_constants": (_CConstants, []),
+        "bandcalc_erb_make_constants_from": (_CConstants, [f, f]),
+        "bandcalc_erb_from_frequency": (ctypes.c_int, [values_p, constants_p]),
+        "bandcalc_erb_from_erb_number": (ctypes.c_int, [values_p, constants_p]),
+        "bandcalc_erb_from_erb_width": (ctypes.c_int, [values_p, constants_p]),
+        "bandcalc_erb_from_frequencies": (ctypes.c_int, [floats_p, values_p, size, constants_p]),
+        "bandcalc_erb_from_erb_numbers": (ctypes.c_int, [floats_p, values_p, size, constants_p]),
+        "bandcalc_erb_from_erb_widths": (ctypes.c_int, [floats_p, values_p, size, constants_p]),
+        "bandcalc_erb_space_by_count": (ctypes.c_int, [ctypes.c_int, f, f, size, values_p,
+                                                       constants_p]),
+        "bandcalc_erb_space_by_count_from": (ctypes.c_int, [ctypes.c_int, f, f, size, size, size,
+                                                            values_p, constants_p]),
+        "bandcalc_erb_step_rows": (ctypes.c_int, [ctypes.c_int, f, f, f, ctypes.POINTER(size),
+                                                  constants_p]),
+        "bandcalc_erb_space_by_step": (ctypes.c_int, [ctypes.c_int, f, f, f, values_p, size,
+                                                      ctypes.POINTER(size), constants_p]),
+        "bandcalc_erb_status_text": (ctypes.c_char_p, [ctypes.c_int]),
+    }
+    for name, (restype, argtypes) in signatures.items():
+        function = getattr(lib, name)
+        function.restype = restype
+        function.argtypes = argtypes
+
+
+_lib = _load()
+_default = _lib.bandcalc_erb_make_constants()
+
+
+def _number(x, what="value"):
+    """x as a Python float; TypeError if it is no number."""
+    if type(x) is not float and (isinstance(x, bool) or not isinstance(x, numbers.Real)):
+        raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
+    return float(x)
+
+
+def _single(x, what="value"):
+    """x as the library's float input (single precision, nearest); TypeError if no number."""
+    return ctypes.c_float(_number(x, what)).value
+
+
+
+
+def _check(status):
+    """ValueError with the library's text for a status that is not BANDCALC_ERB_OK."""
+    if status != _OK:
+        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+
+
+def library_version():
+    """The version of the conversions library loaded, as "1.2.0"."""
+    return _lib.bandcalc_erb_version().decode()

@@ -1,0 +1,133 @@
+"""The conversions of one value and of arrays: the four values of points of the scale."""
+
+import collections
+import ctypes
+
+from . import _clib
+from ._clib import _CConstants, _CValues, _lib, _number, _single
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
+Values = collections.namedtuple("Values", "frequency_hz p erb_width_hz erb_number")
+Values.__doc__ = """The four values of one point of the scale, as erbtable's columns name them:
+the frequency (Hz), p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value
+of the library's single-precision result, so '%.2f' % v.p gives the digits bandcalc prints."""
+
+
+class Constants(collections.namedtuple("Constants", "c1 c2 c3")):
+    """The constants of the formulas: c1 (the ERB width at 0 Hz, Hz), c2 (per kHz) and c3.
+
+    Constants(c1, c2) works c3 out as the library does for its own: 2302.6 / (c1 * c2), in double
+    precision, rounded to single precision. Constants(c1, c2, c3) takes all three as given. Each
+    is rounded to single precision, as the library keeps them. Nothing is checked.
+    """
+
+    __slots__ = ()
+
+    def __new__(cls, c1, c2, c3=None):
+        if c3 is None:
+            k = _lib.bandcalc_erb_make_constants_from(_single(c1, "c1"), _single(c2, "c2"))
+            return super().__new__(cls, k.c1, k.c2, k.c3)
+        return super().__new__(cls, _single(c1, "c1"), _single(c2, "c2"), _single(c3, "c3"))
+
+
+def _constants(constants):
+    if constants is None:
+        return _clib._default
+    if not isinstance(constants, Constants):
+        constants = Constants(*constants)
+    return _CConstants(*constants)
+
+
+def _values(v):
+    return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
+
+
+def _one(convert, field, x, constants):
+    v = _CValues()
+    setattr(v, field, _number(x))  # the field rounds it to single precision
+    convert(v, _clib._default if constants is None else _constants(constants))
+    return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
+
+
+def from_frequency(hz, constants=None):
+    """The Values of the frequency hz (Hz).
+
+    hz is rounded to single precision first, as the library's input is a float: in rare cases
+    that can differ from bandcalc reading the same decimal text (two roundings against one).
+    Nothing is checked: a value outside the scale (a negative frequency, say) gives what the
+    formulas give, negative, infinite or NaN values. TypeError when hz is no number.
+    """
+    return _one(_lib.bandcalc_erb_from_frequency, "freqHz", hz, constants)
+
+
+def from_erb_number(n, constants=None):
+    """The Values of the ERB number n; rounded and unchecked as in from_frequency."""
+    return _one(_lib.bandcalc_erb_from_erb_number, "ErbNo", n, constants)
+
+
+def from_erb_width(hz, constants=None):
+    """The Values of the ERB width hz (Hz); rounded and unchecked as in from_frequency. A width
+    below c1 gives a negative frequency, p and ERB number."""
+    return _one(_lib.bandcalc_erb_from_erb_width, "ERBwidth", hz, constants)
+
+
+#: The numpy record of one row, laid over the library's record (five float32 fields).
+DTYPE = None if numpy is None else numpy.dtype(
+    [("frequency_hz", numpy.float32), ("frequency_khz", numpy.float32),
+     ("erb_number", numpy.float32), ("erb_width_hz", numpy.float32), ("p", numpy.float32)])
+
+
+def _as_floats(a):
+    """A numpy array's values as a contiguous float32 array (rounded to nearest)."""
+    if a.dtype.kind not in "biuf":
+        raise TypeError("the values must be numbers, not %s" % a.dtype)
+    return numpy.ascontiguousarray(a, dtype=numpy.float32)
+
+
+def _rows(n):
+    """A numpy structured array of n rows and the library's pointer to it."""
+    rows = numpy.empty(n, dtype=DTYPE)
+    return rows, rows.ctypes.data_as(ctypes.POINTER(_CValues))
+
+
+def _many(convert, a, constants):
+    k = ctypes.byref(_constants(constants))
+    if numpy is not None and isinstance(a, numpy.ndarray):
+        typed = _as_floats(a)
+        rows, pointer = _rows(typed.size)
+        convert(typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer, typed.size, k)
+        return rows.reshape(typed.shape)
+    typed = [_single(x) for x in a]
+    n = len(typed)
+    c_typed = (ctypes.c_float * n)(*typed)
+    c_rows = (_CValues * n)()
+    convert(c_typed, c_rows, n, k)
+    return [_values(v) for v in c_rows]
+
+
+def from_frequencies(a, constants=None):
+    """The rows of the frequencies in a (Hz), by one call into the library for the whole array.
+
+    A numpy array gives a numpy structured array of the same shape with float32 fields
+    frequency_hz, frequency_khz, erb_number, erb_width_hz and p (pandas.DataFrame(result) makes a
+    table of it); its values are rounded to float32 first. Any other sequence of numbers gives a
+    list of Values. NaN gives a row of NaN, as the C functions do; values outside the scale are
+    not checked (see from_frequency). TypeError for values that are no numbers.
+    """
+    return _many(_lib.bandcalc_erb_from_frequencies, a, constants)
+
+
+def from_erb_numbers(a, constants=None):
+    """The rows of the ERB numbers in a; as from_frequencies."""
+    return _many(_lib.bandcalc_erb_from_erb_numbers, a, constants)
+
+
+def from_erb_widths(a, constants=None):
+    """The rows of the ERB widths in a (Hz); as from_frequencies."""
+    return _many(_lib.bandcalc_erb_from_erb_widths, a, constants)
+
+
