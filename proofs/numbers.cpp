@@ -222,19 +222,38 @@ int main(int argc, char* argv[])
                                       : byPrintf(value, decimals);
     };
     std::mutex shown;
+    // A sample takes, beside every Nth float, every power of two of both signs and its
+    // neighbours: the floats whose rounding interval is lopsided, where the digits are hardest.
+    std::vector<std::uint32_t> powers;
+    if (every > 1) {
+        for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+            for (std::uint32_t sign : {0U, 0x80000000U}) {
+                const std::uint32_t power = sign | exponent << 23U;
+                powers.insert(powers.end(), {power - 1U, power, power + 1U});
+            }
+        }
+    }
+    const auto check = [&](std::uint32_t bits, proofs::Count& mine) {
+        const auto value = std::bit_cast<float>(bits);
+        char text[calculator::resultLineMax];
+        const std::string_view have(text, static_cast<std::size_t>(got(value, text) - text));
+        ++mine.checked;
+        if (const std::string reference = want(value); have != reference) {
+            if (mine.differences++ < 5) {
+                const std::lock_guard<std::mutex> lock(shown);
+                std::printf("0x%08x: %.*s, by the reference %s\n", static_cast<unsigned>(bits),
+                            static_cast<int>(have.size()), have.data(), reference.c_str());
+            }
+        }
+    };
     const auto share = [&](unsigned t, unsigned threads) {
         proofs::Count mine;
         for (std::uint64_t i = t * every; i < proofs::floatPatterns; i += threads * every) {
-            const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(i));
-            char text[calculator::resultLineMax];
-            const std::string_view have(text, static_cast<std::size_t>(got(value, text) - text));
-            ++mine.checked;
-            if (const std::string reference = want(value); have != reference) {
-                if (mine.differences++ < 5) {
-                    const std::lock_guard<std::mutex> lock(shown);
-                    std::printf("0x%08x: %.*s, by the reference %s\n", static_cast<unsigned>(i),
-                                static_cast<int>(have.size()), have.data(), reference.c_str());
-                }
+            check(static_cast<std::uint32_t>(i), mine);
+        }
+        if (t == 0) {
+            for (const std::uint32_t bits : powers) {
+                check(bits, mine);
             }
         }
         return mine;

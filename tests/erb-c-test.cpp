@@ -95,7 +95,8 @@ const Rows rows[] = {
      [] {
          std::vector<bandcalc_erb_values> r(3 * typed.size());
          for (int kind = 0; kind < 3; ++kind) {
-             EXPECT_EQ(bandcalc_erb_from_values(kind, typed.data(), &r[typed.size() * static_cast<std::size_t>(kind)],
+             EXPECT_EQ(bandcalc_erb_from_values(kind, typed.data(),
+                                                &r[typed.size() * static_cast<std::size_t>(kind)],
                                                 typed.size(), &k),
                        BANDCALC_ERB_OK);
          }
@@ -425,7 +426,8 @@ TEST(CInterface, onScaleTellsWhereAValueIs)
         EXPECT_TRUE(sameBytes(v, want)) << c.typed;
     }
     bandcalc_erb_values minusZero{};
-    EXPECT_EQ(bandcalc_erb_on_scale(BANDCALC_ERB_FREQUENCY, -0.0F, &minusZero, &k), BANDCALC_ERB_OK);
+    EXPECT_EQ(bandcalc_erb_on_scale(BANDCALC_ERB_FREQUENCY, -0.0F, &minusZero, &k),
+              BANDCALC_ERB_OK);
     EXPECT_TRUE(sameBytes(minusZero, cxx(hz, 0.0F))); // -0 is 0
 }
 

@@ -54,6 +54,16 @@ const Case cases[] = {
     {"zeroIsAValue", {}, "0\n1000\n", header + row0 + row1000, "", 0},
     {"minusZeroIsZero", {}, "-0\n", header + row0, "", 0},
     {"subnormal", {"1e-45"}, "", header + "1e-45\t0\t24.673\t0\n", "", 0},
+    // Seven digits typed are not always the float's shortest: the digits typed are kept only up
+    // to six.
+    {"sevenDigitsTypedAreNotKept",
+     {},
+     "0.0009765785\n0.000123456\n",
+     header
+         + "0.0009765784\t0.00015832274\t24.673105\t3.9581028e-05\n"
+           "0.000123456\t2.0014742e-05\t24.673014\t5.0037197e-06\n",
+     "",
+     0},
     {"widthExactlyC1", {"-e", "24.673"}, "", header + row0, "", 0},
     {"erbNumberZero", {"-n", "0"}, "", header + row0, "", 0},
     {"noHeader", {"-H", "1000"}, "", row1000, "", 0},

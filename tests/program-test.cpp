@@ -63,6 +63,16 @@ const Case cases[] = {
      banner + wid(6),
      0},
 
+    // The last value the result line's fast path takes, 99999999 units of 0.01, and the first
+    // it leaves to the general one.
+    {"widthsAtTheFastPathsEdge",
+     {"-e"},
+     "999999.94 1000000 0",
+     "Frequency 9274401.0 Hz:  p = 37.10  ERBwidth = 999999.94 Hz, ERB-Number is 98.40\n"
+     "Frequency 9274402.0 Hz:  p = 37.10  ERBwidth = 1000000.00 Hz, ERB-Number is 98.40\n",
+     banner + wid(3),
+     0},
+
     // How a run ends.
     {"zeroAtFirstPrompt", {}, "0\n1000\n", "", banner + hz(1), 0},
     {"negativeEnds", {}, "-5 1000", "", banner + hz(1), 0},

@@ -1,13 +1,15 @@
 // Tests of erbtable's rows and argument grammar, in-process: the row text for given values and
-// formats, and which -s, -d, -p and value words are read, with what they are read as.
+// formats, which switches, -s, -d, -p and value words are read, with what they are read as.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "arguments.h"
+#include "getopt.h"
 #include "table.h"
 
 namespace {
@@ -191,6 +193,84 @@ TEST(Digits, areOneDigitUpToNine)
     for (const char* text : {"10", "x", "", "-1", "1 ", "01"}) {
         int digits = -1;
         EXPECT_FALSE(erbtable::digitsIn(text, digits)) << text;
+    }
+}
+
+struct SwitchCase {
+    const char* name;
+    std::vector<std::string> words; // after the program's name
+    erbtable::Switches result;
+    std::string problem;
+    erbtable::Source source = erbtable::Source::input;
+    int firstWord = 0;
+};
+
+const std::string kindsWanted = "-n and -e cannot be used together";
+
+const SwitchCase switchCases[] = {
+    {"none", {}, erbtable::Switches::table, ""},
+    {"values", {"-n", "1", "2"}, erbtable::Switches::table, "", erbtable::Source::words, 2},
+    {"endOfSwitches", {"--", "-5"}, erbtable::Switches::table, "", erbtable::Source::words, 2},
+    {"help", {"-c", "--help"}, erbtable::Switches::help, ""},
+    {"version", {"--version", "-x"}, erbtable::Switches::version, ""},
+    {"longWordUnknown", {"--csv"}, erbtable::Switches::usage, "unknown switch --csv"},
+    {"longWordAfterSwitches", {"-c", "--hel"}, erbtable::Switches::usage, "unknown switch --hel"},
+    {"longWordEscaped", {"--\x01"}, erbtable::Switches::usage, "unknown switch --\\x01"},
+    {"loneDashIsInput", {"-c", "-"}, erbtable::Switches::table, "", erbtable::Source::input},
+    {"loneDashAmongValues", {"-", "5"}, erbtable::Switches::table, "", erbtable::Source::words, 1},
+    {"switchAfterValue",
+     {"5", "-c"},
+     erbtable::Switches::usage,
+     "switch -c after a value: switches come before the values"},
+    {"negativeValueAfterValue",
+     {"5", "-5"},
+     erbtable::Switches::table,
+     "",
+     erbtable::Source::words,
+     1},
+    {"bothKinds", {"-n", "-e"}, erbtable::Switches::usage, kindsWanted},
+    {"unknownLetter", {"-x"}, erbtable::Switches::usage, "unknown switch -x"},
+    {"digitsMissing", {"-p"}, erbtable::Switches::usage, "-p wants DIGITS from 0 to 9"},
+    {"spacingTwice",
+     {"-s", "1,2,3", "-d", "1,2,1"},
+     erbtable::Switches::usage,
+     "-s and -d cannot be used together, nor either twice"},
+    {"spacingOfWidths",
+     {"-e", "-s", "1,2"},
+     erbtable::Switches::usage,
+     "-s wants LOW,HIGH,COUNT with 24.673 <= LOW < HIGH and COUNT >= 2"},
+    {"valuesAfterSpacing",
+     {"-s", "1,2,3", "4"},
+     erbtable::Switches::usage,
+     "VALUE words cannot follow -s or -d"},
+    {"spacing", {"-s", "1,2,3"}, erbtable::Switches::table, "", erbtable::Source::spacing},
+};
+
+TEST(Switches, areReadAsTheGrammarSays)
+{
+    for (const SwitchCase& c : switchCases) {
+        std::vector<std::string> words{"erbtable"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) {
+            argv.push_back(w.data());
+        }
+        argv.push_back(nullptr);
+        options::resetScan();
+        erb::ErbConstants k = erb::makeErbConstants();
+        erbtable::Settings settings;
+        std::string problem;
+        EXPECT_EQ(erbtable::readSwitches(static_cast<int>(words.size()), argv.data(), k, settings,
+                                         problem),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+        if (c.result == erbtable::Switches::table) {
+            EXPECT_EQ(settings.source, c.source) << c.name;
+            if (c.source == erbtable::Source::words) {
+                EXPECT_EQ(settings.firstWord, c.firstWord) << c.name;
+            }
+        }
     }
 }
 
