@@ -629,27 +629,15 @@ TEST(Faults, streamsFailAsBandcalcs)
     ::close(in);
 }
 
-// Tests that SIGTERM writes the complete rows held back and ends erbtable by that signal.
+// Tests that SIGTERM writes the complete rows held back and ends erbtable by that signal: to a
+// file the rows are held in a large block, none of them written before the signal.
 TEST(Faults, signalKeepsCompleteRows)
 {
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const int out = fileWith("");
-    const int err = fileWith("");
-    const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable", {"-H"}, input[0], out, err);
-    const std::string values = times(100, "1000\n");
-    ASSERT_EQ(::write(input[1], values.data(), values.size()), static_cast<ssize_t>(values.size()));
-    const std::string expected = times(100, row1000);
-    const auto written = static_cast<off_t>(expected.size() / 512 * 512);
-    for (int i = 0; i < 1000 && ::lseek(out, 0, SEEK_END) < written; ++i) {
-        ::usleep(10'000);
-    }
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(waitFor(child), 128 + SIGTERM);
-    EXPECT_EQ(contentsOf(out), expected);
-    for (int fd : {input[0], input[1], out, err}) {
-        ::close(fd);
-    }
+    const SignalledRun run =
+        signalWhileWaiting(ERBTABLE_PROGRAM, "erbtable", {"-H"}, times(100, "1000\n"), SIGTERM);
+    EXPECT_EQ(run.writtenBefore, 0);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(run.out, times(100, row1000));
 }
 
 } // namespace

@@ -143,38 +143,17 @@ TEST(WriteError, nothingWrittenIsFailure)
     }
 }
 
-// The size of the file open on fd.
-off_t sizeOf(int fd)
-{
-    struct stat s {};
-    ::fstat(fd, &s);
-    return s.st_size;
-}
-
 // Tests that SIGTERM or SIGHUP during a batch writes every complete result held back, then ends
-// the process by that signal: the file holds the results of all the values read, whole lines.
+// the process by that signal: the whole blocks come out while the values are converted, the rest
+// is held back until the signal, and the file then holds the results of all the values read.
 TEST(Signal, batchEndsWithCompleteLines)
 {
     for (int sig : {SIGTERM, SIGHUP}) {
-        Pipe input = makePipe();
-        const int out = fileWith("");
-        const int err = ::open("/dev/null", O_WRONLY);
-        const pid_t child = start(input.read, out, err);
-        const std::string values = times(1000, "1000\n");
-        ASSERT_EQ(::write(input.write, values.data(), values.size()),
-                  static_cast<ssize_t>(values.size()));
-        // Whole blocks come out while the values are converted; the rest is held back.
-        const auto written = static_cast<off_t>(1000 * line1000.size() / 512 * 512);
-        for (int i = 0; i < 1000 && sizeOf(out) < written; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_EQ(sizeOf(out), written);
-        ::kill(child, sig);
-        EXPECT_EQ(waitFor(child), 128 + sig);
-        EXPECT_EQ(contentsOf(out), times(1000, line1000));
-        for (int fd : {input.read, input.write, out, err}) {
-            ::close(fd);
-        }
+        const SignalledRun run =
+            signalWhileWaiting(BANDCALC_PROGRAM, "bandcalc", {}, times(1000, "1000\n"), sig);
+        EXPECT_EQ(run.writtenBefore, static_cast<off_t>(1000 * line1000.size() / 512 * 512));
+        EXPECT_EQ(run.status, 128 + sig);
+        EXPECT_EQ(run.out, times(1000, line1000));
     }
 }
 

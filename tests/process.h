@@ -166,6 +166,42 @@ inline bool waitUntilSleeping(pid_t child)
     return false;
 }
 
+// A run ended by a signal while it waited for input: its exit status, how much of its output
+// file it had written when the signal came, and what the file holds at the end.
+struct SignalledRun {
+    int status = -1;
+    off_t writtenBefore = -1;
+    std::string out;
+};
+
+// Runs program (words its argument words) with values waiting in a pipe that stays open and its
+// output to a file, waits until it has read them all and sleeps waiting for more, then sends it
+// sig.
+inline SignalledRun signalWhileWaiting(const char* program, const std::string& name,
+                                       const std::vector<std::string>& words,
+                                       const std::string& values, int sig)
+{
+    SignalledRun run;
+    int input[2] = {-1, -1};
+    if (::pipe(input) != 0
+        || ::write(input[1], values.data(), values.size()) != static_cast<ssize_t>(values.size())) {
+        return run;
+    }
+    const int out = fileWith("");
+    const int err = ::open("/dev/null", O_WRONLY);
+    const pid_t child = spawn(program, name, words, input[0], out, err);
+    if (waitUntilSleeping(child)) {
+        run.writtenBefore = ::lseek(out, 0, SEEK_END);
+    }
+    ::kill(child, sig);
+    run.status = waitWithin(child, 10);
+    run.out = contentsOf(out);
+    for (int fd : {input[0], input[1], out, err}) {
+        ::close(fd);
+    }
+    return run;
+}
+
 // All that can be read from fd until its end (or an error, as a terminal gives when closed).
 inline std::string readToEnd(int fd)
 {

@@ -59,7 +59,8 @@ void closeAll(std::initializer_list<int> fds)
     }
 }
 
-// Fills the pipe's buffer, so that the next write to it waits; the bytes written.
+// Fills the pipe's buffer to its last byte, so that the next write to it waits, however short;
+// the bytes written.
 std::size_t fill(const Pipe& p)
 {
     ::fcntl(p.write, F_SETFL, ::fcntl(p.write, F_GETFL) | O_NONBLOCK);
@@ -67,6 +68,8 @@ std::size_t fill(const Pipe& p)
     std::size_t written = 0;
     for (ssize_t n; (n = ::write(p.write, block.data(), block.size())) > 0;) {
         written += static_cast<std::size_t>(n);
+    }
+    for (; ::write(p.write, "#", 1) == 1; ++written) { // the room left in the last page
     }
     ::fcntl(p.write, F_SETFL, ::fcntl(p.write, F_GETFL) & ~O_NONBLOCK);
     return written;
@@ -117,22 +120,30 @@ TEST(IgnoredSignal, staysIgnored)
 TEST(BlockedStandardError, signalEndsTheRunWithItsResults)
 {
     for (const Program& program : programs) {
-        const bool calculator = program.before.empty();
-        const int in = fileWith(calculator ? times(200'000, "1000\n") : times(100'000, "1000 x\n"));
-        const int out = fileWith("");
-        Pipe err = makePipe(); // kept open, never read
-        const pid_t child = spawn(program.path, program.name, {}, in, out, err.write);
-        ASSERT_TRUE(waitUntilSleeping(child)) << program.name;
-        ::kill(child, SIGTERM);
-        EXPECT_EQ(waitWithin(child, 10), 128 + SIGTERM) << program.name;
-        std::string results = contentsOf(out);
-        if (!calculator) {
-            ASSERT_EQ(results.substr(0, header.size()), header);
-            results.erase(0, header.size());
+        for (const bool fullFirst : {false, true}) {
+            const bool calculator = program.before.empty();
+            const int in =
+                fileWith(calculator ? times(200'000, "1000\n") : times(100'000, "1000 x\n"));
+            const int out = fileWith("");
+            Pipe err = makePipe(); // kept open, never read
+            if (fullFirst) {       // not a byte of room for the first prompt or message
+                fill(err);
+            }
+            const pid_t child = spawn(program.path, program.name, {}, in, out, err.write);
+            ASSERT_TRUE(waitUntilSleeping(child)) << program.name;
+            ::kill(child, SIGTERM);
+            EXPECT_EQ(waitWithin(child, 10), 128 + SIGTERM) << program.name;
+            std::string results = contentsOf(out);
+            if (!calculator) {
+                ASSERT_EQ(results.substr(0, header.size()), header);
+                results.erase(0, header.size());
+            }
+            // full from the start: bandcalc's banner waits, erbtable's rows before its first
+            // message come out
+            EXPECT_EQ(results.empty(), fullFirst && calculator) << program.name;
+            EXPECT_TRUE(wholeCopies(results, program.result1000)) << program.name;
+            closeAll({in, out, err.read, err.write});
         }
-        EXPECT_FALSE(results.empty()) << program.name;
-        EXPECT_TRUE(wholeCopies(results, program.result1000)) << program.name;
-        closeAll({in, out, err.read, err.write});
     }
 }
 
