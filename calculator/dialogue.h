@@ -30,7 +30,9 @@ using Outcome = console::Outcome;
 
 // Each dialogue reads values into its own field of values, converts them with constants, and
 // returns once the results are written out (or could not be). When the results go to a pipe that
-// nobody reads any more, the process ends by SIGPIPE, quietly, as a command-line filter does.
+// nobody reads any more, the process ends by SIGPIPE, quietly, as a command-line filter does; after
+// a signal caught (signals.h) it ends by that signal, once the results held back are written
+// (console::finishOutput), so that a dialogue never returns Outcome::interrupted.
 Outcome frequencyDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);
 Outcome erbNumberDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);
 Outcome erbWidthDialogue(erb::ErbValues& values, const erb::ErbConstants& constants, Streams& io);

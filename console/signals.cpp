@@ -66,7 +66,9 @@ void catchSignals()
     struct sigaction action {};
     action.sa_handler = record;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocked read returns with EINTR
+    // No SA_RESTART: a read, write or poll that waits returns with EINTR, and the run looks at the
+    // signal caught before it waits again.
+    action.sa_flags = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         if (!ignoredOnEntry(sig)) {
             ::sigaction(sig, &action, nullptr);

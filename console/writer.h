@@ -48,8 +48,9 @@ bool putLine(Output& out, std::string_view line);
 inline char* blockOf(Output& out) { return out.larger != nullptr ? out.larger : out.block; }
 
 // Where a line of at most n bytes (n at most lineRoom) can be written straight into out's block:
-// nullptr for a longer one, or once a write has failed (putLine then takes the line). addLine
-// adds the length bytes written there as putLine adds a line: the blocks written are the same.
+// nullptr for a longer one, or once a write has failed (the caller's run then ends: nothing more
+// is written). addLine adds the length bytes written there as putLine adds a line: the blocks
+// written are the same.
 // cppcheck-suppress constParameter ; the room it gives is to be written in
 inline char* roomFor(Output& out, std::size_t n)
 {

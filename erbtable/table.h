@@ -24,9 +24,9 @@ struct Format {
 // The most decimals a number is written with.
 constexpr int maxDigits = numbers::maxFixedDecimals;
 
-// The longest row formatRow makes: four numbers of at most 52 characters (-3.4e38 with nine
-// decimals; a shortest one has at most 22, -0.000123456789 or -1234567900000000 among them),
-// their separators and the line end.
+// The room for the longest row formatRow makes: four numbers of at most 50 characters (-3.4e38
+// with nine decimals; a shortest one has at most 17, -1000000700000000 among them), their
+// separators and the line end, with a few bytes to spare for the words the formatters write whole.
 constexpr std::size_t rowMax = 4 * 53 + 2;
 
 // The header line: frequency_hz, p, erb_width_hz and erb_number.

@@ -39,8 +39,9 @@ char* putShortest(char* at, char* end, float value);
 // 10^digits.exponent, perhaps with zeros at the end.
 char* putShortest(char* at, float value, Decimal digits);
 
-// The longest text putShortest writes (-0.000123456789, say) and the room it needs to write it.
-constexpr std::size_t shortestMax = 24;
+// The longest text putShortest writes (17 characters: -1000000700000000 among them, by a count
+// over every float) and the room it needs to write it, its digits being written eight at a time.
+constexpr std::size_t shortestMax = 17;
 constexpr std::size_t shortestRoom = 32;
 
 // value as putShortest writes it.
