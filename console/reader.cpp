@@ -69,10 +69,6 @@ bool waitForData(Input& in)
 bool fill(Input& in, std::size_t ahead)
 {
     while (in.pos + ahead >= in.end) {
-        if (in.atHand) { // a scan of the bytes at hand only, which looked past them
-            in.starved = true;
-            return false;
-        }
         if (in.ended) {
             return false;
         }
@@ -363,6 +359,9 @@ bool scanPlain(Input& in, ReadResult& result)
     std::uint32_t leading = 0;
     const unsigned char* first = at;
     for (; isDigitAt(at); ++at) {
+        if (static_cast<std::size_t>(at - first) == fastDigits) {
+            return false; // too many digits: known at once, whatever follows
+        }
         leading = leading * 10U + (*at - '0');
     }
     auto count = static_cast<std::size_t>(at - first);
@@ -375,6 +374,9 @@ bool scanPlain(Input& in, ReadResult& result)
         }
         first = at;
         for (; isDigitAt(at); ++at) {
+            if (count + static_cast<std::size_t>(at - first) == fastDigits) {
+                return false;
+            }
             leading = leading * 10U + (*at - '0');
         }
         count += static_cast<std::size_t>(at - first);
@@ -460,26 +462,71 @@ ReadResult read(Input& in, Words words)
     return result;
 }
 
-// readBuffered for any number but a plain one at pos, from, line being where readBuffered began and
-// the line pos is on: by the whole-word scan, which takes what both reads take (a number ended by
-// white space, no INF or NAN) and nothing else; a scan that looks past the bytes at hand reads
-// nothing and is undone. Apart, so that the plain number's read stays short.
-[[gnu::noinline]] bool readOtherAtHand(Input& in, ReadResult& result, std::size_t from,
-                                       std::size_t line)
+// readBuffered for any number but a plain one: the whole-word grammar (readWord's, which is
+// readNumber's for a number ended by white space, without INF and NAN) over the bytes from at to
+// end, a pure scan that reads nothing. Returns the length of the number that starts at at and
+// ends at white space before end, with its value and word in result (its other fields as set);
+// 0 for any other text, for a number that the bytes do not finish, and for one beyond the float
+// range (a read that reads on takes those). Apart, so that the plain number's read stays short.
+[[gnu::noinline]] std::size_t scanAtHand(const unsigned char* at, const unsigned char* end,
+                                         ReadResult& result)
 {
-    const std::size_t fromLine = in.line;
-    in.line = line;
-    in.atHand = true;
-    in.starved = false;
-    result = scanGeneral(in, Words::whole, blockOf(in)[in.pos]);
-    in.atHand = false;
-    if (result.status == ReadStatus::number && !in.starved) {
-        return true;
+    const auto digitAt = [end](const unsigned char* p) {
+        return p != end && static_cast<unsigned>(*p) - '0' <= 9U;
+    };
+    const unsigned char* p = at;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || negative)) {
+        ++p;
     }
-    in.starved = false;
-    in.line = fromLine;
-    in.pos = from;
-    return false;
+    const unsigned char* const number = p; // the text from_chars reads: no sign
+    const unsigned char* run = p;          // the digits before the point, then those after it
+    while (digitAt(p)) {
+        ++p;
+    }
+    std::size_t count = static_cast<std::size_t>(p - run);
+    if (p != end && *p == '.') {
+        run = ++p;
+        while (digitAt(p)) {
+            ++p;
+        }
+        count += static_cast<std::size_t>(p - run);
+    }
+    if (count == 0) {
+        return 0;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) { // digits must follow, or the two reads differ
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        if (!digitAt(p)) {
+            return 0;
+        }
+        while (digitAt(p)) {
+            ++p;
+        }
+    }
+    if (p == end || !isSpace(*p)) {
+        return 0;
+    }
+    // from_chars rounds as the reader does, correctly, for any count of digits
+    float value = 0.0F;
+    const auto* const from = reinterpret_cast<const char*>(number);
+    const auto* const to = reinterpret_cast<const char*>(p);
+    const std::from_chars_result read = std::from_chars(from, to, value);
+    if (read.ec != std::errc() || read.ptr != to) {
+        return 0;
+    }
+    const auto length = static_cast<std::size_t>(p - at);
+    result.status = ReadStatus::number;
+    result.value = negative ? -value : value;
+    result.digits = 0;
+    result.decimals = 0;
+    result.word.length = std::min(length, shownWordBytes);
+    result.word.cut = length > shownWordBytes;
+    std::memcpy(result.word.bytes, at, result.word.length);
+    return length;
 }
 
 } // namespace
@@ -536,7 +583,15 @@ bool readBuffered(Input& in, ReadResult& result)
         in.line = line;
         return true;
     }
-    return readOtherAtHand(in, result, from, line);
+    in.pos = from;
+#ifdef __cpp_lib_to_chars
+    if (const std::size_t n = scanAtHand(block + pos, block + in.end, result); n > 0) {
+        in.pos = pos + n;
+        in.line = line;
+        return true;
+    }
+#endif
+    return false;
 }
 
 ReadResult readWord(Input& in) { return read(in, Words::whole); }

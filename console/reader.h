@@ -41,7 +41,6 @@ struct Input {
     int error = 0;            // errno of a failed read, 0 while none failed
     bool interrupted = false; // a signal was caught while waiting for input
     bool starved = false;     // the current read found no byte where it looked for one
-    bool atHand = false;      // the current scan is of the bytes at hand only: it reads nothing
 };
 
 // The start of the text a read looked at, as much of it as a message shows.

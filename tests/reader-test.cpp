@@ -141,6 +141,76 @@ INSTANTIATE_TEST_SUITE_P(Table, Grammar, testing::ValuesIn(grammar),
                              return param.param.name;
                          });
 
+// What readWord gives where readNumber gives want: the number when it ends at white space or
+// the end of the text, and else the word up to white space as no number; INF and NAN are no
+// numbers to it.
+Read wholeWordOf(const Read& want)
+{
+    const bool special = want.word.find_first_of("IN") != std::string::npos;
+    if (want.status != number
+        || ((want.rest.empty() || console::isSpace(want.rest[0])) && !special)) {
+        return want;
+    }
+    const std::size_t space = want.rest.find_first_of(console::whiteSpace);
+    return {notNumber, 0.0F, want.word + want.rest.substr(0, space),
+            space == std::string::npos ? "" : want.rest.substr(space)};
+}
+
+// What a read of in gives, and what it leaves of the text in memory.
+Read readOf(console::Input& in, console::ReadResult r)
+{
+    Read got{r.status, r.value, std::string(r.word.bytes, r.word.length), {}};
+    if (r.word.cut) {
+        got.word += "...";
+    }
+    got.rest.assign(reinterpret_cast<const char*>(console::blockOf(in)) + in.pos, in.end - in.pos);
+    got.rest.append(reinterpret_cast<const char*>(in.text), in.textLeft);
+    return got;
+}
+
+void expectRead(const Read& got, const Read& want, const std::string& path)
+{
+    EXPECT_EQ(got.status, want.status) << path;
+    if (want.status == number) {
+        EXPECT_TRUE(same(got.value, want.value)) << got.value << " for " << want.value << path;
+    }
+    EXPECT_EQ(got.word, want.word) << path;
+    EXPECT_EQ(got.rest, want.rest) << path;
+}
+
+// Tests each case through every path a read takes: from a file and from memory, as it is and
+// padded with white space so that the scans of eight bytes at a time see it, by readNumber and by
+// readWord, and after a first number as a read of the bytes at hand, which takes it exactly as
+// both reads do or leaves it as it was.
+TEST_P(Grammar, readsTheSameOnEveryPath)
+{
+    const Case& c = GetParam();
+    for (const std::string pad : {"", "        ", "\n        \n"}) {
+        const std::string input = c.input + pad;
+        const Read want{c.status, c.value, c.word, c.status == end ? "" : c.rest + pad};
+        const Read wantWhole = wholeWordOf(want);
+        const std::string path = " (padded by " + std::to_string(pad.size()) + ")";
+        expectRead(readFrom(input), want, " readNumber from a file" + path);
+        console::Input text = console::makeInput(input);
+        expectRead(readOf(text, console::readNumber(text)), want, " readNumber" + path);
+        console::Input words = console::makeInput(input);
+        expectRead(readOf(words, console::readWord(words)), wantWhole, " readWord" + path);
+
+        const std::string after = "9 " + input; // read by one read: the whole text in the block
+        console::Input held = console::makeInput(after);
+        ASSERT_EQ(console::readNumber(held).value, 9.0F);
+        const std::size_t pos = held.pos;
+        console::ReadResult atHand;
+        if (console::readBuffered(held, atHand)) {
+            EXPECT_EQ(wantWhole.status, number) << path;
+            expectRead(readOf(held, atHand), want, " readBuffered" + path);
+        } else {
+            EXPECT_EQ(held.pos, pos) << path;
+            EXPECT_EQ(held.line, 1U) << path;
+        }
+    }
+}
+
 // Tests that a NUL byte is a word of its own kind, not the end of the text.
 TEST(Grammar, nulByteIsRejectedWithItsWord)
 {
