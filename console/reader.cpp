@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +12,6 @@
 #include <iterator>
 #include <limits>
 #include <version>
-
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "signals.h"
 
 namespace console {
 namespace {
@@ -52,28 +45,14 @@ static_assert(spaceIsWhiteSpace());
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// Waits until the input has data (or its end, or an error) or a signal is caught, even one that
-// lands just before the wait begins; false when the wait failed or a signal came.
-bool waitForData(Input& in)
-{
-    pollfd ready[2] = {{in.fd, POLLIN, 0}, {signalFd(), POLLIN, 0}};
-    if (::poll(ready, signalFd() < 0 ? 1 : 2, -1) < 0 && errno != EINTR) {
-        in.error = errno;
-    }
-    return in.error == 0 && caughtSignal() == 0;
-}
-
 // Makes the byte at pos + ahead available if input has it. Bytes not yet consumed move to the
-// front of the block, and a whole block is read behind them. A descriptor without data yet is
-// waited for; a signal caught, before or while waiting, stops the reading.
+// front of the block, and a whole block is read behind them: from the text in memory, or by the
+// input's own read of its descriptor (which waits for data, and stops at a signal caught).
 bool fill(Input& in, std::size_t ahead)
 {
     while (in.pos + ahead >= in.end) {
         if (in.ended) {
             return false;
-        }
-        if (caughtSignal() != 0) {
-            in.interrupted = true;
         }
         if (in.error != 0 || in.interrupted) {
             in.starved = true;
@@ -86,25 +65,18 @@ bool fill(Input& in, std::size_t ahead)
         }
         in.pos = 0;
         in.end = kept;
-        ssize_t got = 0;
+        std::size_t got = 0;
         if (in.text != nullptr) {
-            got = static_cast<ssize_t>(std::min(in.textLeft, in.size));
+            got = std::min(in.textLeft, in.size);
             std::copy_n(in.text, got, block + kept);
             in.text += got;
-            in.textLeft -= static_cast<std::size_t>(got);
-        } else if (in.mayBlock && !waitForData(in)) {
-            continue; // a signal or a failure: the checks above stop the reading
-        } else {
-            got = ::read(in.fd, block + kept, in.size);
+            in.textLeft -= got;
+        } else if (in.readBlock != nullptr) {
+            got = in.readBlock(in, block + kept, in.size);
         }
-        if (got > 0) {
-            in.end += static_cast<std::size_t>(got);
-        } else if (got == 0) {
+        in.end += got;
+        if (got == 0 && in.error == 0 && !in.interrupted) {
             in.ended = true;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitForData(in);
-        } else if (errno != EINTR) {
-            in.error = errno;
         }
     }
     return true;
@@ -462,12 +434,14 @@ ReadResult read(Input& in, Words words)
     return result;
 }
 
+#ifdef __cpp_lib_to_chars
 // readBuffered for any number but a plain one: the whole-word grammar (readWord's, which is
 // readNumber's for a number ended by white space, without INF and NAN) over the bytes from at to
 // end, a pure scan that reads nothing. Returns the length of the number that starts at at and
 // ends at white space before end, with its value and word in result (its other fields as set);
 // 0 for any other text, for a number that the bytes do not finish, and for one beyond the float
-// range (a read that reads on takes those). Apart, so that the plain number's read stays short.
+// range (a read that reads on takes those). Apart, so that the plain number's read stays short;
+// only where the standard library reads floats with from_chars, which rounds as the reader does.
 [[gnu::noinline]] std::size_t scanAtHand(const unsigned char* at, const unsigned char* end,
                                          ReadResult& result)
 {
@@ -529,18 +503,9 @@ ReadResult read(Input& in, Words words)
     return length;
 }
 
-} // namespace
+#endif
 
-Input makeInput(int fd)
-{
-    Input in;
-    in.fd = fd;
-    // A read of a regular file never waits, so it needs no wait for a signal beside it; nor does
-    // one of a descriptor that is not open, which fails at once.
-    struct stat of {};
-    in.mayBlock = ::fstat(fd, &of) == 0 && !S_ISREG(of.st_mode);
-    return in;
-}
+} // namespace
 
 void useBlock(Input& in, unsigned char* larger, std::size_t size)
 {

@@ -28,7 +28,10 @@ constexpr std::size_t lookAhead = 2;
 // next block is read behind them.
 struct Input {
     int fd = 0;
-    bool mayBlock = false;               // a read can wait (a pipe, terminal or socket)
+    bool mayBlock = false; // a read can wait (a pipe, terminal or socket)
+    // Reads up to n bytes of the descriptor into into: how many, 0 at the end of input or when
+    // error or interrupted is set (input.cpp); none for text in memory.
+    std::size_t (*readBlock)(Input& in, unsigned char* into, std::size_t n) = nullptr;
     const unsigned char* text = nullptr; // or the text read, when it is in memory
     std::size_t textLeft = 0;
     std::size_t line = 1; // the line the reading is on, counting from 1
@@ -70,7 +73,8 @@ struct ReadResult {
     int decimals = 0;
 };
 
-// An input read from fd, or from text in memory (which must outlive it).
+// An input read from fd (input.cpp: it waits for data, and a signal caught stops it), or from
+// text in memory (which must outlive it).
 Input makeInput(int fd);
 Input makeInput(std::string_view text);
 
