@@ -157,24 +157,20 @@ def test_versions():
     assert bandcalc.__version__ == bandcalc.library_version() == "1.2.0"
 
 
-def test_library_not_found_names_what_was_tried():
-    env = dict(os.environ, BANDCALC_ERB_LIBRARY="/nowhere/libbandcalc-erb.so.1")
+# A library named in the environment is the only one tried: one not found, or one that loads but
+# is no conversions library (libm), fails the import with a message that names it.
+@pytest.mark.parametrize("named, said", [
+    ("/nowhere/libbandcalc-erb.so.1", ["tried: /nowhere/libbandcalc-erb.so.1"]),
+    ("libm.so.6", ["tried: libm.so.6 (", "bandcalc_erb_version"]),
+])
+def test_a_library_named_is_the_only_one_tried(named, said):
+    env = dict(os.environ, BANDCALC_ERB_LIBRARY=named)
     run = subprocess.run([sys.executable, "-c", "import bandcalc"], env=env, capture_output=True,
                          text=True)
     assert run.returncode != 0
-    assert "ImportError: bandcalc: cannot load the conversions library; tried: " \
-           "/nowhere/libbandcalc-erb.so.1" in run.stderr
-
-
-def test_a_library_named_is_the_only_one_tried():
-    # libm loads, but is no conversions library: the import fails, with no other file tried
-    env = dict(os.environ, BANDCALC_ERB_LIBRARY="libm.so.6")
-    run = subprocess.run([sys.executable, "-c", "import bandcalc"], env=env, capture_output=True,
-                         text=True)
-    assert run.returncode != 0
-    assert "ImportError: bandcalc: cannot load the conversions library; tried: libm.so.6 (" \
-        in run.stderr
-    assert "bandcalc_erb_version" in run.stderr
+    assert "ImportError: bandcalc: cannot load the conversions library; " in run.stderr
+    for text in said:
+        assert text in run.stderr
 
 
 def test_the_smallest_count_is_two():
