@@ -26,6 +26,8 @@
 // A lane whose checked result is not finite goes to the scalar code too, so that infinities and
 // not-a-numbers from the logarithm or the power, payloads included, are the scalar ones; the IEEE
 // steps make the same ones in a lane as in the scalar code.
+// proofs/arrays.cpp checks the outcome on every float in each direction (prove-arrays), the
+// vector path taken from the first value.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Numbers with a fixed count of decimals, as printf's "%.Nf" writes a float, without printf: the
-// same bytes at a fraction of the cost.
+// same bytes at a fraction of the cost. proofs/numbers.cpp checks that on every float
+// (prove-numbers --fixed D, and --line for bandcalc's result line).
 #ifndef BANDCALC_FIXED_H
 #define BANDCALC_FIXED_H
 

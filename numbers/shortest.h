@@ -1,4 +1,5 @@
 // The shortest decimal digits that read back to a float, and the text erbtable writes of them.
+// proofs/numbers.cpp checks both against std::to_chars on every float (prove-numbers).
 #ifndef BANDCALC_SHORTEST_H
 #define BANDCALC_SHORTEST_H
 
