@@ -94,6 +94,14 @@ ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
     return v;
 }
 
+Status checkConstants(const ErbConstants& constants)
+{
+    const auto positive = [](float c) { return std::isfinite(c) && c > 0.0F; };
+    return positive(constants.c1) && positive(constants.c2) && positive(constants.c3)
+               ? Status::ok
+               : Status::badConstants;
+}
+
 namespace {
 
 // The scale's rule for typed and values, those of typed.

@@ -29,7 +29,8 @@ static_assert(static_cast<int>(erb::Status::belowScale) == BANDCALC_ERB_BELOW_SC
               && static_cast<int>(erb::Status::badStep) == BANDCALC_ERB_BAD_STEP
               && static_cast<int>(erb::Status::tooManyRows) == BANDCALC_ERB_TOO_MANY_ROWS
               && static_cast<int>(erb::Status::tooFewRows) == BANDCALC_ERB_TOO_FEW_ROWS
-              && static_cast<int>(erb::Status::pastLastRow) == BANDCALC_ERB_PAST_LAST_ROW);
+              && static_cast<int>(erb::Status::pastLastRow) == BANDCALC_ERB_PAST_LAST_ROW
+              && static_cast<int>(erb::Status::badConstants) == BANDCALC_ERB_BAD_CONSTANTS);
 static_assert(static_cast<int>(erb::Kind::frequency) == BANDCALC_ERB_FREQUENCY
               && static_cast<int>(erb::Kind::erbNumber) == BANDCALC_ERB_NUMBER
               && static_cast<int>(erb::Kind::erbWidth) == BANDCALC_ERB_WIDTH);
@@ -45,22 +46,34 @@ bool kindOf(int kind, erb::Kind& to)
     return true;
 }
 
+// The constants' status: BANDCALC_ERB_BAD_CONSTANTS for those the rule refuses, else OK (also for
+// none given, which the caller tells apart).
+int constantsStatus(const bandcalc_erb_constants* constants)
+{
+    return constants != nullptr && erb::checkConstants(*constants) != erb::Status::ok
+               ? BANDCALC_ERB_BAD_CONSTANTS
+               : BANDCALC_ERB_OK;
+}
+
 // BANDCALC_ERB_OK with the kind asked for in k, or the status that refuses the call: a kind not
-// known, or a pointer it needs not given.
-int checked(int kind, bool pointersGiven, erb::Kind& k)
+// known, a pointer it needs not given, or constants the rule refuses.
+int checked(int kind, bool pointersGiven, const bandcalc_erb_constants* constants, erb::Kind& k)
 {
     if (!kindOf(kind, k)) {
         return BANDCALC_ERB_BAD_KIND;
     }
-    return pointersGiven ? BANDCALC_ERB_OK : BANDCALC_ERB_NULL_POINTER;
+    return pointersGiven ? constantsStatus(constants) : BANDCALC_ERB_NULL_POINTER;
 }
 
-// A conversion of one set of values, with the pointers checked.
+// A conversion of one set of values, with the pointers and the constants checked.
 int convertOne(void (*convert)(erb::ErbValues&, const erb::ErbConstants&),
                bandcalc_erb_values* values, const bandcalc_erb_constants* constants)
 {
     if (values == nullptr || constants == nullptr) {
         return BANDCALC_ERB_NULL_POINTER;
+    }
+    if (constantsStatus(constants) != BANDCALC_ERB_OK) {
+        return BANDCALC_ERB_BAD_CONSTANTS;
     }
     convert(*values, *constants);
     return BANDCALC_ERB_OK;
@@ -71,6 +84,11 @@ int convertOne(void (*convert)(erb::ErbValues&, const erb::ErbConstants&),
 extern "C" {
 
 const char* bandcalc_erb_version(void) { return erb::version(); }
+
+int bandcalc_erb_check_constants(const bandcalc_erb_constants* constants)
+{
+    return constants == nullptr ? BANDCALC_ERB_NULL_POINTER : constantsStatus(constants);
+}
 
 bandcalc_erb_constants bandcalc_erb_make_constants(void) { return erb::makeErbConstants(); }
 
@@ -101,7 +119,7 @@ int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb_values* values,
                             const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, values != nullptr && constants != nullptr, k);
+    const int status = checked(kind, values != nullptr && constants != nullptr, constants, k);
     if (status == BANDCALC_ERB_OK) {
         *values = erb::fromValue(k, typed, *constants);
     }
@@ -112,7 +130,7 @@ int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_values* values,
                           const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, values != nullptr && constants != nullptr, k);
+    const int status = checked(kind, values != nullptr && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK ? status : toC(erb::onScale(k, typed, *values, *constants));
 }
 
@@ -121,7 +139,8 @@ int bandcalc_erb_from_values(int kind, const float* typed, bandcalc_erb_values* 
 {
     erb::Kind k{};
     const int status =
-        checked(kind, n == 0 || (typed != nullptr && values != nullptr && constants != nullptr), k);
+        checked(kind, n == 0 || (typed != nullptr && values != nullptr && constants != nullptr),
+                constants, k);
     if (status == BANDCALC_ERB_OK && n > 0) {
         erb::fromValues(k, {typed, n}, {values, n}, *constants);
     }
@@ -150,7 +169,7 @@ int bandcalc_erb_space_by_count(int kind, float low, float high, size_t count,
                                 bandcalc_erb_values* rows, const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, rows != nullptr && constants != nullptr, k);
+    const int status = checked(kind, rows != nullptr && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK
                ? status
                : toC(erb::spaceByCount(k, low, high, {rows, count}, *constants));
@@ -161,7 +180,8 @@ int bandcalc_erb_space_by_count_from(int kind, float low, float high, size_t cou
                                      const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, (rows != nullptr || n == 0) && constants != nullptr, k);
+    const int status =
+        checked(kind, (rows != nullptr || n == 0) && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK
                ? status
                : toC(erb::spaceByCountFrom(k, low, high, count, first, {rows, n}, *constants));
@@ -171,7 +191,7 @@ int bandcalc_erb_step_rows(int kind, float low, float high, float step, size_t* 
                            const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, count != nullptr && constants != nullptr, k);
+    const int status = checked(kind, count != nullptr && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK ? status
                                      : toC(erb::stepRows(k, low, high, step, *count, *constants));
 }
@@ -182,7 +202,7 @@ int bandcalc_erb_space_by_step(int kind, float low, float high, float step,
 {
     erb::Kind k{};
     const int status =
-        checked(kind, rows != nullptr && count != nullptr && constants != nullptr, k);
+        checked(kind, rows != nullptr && count != nullptr && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK
                ? status
                : toC(erb::spaceByStep(k, low, high, step, {rows, capacity}, *count, *constants));
@@ -193,7 +213,8 @@ int bandcalc_erb_space_by_step_from(int kind, float low, float high, float step,
                                     const bandcalc_erb_constants* constants)
 {
     erb::Kind k{};
-    const int status = checked(kind, (rows != nullptr || n == 0) && constants != nullptr, k);
+    const int status =
+        checked(kind, (rows != nullptr || n == 0) && constants != nullptr, constants, k);
     return status != BANDCALC_ERB_OK
                ? status
                : toC(erb::spaceByStepFrom(k, low, high, step, first, {rows, n}, *constants));
@@ -224,6 +245,8 @@ const char* bandcalc_erb_status_text(int status)
         return "a pointer is null";
     case BANDCALC_ERB_PAST_LAST_ROW:
         return "the rows asked for go past the last row";
+    case BANDCALC_ERB_BAD_CONSTANTS:
+        return "a constant is not a finite number above 0";
     default:
         return "unknown status";
     }

@@ -50,6 +50,9 @@ double stepNumber(const Ends& ends, float step, std::size_t i)
 Status steps(Kind kind, float low, float high, float step, const ErbConstants& constants,
              Ends& ends, std::size_t& count)
 {
+    if (checkConstants(constants) != Status::ok) {
+        return Status::badConstants;
+    }
     if (!(step > 0.0F) || !std::isfinite(step)) {
         return Status::badStep;
     }
@@ -98,6 +101,9 @@ Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
 Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
                         std::span<ErbValues> rows, const ErbConstants& constants)
 {
+    if (checkConstants(constants) != Status::ok) {
+        return Status::badConstants;
+    }
     if (count < 2 || count > maxSpacedRows) {
         return Status::badCount;
     }

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "getopt.h"
@@ -31,8 +30,6 @@ int fieldsOf(std::string_view text, std::string_view fields[3])
         text.remove_prefix(comma + 1);
     }
 }
-
-bool positive(float x) { return std::isfinite(x) && x > 0.0F; }
 
 // A count is decimal digits only: no sign, no white space.
 bool countIn(std::string_view text, std::size_t& count)
@@ -228,7 +225,7 @@ bool constantsIn(std::string_view text, erb::ErbConstants& constants)
     if (n == 3) {
         k.c3 = c[2];
     }
-    if (!positive(k.c1) || !positive(k.c2) || !positive(k.c3)) {
+    if (erb::checkConstants(k) != erb::Status::ok) {
         return false;
     }
     constants = k;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -387,7 +388,8 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_BAD_KIND, 8, "unknown kind of value"},
         {BANDCALC_ERB_NULL_POINTER, 9, "a pointer is null"},
         {BANDCALC_ERB_PAST_LAST_ROW, 10, "the rows asked for go past the last row"},
-        {11, 11, "unknown status"},
+        {BANDCALC_ERB_BAD_CONSTANTS, 11, "a constant is not a finite number above 0"},
+        {12, 12, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {
@@ -398,6 +400,50 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
     EXPECT_EQ(BANDCALC_ERB_NUMBER, 1);
     EXPECT_EQ(BANDCALC_ERB_WIDTH, 2);
     EXPECT_EQ(BANDCALC_ERB_MAX_ROWS, 10000000);
+}
+
+// Tests the rule for constants: each c not finite and above 0 is refused, by the check and by
+// every call that takes constants and returns a status, before it does anything (a spacing by
+// step with a c3 below 0 would count rows for ever).
+TEST(CInterface, badConstantsAreRefusedEverywhere)
+{
+    const float nan = std::nanf("");
+    std::vector<bandcalc_erb_constants> bad;
+    for (float c : {0.0F, -0.0F, -21.0F, nan, INFINITY, -INFINITY}) {
+        bad.push_back({c, k.c2, k.c3});
+        bad.push_back({k.c1, c, k.c3});
+        bad.push_back({k.c1, k.c2, c});
+    }
+    bad.push_back(bandcalc_erb_make_constants_from(1e30F, 1e30F)); // c3 worked out: 0
+    EXPECT_EQ(bandcalc_erb_check_constants(&k), BANDCALC_ERB_OK);
+    EXPECT_EQ(bandcalc_erb_check_constants(nullptr), BANDCALC_ERB_NULL_POINTER);
+    for (const bandcalc_erb_constants& c : bad) {
+        bandcalc_erb_values v[4]{};
+        const float four[4] = {1, 2, 3, 4};
+        std::size_t count = 0;
+        const int statuses[] = {
+            bandcalc_erb_check_constants(&c),
+            bandcalc_erb_from_frequency(v, &c),
+            bandcalc_erb_from_erb_number(v, &c),
+            bandcalc_erb_from_erb_width(v, &c),
+            bandcalc_erb_from_value(BANDCALC_ERB_FREQUENCY, 1.0F, v, &c),
+            bandcalc_erb_on_scale(BANDCALC_ERB_FREQUENCY, 1.0F, v, &c),
+            bandcalc_erb_from_frequencies(four, v, 4, &c),
+            bandcalc_erb_from_values(BANDCALC_ERB_WIDTH, four, v, 4, &c),
+            bandcalc_erb_space_by_count(BANDCALC_ERB_FREQUENCY, 0, 1000, 4, v, &c),
+            bandcalc_erb_space_by_count_from(BANDCALC_ERB_FREQUENCY, 0, 1000, 9, 0, 4, v, &c),
+            bandcalc_erb_step_rows(BANDCALC_ERB_FREQUENCY, 0, 1000, 1, &count, &c),
+            bandcalc_erb_space_by_step(BANDCALC_ERB_FREQUENCY, 0, 1000, 1, v, 4, &count, &c),
+            bandcalc_erb_space_by_step_from(BANDCALC_ERB_FREQUENCY, 0, 1000, 1, 0, 4, v, &c),
+        };
+        for (std::size_t i = 0; i < std::size(statuses); ++i) {
+            EXPECT_EQ(statuses[i], BANDCALC_ERB_BAD_CONSTANTS)
+                << "call " << i << " with " << c.c1 << " " << c.c2 << " " << c.c3;
+        }
+        for (const auto& r : v) {
+            EXPECT_TRUE(sameBytes(r, bandcalc_erb_values{})) << "touched";
+        }
+    }
 }
 
 // Tests the scale's rule through the C call: the status and the values of each value typed.

@@ -23,7 +23,7 @@ using ErbValues = bandcalc_erb_values;
 BANDCALC_ERB_API ErbConstants makeErbConstants();
 
 // Returns c1, c2 and c3 = 2302.6 / (c1 * c2), worked out in double and rounded to float as for the
-// defaults: other constants of the same formulas. Nothing is checked.
+// defaults: other constants of the same formulas. Nothing is checked (checkConstants does).
 BANDCALC_ERB_API ErbConstants makeErbConstants(float c1, float c2);
 
 // The version of the library loaded, as "1.2.0".
@@ -80,14 +80,15 @@ BANDCALC_ERB_API std::size_t fromValues(Kind kind, std::span<const float> typed,
 // two more of its own: a kind not known, a null pointer).
 enum class Status {
     ok = 0,
-    belowScale = 1,   // a value is below its kind's lower limit, or not a number
-    beyondScale = 2,  // a value's results are not all finite
-    notAscending = 3, // low is not below high
-    badCount = 4,     // a count below 2, or above maxSpacedRows
-    badStep = 5,      // a step not above 0 or not finite
-    tooManyRows = 6,  // the steps would give more than maxSpacedRows rows
-    tooFewRows = 7,   // the rows given have room for fewer than the spacing makes
-    pastLastRow = 10, // the rows asked for go on past the spacing's last
+    belowScale = 1,    // a value is below its kind's lower limit, or not a number
+    beyondScale = 2,   // a value's results are not all finite
+    notAscending = 3,  // low is not below high
+    badCount = 4,      // a count below 2, or above maxSpacedRows
+    badStep = 5,       // a step not above 0 or not finite
+    tooManyRows = 6,   // the steps would give more than maxSpacedRows rows
+    tooFewRows = 7,    // the rows given have room for fewer than the spacing makes
+    pastLastRow = 10,  // the rows asked for go on past the spacing's last
+    badConstants = 11, // a constant is not a finite number above 0
 };
 using SpacingStatus = Status; // the name of release 1.1
 
@@ -97,6 +98,11 @@ inline bool allFinite(const ErbValues& v)
     return std::isfinite(v.freqHz) && std::isfinite(v.p) && std::isfinite(v.ERBwidth)
            && std::isfinite(v.ErbNo);
 }
+
+// The rule for constants: Status::ok when c1, c2 and c3 are all finite and above 0, else
+// Status::badConstants. Every spacing refuses other constants so (the formulas give no scale with
+// them); the conversions take them as given.
+BANDCALC_ERB_API Status checkConstants(const ErbConstants& constants);
 
 // The scale's rule, for a value typed: converts typed, of kind (-0 taken as 0), into values and
 // returns ok when it is on the scale; belowScale when typed is below lowestOf(kind) or not a

@@ -27,16 +27,17 @@ enum {
 /* What a function returns. */
 enum {
     BANDCALC_ERB_OK = 0,
-    BANDCALC_ERB_BELOW_SCALE = 1,   /* an end is below the kind's lower limit, or not a number */
-    BANDCALC_ERB_BEYOND_SCALE = 2,  /* an end's values are not all finite */
-    BANDCALC_ERB_NOT_ASCENDING = 3, /* low is not below high */
-    BANDCALC_ERB_BAD_COUNT = 4,     /* a count below 2 or above BANDCALC_ERB_MAX_ROWS */
-    BANDCALC_ERB_BAD_STEP = 5,      /* a step not above 0 or not finite */
-    BANDCALC_ERB_TOO_MANY_ROWS = 6, /* the steps would give more than BANDCALC_ERB_MAX_ROWS */
-    BANDCALC_ERB_TOO_FEW_ROWS = 7,  /* the rows given have room for fewer than the spacing makes */
-    BANDCALC_ERB_BAD_KIND = 8,      /* kind is none of the three */
-    BANDCALC_ERB_NULL_POINTER = 9,  /* a pointer that must point somewhere is null */
-    BANDCALC_ERB_PAST_LAST_ROW = 10 /* the rows asked for go on past the spacing's last */
+    BANDCALC_ERB_BELOW_SCALE = 1,    /* an end is below the kind's lower limit, or not a number */
+    BANDCALC_ERB_BEYOND_SCALE = 2,   /* an end's values are not all finite */
+    BANDCALC_ERB_NOT_ASCENDING = 3,  /* low is not below high */
+    BANDCALC_ERB_BAD_COUNT = 4,      /* a count below 2 or above BANDCALC_ERB_MAX_ROWS */
+    BANDCALC_ERB_BAD_STEP = 5,       /* a step not above 0 or not finite */
+    BANDCALC_ERB_TOO_MANY_ROWS = 6,  /* the steps would give more than BANDCALC_ERB_MAX_ROWS */
+    BANDCALC_ERB_TOO_FEW_ROWS = 7,   /* the rows given have room for fewer than the spacing makes */
+    BANDCALC_ERB_BAD_KIND = 8,       /* kind is none of the three */
+    BANDCALC_ERB_NULL_POINTER = 9,   /* a pointer that must point somewhere is null */
+    BANDCALC_ERB_PAST_LAST_ROW = 10, /* the rows asked for go on past the spacing's last */
+    BANDCALC_ERB_BAD_CONSTANTS = 11  /* a constant is not a finite number above 0 (since 1.2) */
 };
 
 /* The most rows one spacing makes. */
@@ -50,11 +51,19 @@ BANDCALC_ERB_API const char* bandcalc_erb_version(void);
 BANDCALC_ERB_API bandcalc_erb_constants bandcalc_erb_make_constants(void);
 
 /* c1, c2 and c3 = 2302.6 / (c1 * c2), worked out as for the defaults (in double, rounded to
- * float): other constants of the same formulas. Nothing is checked. */
+ * float): other constants of the same formulas. Nothing is checked here: every function below that
+ * takes constants and returns a status refuses, with BANDCALC_ERB_BAD_CONSTANTS, constants that
+ * bandcalc_erb_check_constants refuses. */
 BANDCALC_ERB_API bandcalc_erb_constants bandcalc_erb_make_constants_from(float c1, float c2);
 
+/* The rule for constants (since 1.2): BANDCALC_ERB_OK when c1, c2 and c3 are all finite and above
+ * 0, else BANDCALC_ERB_BAD_CONSTANTS; BANDCALC_ERB_NULL_POINTER for a null pointer. */
+BANDCALC_ERB_API int bandcalc_erb_check_constants(const bandcalc_erb_constants* constants);
+
 /* From values->freqHz, values->ErbNo or values->ERBwidth: fill the other four fields. Return
- * BANDCALC_ERB_OK, or BANDCALC_ERB_NULL_POINTER (and touch nothing) for a null pointer. */
+ * BANDCALC_ERB_OK, or BANDCALC_ERB_NULL_POINTER for a null pointer and (since 1.2)
+ * BANDCALC_ERB_BAD_CONSTANTS for constants that bandcalc_erb_check_constants refuses, touching
+ * nothing then. */
 BANDCALC_ERB_API int bandcalc_erb_from_frequency(bandcalc_erb_values* values,
                                                  const bandcalc_erb_constants* constants);
 BANDCALC_ERB_API int bandcalc_erb_from_erb_number(bandcalc_erb_values* values,
@@ -83,7 +92,8 @@ BANDCALC_ERB_API int bandcalc_erb_from_values(int kind, const float* typed,
                                               const bandcalc_erb_constants* constants);
 
 /* The same over arrays of n values: values[i] from typed[i]. Return BANDCALC_ERB_OK (always for
- * n = 0, whatever the pointers), or BANDCALC_ERB_NULL_POINTER for a null pointer. */
+ * n = 0, whatever the pointers, unless the constants given are refused),
+ * BANDCALC_ERB_NULL_POINTER for a null pointer, or BANDCALC_ERB_BAD_CONSTANTS. */
 BANDCALC_ERB_API int bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values,
                                                    size_t n,
                                                    const bandcalc_erb_constants* constants);

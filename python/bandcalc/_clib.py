@@ -73,6 +73,10 @@ def _declare(lib):
         "bandcalc_erb_space_by_step": (ctypes.c_int, [ctypes.c_int, f, f, f, values_p, size,
                                                       ctypes.POINTER(size), constants_p]),
         "bandcalc_erb_status_text": (ctypes.c_char_p, [ctypes.c_int]),
+        "bandcalc_erb_check_constants": (ctypes.c_int, [constants_p]),
+        "bandcalc_erb_on_scale": (ctypes.c_int, [ctypes.c_int, f, values_p, constants_p]),
+        "bandcalc_erb_from_values": (ctypes.c_int, [ctypes.c_int, floats_p, values_p, size,
+                                                    constants_p]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -22,7 +22,8 @@ class Constants(collections.namedtuple("Constants", "c1 c2 c3")):
 
     Constants(c1, c2) works c3 out as the library does for its own: 2302.6 / (c1 * c2), in double
     precision, rounded to single precision. Constants(c1, c2, c3) takes all three as given. Each
-    is rounded to single precision, as the library keeps them. Nothing is checked.
+    is rounded to single precision, as the library keeps them. ValueError, with the library's
+    reason, unless all three (c3 worked out or not) are finite and above 0.
     """
 
     __slots__ = ()
@@ -30,8 +31,10 @@ class Constants(collections.namedtuple("Constants", "c1 c2 c3")):
     def __new__(cls, c1, c2, c3=None):
         if c3 is None:
             k = _lib.bandcalc_erb_make_constants_from(_single(c1, "c1"), _single(c2, "c2"))
-            return super().__new__(cls, k.c1, k.c2, k.c3)
-        return super().__new__(cls, _single(c1, "c1"), _single(c2, "c2"), _single(c3, "c3"))
+        else:
+            k = _CConstants(_single(c1, "c1"), _single(c2, "c2"), _single(c3, "c3"))
+        _clib._check(_lib.bandcalc_erb_check_constants(ctypes.byref(k)))
+        return super().__new__(cls, k.c1, k.c2, k.c3)
 
 
 def _constants(constants):

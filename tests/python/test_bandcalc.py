@@ -141,6 +141,11 @@ def test_constants():
     (lambda: bandcalc.from_erb_number(True), TypeError, "must be a number"),
     (lambda: bandcalc.from_frequencies([1, "x"]), TypeError, "must be a number"),
     (lambda: bandcalc.Constants("a", 4.37), TypeError, "c1 must be a number"),
+    (lambda: bandcalc.Constants(-24.673, 4.37), ValueError, "a constant is not a finite number"),
+    (lambda: bandcalc.Constants(24.673, 4.37, math.nan), ValueError, "a constant is not"),
+    (lambda: bandcalc.Constants(1e30, 1e30), ValueError, "a constant is not"),  # c3 is 0
+    (lambda: bandcalc.space_by_step(0, 1000, 1, constants=(24.673, 4.37, -21)), ValueError,
+     "a constant is not"),
 ])
 def test_errors(call, error, text):
     with pytest.raises(error, match=text):
