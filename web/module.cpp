@@ -5,6 +5,7 @@
 // A call that makes text returns it as "ok\n..." or "error\n<message>", valid until the next
 // call; the values of the last conversion, spacing or curve are read with web_value and
 // web_row_value.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,22 @@ std::vector<erb::ErbValues> rows; // the last spacing or curve
 
 // The most channels the page's spacing makes: a table and a drawing of them stay usable.
 constexpr std::size_t maxChannels = 10000;
+
+// The most bytes of a field that the page reads (the script passes no more); a longer field is
+// refused.
+constexpr std::size_t maxFieldBytes = 4096;
+
+// A field's text as the script passes it: its first bytes, at most maxFieldBytes, NUL bytes and
+// all; size is the field's whole size in bytes of UTF-8.
+std::string_view fieldOf(const char* bytes, int size)
+{
+    return {bytes, std::min(static_cast<std::size_t>(size < 0 ? 0 : size), maxFieldBytes)};
+}
+
+bool tooLong(int size) { return size > static_cast<int>(maxFieldBytes); }
+
+const std::string tooLongWhy = "longer than the page reads (" + std::to_string(maxFieldBytes)
+                               + " bytes)";
 
 // The kind of the page's field, numbered as erb::Kind: 0 frequency, 1 ERB number, 2 ERB width.
 erb::Kind kindOf(int kind)
@@ -73,14 +90,19 @@ const char* web_constants()
     return text.c_str();
 }
 
-// Converts the word typed in the field of kind (0 frequency, 1 ERB number, 2 ERB width) as
-// erbtable reads an argument word: "ok\n", the line bandcalc (-n, -e) prints for it (or nothing,
-// where it prints none: a value not above 0) and, on the next line, erbtable's row of the four
-// values, tab-separated; or "error\n" and erbtable's message.
-const char* web_convert(int kind, const char* word)
+// Converts the word typed in the field of kind (0 frequency, 1 ERB number, 2 ERB width), its
+// bytes and size as fieldOf takes them, as erbtable reads an argument word: "ok\n", the line
+// bandcalc (-n, -e) prints for it (or nothing, where it prints none: a value not above 0) and, on
+// the next line, erbtable's row of the four values, tab-separated; or "error\n" and erbtable's
+// message (a field longer than the page reads has one of the same form).
+const char* web_convert(int kind, const char* bytes, int size)
 {
     const erb::Kind k = kindOf(kind);
-    const std::string_view typed(word);
+    const std::string_view typed = fieldOf(bytes, size);
+    if (tooLong(size)) {
+        text = "error\n" + refusal(tooLongWhy, typed);
+        return text.c_str();
+    }
     float value = 0.0F;
     if (!erbtable::numberIn(typed, value)) {
         text = "error\n" + refusal("not a number", typed);
@@ -105,15 +127,20 @@ const char* web_convert(int kind, const char* word)
 }
 
 // The spacing erbtable -s (byCount) or -d makes of fields ("LOW,HIGH,COUNT" or "LOW,HIGH,STEP",
-// of kind), as "ok\n" and the table erbtable -c writes; or "error\n" and the message of erbtable's
-// usage error. The rows' values stay for web_row_value.
-const char* web_spacing(int kind, int byCount, const char* fields)
+// of kind; its bytes and size as fieldOf takes them), as "ok\n" and the table erbtable -c
+// writes; or "error\n" and the message of erbtable's usage error. The rows' values stay for
+// web_row_value.
+const char* web_spacing(int kind, int byCount, const char* bytes, int size)
 {
     erbtable::Settings s;
     s.kind = kindOf(kind);
     s.format.csv = true;
     rows.clear();
-    if (!erbtable::spacingIn(fields, byCount != 0, s.spacing)) {
+    if (tooLong(size)) {
+        text = "error\nthe fields are " + tooLongWhy;
+        return text.c_str();
+    }
+    if (!erbtable::spacingIn(fieldOf(bytes, size), byCount != 0, s.spacing)) {
         text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, constants);
         return text.c_str();
     }

@@ -29,6 +29,27 @@
     return { ok: answer.slice(0, newline) === 'ok', text: answer.slice(newline + 1) };
   }
 
+  // Calls name with the numbers in args and then a field's text: its UTF-8 bytes, at most
+  // maxFieldBytes of them, on the module's heap (never its stack, which a long text would
+  // overrun), and the field's whole length, by which the module refuses a longer one.
+  const maxFieldBytes = 4096;
+  const encoder = new TextEncoder();
+  function callWithText(name, args, text) {
+    const bytes = encoder.encode(text);
+    const n = Math.min(bytes.length, maxFieldBytes);
+    const at = module._malloc(n + 1);
+    if (at === 0) {
+      return { ok: false, text: 'the page has no memory left for the text' };
+    }
+    try {
+      module.HEAPU8.set(bytes.subarray(0, n), at);
+      const types = args.map(() => 'number').concat(['number', 'number']);
+      return call(name, types, args.concat([at, bytes.length]));
+    } finally {
+      module._free(at);
+    }
+  }
+
   function element(parent, name, attributes, text) {
     const e = document.createElementNS(svgNs, name);
     for (const [key, value] of Object.entries(attributes)) {
@@ -131,7 +152,7 @@
       drawScale(null);
       return;
     }
-    const result = call('web_convert', ['number', 'string'], [from, word]);
+    const result = callWithText('web_convert', [from], word);
     if (!result.ok) {
       fields[from].setAttribute('aria-invalid', 'true');
       $('message').textContent = result.text;
@@ -160,7 +181,7 @@
     const text = `${$('bank-low').value},${$('bank-high').value},${$('bank-third').value}`;
     const switches = ['', ' -n', ' -e'][kind];
     $('bank-command').textContent = `erbtable${switches} ${byCount ? '-s' : '-d'} ${text} -c`;
-    const result = call('web_spacing', ['number', 'number', 'string'], [kind, byCount, text]);
+    const result = callWithText('web_spacing', [kind, byCount], text);
     const head = $('channels').tHead;
     const body = $('channels').tBodies[0];
     head.replaceChildren();

@@ -92,6 +92,21 @@ async function settled(file) {
     await typeInto(page, '#width', '10');
     check('an ERB width of 10: out of range', (await text(page, '#message')) === 'out of range: "10"',
       await text(page, '#message'));
+    // A field too long for the page, put in at once, and one with a NUL byte: refused, and the
+    // module as good as before (the filterbank's CSV below is made after them).
+    await page.$eval('#frequency', (e) => {
+      e.value = '1'.repeat(1310000);
+      e.dispatchEvent(new Event('input'));
+    });
+    check('a field of 1,310,000 bytes: refused',
+      (await text(page, '#message')) === `longer than the page reads (4096 bytes): "${'1'.repeat(40)}..."`,
+      (await text(page, '#message')).slice(0, 120));
+    await page.$eval('#frequency', (e) => {
+      e.value = '1000\0x';
+      e.dispatchEvent(new Event('input'));
+    });
+    check('a NUL inside a field: no number', (await text(page, '#message')) === 'not a number: "1000\\x00x"',
+      await text(page, '#message'));
     await typeInto(page, '#width', '132.494');
     check('an ERB width: the line bandcalc -e prints',
       (await text(page, '#line')).startsWith('Frequency 1000.0 Hz:  p = 30.19  ERBwidth = 132.49 Hz'),
@@ -101,7 +116,9 @@ async function settled(file) {
     check('the scale drawn with its axes and labels', scaleAxes === 4 &&
       ['20', '1k', '20k', 'ERB width (Hz)', 'ERB number', 'frequency (Hz)'].every((l) => scaleLabels.includes(l)));
 
-    // The filterbank: 32 channels from 50 to 8000 Hz, as the page starts.
+    // The filterbank: 32 channels from 50 to 8000 Hz, as the page starts, made again after the
+    // fields above.
+    await page.click('#bank-make');
     const expected = execFileSync(erbtable, ['-s', '50,8000,32', '-c']).toString();
     const table = await page.$$eval('#channels tr', (rows) => rows.map(
       (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
