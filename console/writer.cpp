@@ -56,8 +56,10 @@ bool waitForRoom(int fd, OnSignal onSignal)
 
 // Writes all of text, going on after short writes and signals and waiting while a non-blocking
 // descriptor is full. Returns 0 or the errno of the failure; a write that takes nothing is a
-// failure too. With OnSignal::abandon a caught signal ends the write (EINTR).
-int writeAll(int fd, const char* text, std::size_t n, OnSignal onSignal = OnSignal::goOn)
+// failure too. With OnSignal::abandon a caught signal ends the write (EINTR). Adds the bytes
+// written to *written, when given.
+int writeAll(int fd, const char* text, std::size_t n, OnSignal onSignal = OnSignal::goOn,
+             std::size_t* written = nullptr)
 {
     const bool waitFirst = onSignal == OnSignal::abandon && writeMayBlock(fd);
     while (n > 0) {
@@ -85,8 +87,41 @@ int writeAll(int fd, const char* text, std::size_t n, OnSignal onSignal = OnSign
         }
         text += done;
         n -= static_cast<std::size_t>(done);
+        if (written != nullptr) {
+            *written += static_cast<std::size_t>(done);
+        }
     }
     return 0;
+}
+
+// Cuts the regular file that out writes back to the end of the last whole line written to it, so
+// that a failed write (a full disk) leaves no line cut part way, whose last number would read as
+// another; a pipe or a terminal keeps what it got.
+void cutToLastLine(const Output& out)
+{
+    struct stat of {};
+    if (out.partial == 0 || ::fstat(out.fd, &of) != 0 || !S_ISREG(of.st_mode)) {
+        return;
+    }
+    const off_t at = ::lseek(out.fd, 0, SEEK_CUR);
+    const off_t keep = at - static_cast<off_t>(out.partial);
+    if (at >= 0 && keep >= 0 && ::ftruncate(out.fd, keep) == 0) {
+        ::lseek(out.fd, keep, SEEK_SET);
+    }
+}
+
+// Writes n bytes of results from text to out's descriptor: 0 or the errno of the failure, after
+// which the file is cut back to its last whole line.
+int writeResults(Output& out, const char* text, std::size_t n)
+{
+    std::size_t done = 0;
+    const int error = writeAll(out.fd, text, n, OnSignal::goOn, &done);
+    const std::size_t end = std::string_view(text, done).rfind('\n');
+    out.partial = end == std::string_view::npos ? out.partial + done : done - end - 1;
+    if (error != 0) {
+        cutToLastLine(out);
+    }
+    return error;
 }
 
 char* append(char* at, std::string_view text)
@@ -129,7 +164,7 @@ bool putLine(Output& out, std::string_view line)
         out.used += n;
         line.remove_prefix(n);
         if (out.used >= out.size) {
-            out.error = writeAll(out.fd, block, out.used);
+            out.error = writeResults(out, block, out.used);
             out.used = 0;
         }
     }
@@ -143,7 +178,7 @@ bool passOn(Output& out)
 {
     char* const block = blockOf(out);
     while (out.error == 0 && out.used >= out.size) { // a full block; the rest moves to the front
-        out.error = writeAll(out.fd, block, out.size);
+        out.error = writeResults(out, block, out.size);
         out.used -= out.size;
         std::memmove(block, block + out.size, out.used);
     }
@@ -156,7 +191,7 @@ bool passOn(Output& out)
 bool flush(Output& out)
 {
     if (out.error == 0 && out.used > 0) {
-        out.error = writeAll(out.fd, blockOf(out), out.used);
+        out.error = writeResults(out, blockOf(out), out.used);
         out.used = 0;
     }
     return out.error == 0;

@@ -25,7 +25,8 @@ struct Output {
     char* larger = nullptr;         // a block of the caller's, used in place of block when set
     std::size_t size = outputBlock; // the bytes of the block in use
     std::size_t used = 0;
-    int error = 0; // errno of the first failed write, 0 while none failed
+    int error = 0;           // errno of the first failed write, 0 while none failed
+    std::size_t partial = 0; // the bytes written since the last line end written
 };
 
 // An output on fd: written through when fd is a terminal, in blocks otherwise.
@@ -40,7 +41,7 @@ void useBlock(Output& out, char* larger, std::size_t size);
 
 // Adds a line to out and writes each block as soon as it is full (each line at once, on a
 // terminal). Returns false once a write has failed (Output::error tells why); nothing more is
-// written after that.
+// written after that, and a regular file is cut back to the end of its last whole line.
 bool putLine(Output& out, std::string_view line);
 
 // The block in use: the caller's larger one, or out's own.

@@ -629,6 +629,37 @@ TEST(Faults, streamsFailAsBandcalcs)
     ::close(in);
 }
 
+// Tests a disk that fills up part way through a line, for both programs: the run fails with the
+// reason, and the file is cut back to its last whole line, so that no number in it stops part way
+// (pandas would read the cut one as a number never computed).
+TEST(Faults, fullDiskLeavesWholeLines)
+{
+    const struct {
+        const char* program;
+        const char* name;
+        std::vector<std::string> words;
+        std::string input;
+        std::string line; // every line the run writes
+        std::string message;
+    } runs[] = {
+        {BANDCALC_PROGRAM, "bandcalc", {}, times(20'000, "1000\n"), line1000,
+         "Cannot write results: No space left on device\n"},
+        {ERBTABLE_PROGRAM, "erbtable", {"-H"}, times(20'000, "1000\n"), row1000,
+         "erbtable: cannot write results: No space left on device\n"},
+    };
+    for (const auto& r : runs) {
+        for (const std::size_t room : {std::size_t{100'003}, 3 * r.line.size()}) {
+            const Outcome got =
+                runProgram(r.program, r.name, r.words, r.input, {},
+                           {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_WRITE_ROOM=" + std::to_string(room)});
+            EXPECT_EQ(got.status, 3) << r.name;
+            EXPECT_TRUE(got.err.ends_with(r.message)) << r.name << ": " << got.err.substr(0, 200);
+            EXPECT_EQ(got.out, times(static_cast<int>(room / r.line.size()), r.line))
+                << r.name << " with room for " << room;
+        }
+    }
+}
+
 // Tests that SIGTERM writes the complete rows held back and ends erbtable by that signal: to a
 // file the rows are held in a large block, none of them written before the signal.
 TEST(Faults, signalKeepsCompleteRows)

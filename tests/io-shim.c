@@ -3,6 +3,8 @@
  *   SHIM_READ_ERROR_AT=N   the Nth read of standard input fails with EIO
  *   SHIM_READ_MOST=N       each read of standard input gets at most N bytes
  *   SHIM_WRITE_ZERO=1      every write to standard output returns 0
+ *   SHIM_WRITE_ROOM=N      standard output takes N bytes in all, as a full disk does: the write
+ *                          that reaches N is short, every later one fails with ENOSPC
  *   SHIM_LOG=PATH          each write to standard error is logged to PATH as "2 SIZE\n"
  *   SHIM_WAIT_DELAY_MS=N   each read and poll of standard input starts N ms late, as if the
  *                          process were slow to get there: a signal lands before the wait */
@@ -81,6 +83,20 @@ ssize_t write(int fd, const void* buffer, size_t size)
     }
     if (fd == 1 && setting("SHIM_WRITE_ZERO") != 0) {
         return 0;
+    }
+    const long room = setting("SHIM_WRITE_ROOM");
+    static long used;
+    if (fd == 1 && room > 0) {
+        if (used >= room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if ((long)size > room - used) {
+            size = (size_t)(room - used);
+        }
+        ssize_t done = real_write(fd, buffer, size);
+        used += done > 0 ? done : 0;
+        return done;
     }
     const char* log = getenv("SHIM_LOG");
     if (fd == 2 && log != NULL) {
