@@ -75,7 +75,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::usage;
             }
         }
-        const int c = options::getopt(argc, argv, "necHp:lkC:s:d:hV");
+        const int c = options::getopt(argc, argv, "necHp:lkqC:s:d:hV");
         if (c == -1) {
             break;
         }
@@ -103,6 +103,9 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
             break;
         case 'k':
             s.rowPerWord = true;
+            break;
+        case 'q':
+            s.quiet = true;
             break;
         case 'C':
             if (!constantsIn(options::optarg, k)) {

@@ -34,6 +34,7 @@ struct Settings {
     bool header = true;
     bool lineBuffered = false; // each row is written at once
     bool rowPerWord = false;   // -k: a word refused gets a row of empty fields
+    bool quiet = false;        // -q: no message for a word refused
     Source source = Source::input;
     Spacing spacing;
     int firstWord = 0; // of the argument words, with Source::words

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::string_view usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-C C1,C2[,C3]]"
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3]]"
     " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 constexpr std::string_view helpText =
@@ -25,7 +25,7 @@ constexpr std::string_view helpText =
     "       erbtable [OPTIONS] -s LOW,HIGH,COUNT\n"
     "       erbtable [OPTIONS] -d LOW,HIGH,STEP\n"
     "       erbtable -h | --help | -V | --version\n"
-    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-C C1,C2[,C3]], before the values\n"
+    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3]], before the values\n"
     "Prints frequency_hz, p, erb_width_hz and erb_number for each value: frequencies in Hz,\n"
     "from the VALUE words or else from standard input.\n"
     "  -n        the values are ERB numbers\n"
@@ -37,6 +37,7 @@ constexpr std::string_view helpText =
     "  -p DIGITS every number with DIGITS (0 to 9) decimals, not the shortest exact text\n"
     "  -l        write each row at once\n"
     "  -k        a row of empty fields for each word refused, so that row i answers word i\n"
+    "  -q        no message for a word refused (the status still tells)\n"
     "  -C C1,C2[,C3]  other constants; C3 left out is 2302.6 / (C1 * C2)\n"
     "  -h        this text;  -V  the version\n";
 

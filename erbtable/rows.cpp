@@ -34,6 +34,7 @@ struct Table {
     console::Output out;
     Format format;
     bool rowPerWord = false; // -k
+    bool quiet = false;      // -q
 };
 
 // Writes the row of v, frequency being the shortest digits of its frequency when they are known.
@@ -62,14 +63,18 @@ Outcome finish(Table& t, Outcome done)
                : Outcome::writeFailed;
 }
 
-// Tells why a word gets no row of values, where being "line L" or "argument N", and with -k
-// writes its empty row; false when that write failed.
+// With -k writes the empty row of a word that gets no row of values, and then (unless -q) tells
+// why, where being "line L" or "argument N": the row first, so that a program reading the rows
+// one by one gets it even while the message waits; false when writing the row failed.
 bool refuse(Table& t, const std::string& where, std::string_view why, std::string_view bytes,
             bool cut)
 {
-    console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ", bytes,
-                        cut);
-    return !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
+    const bool written = !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
+    if (!t.quiet) {
+        console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ",
+                            bytes, cut);
+    }
+    return written;
 }
 
 // The words of standard input read and not yet answered. Their values are worked out a batch at a
@@ -230,6 +235,7 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     }
     t.format = s.format;
     t.rowPerWord = s.rowPerWord;
+    t.quiet = s.quiet;
     if (s.header && !console::putLine(t.out, headerOf(s.format))) {
         return finish(t, Outcome::writeFailed);
     }

@@ -25,7 +25,7 @@ const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
 const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
 const std::string usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] "
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
     "[-C C1,C2[,C3]] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 std::string usageError(const std::string& message)
@@ -595,6 +595,54 @@ TEST(LineBuffered, eachRowArrivesAtOnce)
     ::close(err);
 }
 
+// Tests erbtable as a co-process whose standard error is a pipe nobody reads, one refused word
+// sent at a time and its row read back: with -q every word gets its row (the pipe would fill with
+// messages after about 1,200 of them); without it, each row still comes before its message, so the
+// row of the word whose message finds the pipe full comes back too.
+TEST(LineBuffered, refusedWordsWithStandardErrorUnread)
+{
+    for (const bool quiet : {true, false}) {
+        int toTable[2];
+        int fromTable[2];
+        int err[2];
+        ASSERT_EQ(::pipe(toTable), 0);
+        ASSERT_EQ(::pipe(fromTable), 0);
+        ASSERT_EQ(::pipe(err), 0);
+        if (!quiet) { // full to its last byte before the first message
+            ::fcntl(err[1], F_SETFL, O_NONBLOCK);
+            while (::write(err[1], "#", 1) == 1) {
+            }
+            ::fcntl(err[1], F_SETFL, 0);
+        }
+        std::vector<std::string> words = {"-l", "-k", "-H"};
+        if (quiet) {
+            words.push_back("-q");
+        }
+        const pid_t child =
+            spawn(ERBTABLE_PROGRAM, "erbtable", words, toTable[0], fromTable[1], err[1]);
+        ::close(toTable[0]);
+        ::close(fromTable[1]);
+        const int count = quiet ? 3000 : 1;
+        int rows = 0;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(::write(toTable[1], "x\n", 2), 2);
+            if (readLine(fromTable[0]) != "\t\t\t\n") {
+                break;
+            }
+            ++rows;
+        }
+        EXPECT_EQ(rows, count) << (quiet ? "-q" : "without -q");
+        ::close(toTable[1]);
+        if (!quiet) {
+            ::kill(child, SIGTERM); // it waits to write the message
+        }
+        EXPECT_EQ(waitWithin(child, 10), quiet ? 2 : 128 + SIGTERM);
+        for (int fd : {fromTable[0], err[0], err[1]}) {
+            ::close(fd);
+        }
+    }
+}
+
 // Tests the faults erbtable shares with bandcalc: a number cut short by a read error gets no row,
 // a dead standard error loses no row, a dead standard output ends it by SIGPIPE. The input comes
 // 512 bytes a read, as from a pipe written in blocks: the first read ends inside a number.
@@ -642,16 +690,24 @@ TEST(Faults, fullDiskLeavesWholeLines)
         std::string line; // every line the run writes
         std::string message;
     } runs[] = {
-        {BANDCALC_PROGRAM, "bandcalc", {}, times(20'000, "1000\n"), line1000,
+        {BANDCALC_PROGRAM,
+         "bandcalc",
+         {},
+         times(20'000, "1000\n"),
+         line1000,
          "Cannot write results: No space left on device\n"},
-        {ERBTABLE_PROGRAM, "erbtable", {"-H"}, times(20'000, "1000\n"), row1000,
+        {ERBTABLE_PROGRAM,
+         "erbtable",
+         {"-H"},
+         times(20'000, "1000\n"),
+         row1000,
          "erbtable: cannot write results: No space left on device\n"},
     };
     for (const auto& r : runs) {
         for (const std::size_t room : {std::size_t{100'003}, 3 * r.line.size()}) {
-            const Outcome got =
-                runProgram(r.program, r.name, r.words, r.input, {},
-                           {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_WRITE_ROOM=" + std::to_string(room)});
+            const Outcome got = runProgram(
+                r.program, r.name, r.words, r.input, {},
+                {"LD_PRELOAD=" BANDCALC_SHIM, "SHIM_WRITE_ROOM=" + std::to_string(room)});
             EXPECT_EQ(got.status, 3) << r.name;
             EXPECT_TRUE(got.err.ends_with(r.message)) << r.name << ": " << got.err.substr(0, 200);
             EXPECT_EQ(got.out, times(static_cast<int>(room / r.line.size()), r.line))
