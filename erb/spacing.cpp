@@ -146,6 +146,7 @@ Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbVa
         return status;
     }
     if (rows.size() < n) {
+        count = n; // the room it takes, as snprintf tells the length it needed
         return Status::tooFewRows;
     }
     fillSteps(ends, step, 0, rows.first(n), constants);

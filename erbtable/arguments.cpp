@@ -156,7 +156,10 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
             fail(spacingWants(byCount, s.kind, k));
             return Switches::usage;
         }
-        if (options::optind < argc) {
+        // a lone -, which the scanner takes as the end of the switches, is a value word too
+        const bool dashEnded =
+            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
+        if (options::optind < argc || dashEnded) {
             fail("VALUE words cannot follow -s or -d");
             return Switches::usage;
         }

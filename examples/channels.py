@@ -6,6 +6,7 @@
 LOW and HIGH are ERB numbers. Each line: the channel's ERB number, a tab, and the line
 bandcalc -n prints for it.
 """
+import os
 import sys
 
 import bandcalc
@@ -32,4 +33,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+        sys.stdout.flush()
+    except BrokenPipeError:  # the reader has all it wants (| head): end quietly, as a filter does
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(141)

@@ -349,7 +349,8 @@ const BadCall badCalls[] = {
      BANDCALC_ERB_OK},
 };
 
-// Tests each refusal; a refused call leaves the rows and the count as they were.
+// Tests each refusal; a refused call leaves the rows as they were, and the count but where the
+// rows given are too few: then it tells how many the spacing makes (ERB numbers 1 to 9, step 1).
 TEST(CInterface, badArgumentsGetTheirStatus)
 {
     for (const BadCall& c : badCalls) {
@@ -363,7 +364,7 @@ TEST(CInterface, badArgumentsGetTheirStatus)
             for (const auto& r : scratch) {
                 EXPECT_TRUE(sameBytes(r, marked)) << c.name;
             }
-            EXPECT_EQ(n, 99U) << c.name;
+            EXPECT_EQ(n, c.status == BANDCALC_ERB_TOO_FEW_ROWS ? 9U : 99U) << c.name;
         }
     }
 }

@@ -372,7 +372,7 @@ TEST(Spacing, invalidArgumentsAreRefused)
     std::vector<ErbValues> two(2);
     std::size_t n = 99;
     EXPECT_EQ(erb::spaceByStep(number, 1.0F, 5.0F, 1.0F, two, n, k), SpacingStatus::tooFewRows);
-    EXPECT_EQ(n, 99U);
+    EXPECT_EQ(n, 5U); // the rows it needs room for
 }
 
 // Tests the array conversions and fromValue against the single ones, to the bit, on random values

@@ -17,3 +17,12 @@ execute_process(COMMAND ${PYTHON} ${SCRIPT} 3 30 100000000000000000000
 if(NOT failed OR NOT told STREQUAL "channels.py: the count is below 2 or too large\n")
   message(FATAL_ERROR "an absurd count gave status '${failed}' and '${told}'")
 endif()
+
+# Read only in part (| head -3): the example ends quietly, with no traceback of a broken pipe.
+execute_process(COMMAND ${PYTHON} ${SCRIPT} 3 30 100000 COMMAND head -3
+                OUTPUT_VARIABLE head ERROR_VARIABLE told)
+string(REGEX MATCHALL "\n" lines "${head}")
+list(LENGTH lines count)
+if(NOT count EQUAL 3 OR NOT told STREQUAL "")
+  message(FATAL_ERROR "the example read in part printed ${count} lines and '${told}'")
+endif()

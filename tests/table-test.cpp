@@ -244,6 +244,12 @@ const SwitchCase switchCases[] = {
      erbtable::Switches::usage,
      "VALUE words cannot follow -s or -d"},
     {"spacing", {"-s", "1,2,3"}, erbtable::Switches::table, "", erbtable::Source::spacing},
+    {"spacingThenEnd", {"-s", "1,2,3", "--"}, erbtable::Switches::table, "",
+     erbtable::Source::spacing},
+    {"loneDashAfterSpacing",
+     {"-s", "1,2,3", "-"},
+     erbtable::Switches::usage,
+     "VALUE words cannot follow -s or -d"},
 };
 
 TEST(Switches, areReadAsTheGrammarSays)

@@ -45,7 +45,7 @@ BANDCALC_ERB_API void fromErbWidth(ErbValues& values, const ErbConstants& consta
 
 // The same conversions over arrays: values[i] is what the single conversion makes of typed[i]
 // (ErbValues' other fields start as 0). Converts min(typed.size(), values.size()) of them and
-// returns that count.
+// returns that count. The two arrays must not overlap: a row written may be a value not yet read.
 BANDCALC_ERB_API std::size_t fromFrequencies(std::span<const float> freqHz,
                                              std::span<ErbValues> values,
                                              const ErbConstants& constants);
@@ -139,7 +139,8 @@ BANDCALC_ERB_API Status spaceByCountFrom(Kind kind, float low, float high, std::
 // conversion of low, row i is fromErbNumber of e_i = e_low + i * step (double, rounded to float
 // when stored) for as long as e_i does not pass e_high, the ERB number of high. stepRows tells how
 // many rows that is; spaceByStep fills them into rows (which must have room for them) and sets
-// count. rows is left as it was unless the result is ok.
+// count, also with Status::tooFewRows, to the rows it would fill. rows is left as it was unless the
+// result is ok.
 BANDCALC_ERB_API Status stepRows(Kind kind, float low, float high, float step, std::size_t& count,
                                  const ErbConstants& constants);
 BANDCALC_ERB_API Status spaceByStep(Kind kind, float low, float high, float step,

@@ -85,23 +85,27 @@ BANDCALC_ERB_API int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_v
                                            const bandcalc_erb_constants* constants);
 
 /* The array conversion of kind (since 1.2): values[i] from typed[i], i below n, as the three
- * below. Returns BANDCALC_ERB_OK (for n = 0 whatever the pointers), BANDCALC_ERB_BAD_KIND or
- * BANDCALC_ERB_NULL_POINTER. */
-BANDCALC_ERB_API int bandcalc_erb_from_values(int kind, const float* typed,
-                                              bandcalc_erb_values* values, size_t n,
-                                              const bandcalc_erb_constants* constants);
+ * below; the arrays must not overlap. Returns BANDCALC_ERB_OK (for n = 0 whatever the pointers),
+ * BANDCALC_ERB_BAD_KIND or BANDCALC_ERB_NULL_POINTER. */
+BANDCALC_ERB_API int bandcalc_erb_from_values(int kind, const float* BANDCALC_ERB_RESTRICT typed,
+                                              bandcalc_erb_values* BANDCALC_ERB_RESTRICT values,
+                                              size_t n, const bandcalc_erb_constants* constants);
 
-/* The same over arrays of n values: values[i] from typed[i]. Return BANDCALC_ERB_OK (always for
+/* The same over arrays of n values: values[i] from typed[i]. The arrays must not overlap (a row
+ * written may be a value not yet read). Return BANDCALC_ERB_OK (always for
  * n = 0, whatever the pointers, unless the constants given are refused),
  * BANDCALC_ERB_NULL_POINTER for a null pointer, or BANDCALC_ERB_BAD_CONSTANTS. */
-BANDCALC_ERB_API int bandcalc_erb_from_frequencies(const float* freqHz, bandcalc_erb_values* values,
-                                                   size_t n,
-                                                   const bandcalc_erb_constants* constants);
-BANDCALC_ERB_API int bandcalc_erb_from_erb_numbers(const float* ErbNo, bandcalc_erb_values* values,
-                                                   size_t n,
-                                                   const bandcalc_erb_constants* constants);
-BANDCALC_ERB_API int bandcalc_erb_from_erb_widths(const float* ERBwidth,
-                                                  bandcalc_erb_values* values, size_t n,
+BANDCALC_ERB_API int
+bandcalc_erb_from_frequencies(const float* BANDCALC_ERB_RESTRICT freqHz,
+                              bandcalc_erb_values* BANDCALC_ERB_RESTRICT values, size_t n,
+                              const bandcalc_erb_constants* constants);
+BANDCALC_ERB_API int
+bandcalc_erb_from_erb_numbers(const float* BANDCALC_ERB_RESTRICT ErbNo,
+                              bandcalc_erb_values* BANDCALC_ERB_RESTRICT values, size_t n,
+                              const bandcalc_erb_constants* constants);
+BANDCALC_ERB_API int bandcalc_erb_from_erb_widths(const float* BANDCALC_ERB_RESTRICT ERBwidth,
+                                                  bandcalc_erb_values* BANDCALC_ERB_RESTRICT values,
+                                                  size_t n,
                                                   const bandcalc_erb_constants* constants);
 
 /* count rows equally spaced in ERB number from low to high, ends of kind, into rows. */
@@ -118,7 +122,8 @@ BANDCALC_ERB_API int bandcalc_erb_space_by_count_from(int kind, float low, float
 
 /* Rows from low in steps of step ERB numbers up to high: bandcalc_erb_step_rows sets *count to how
  * many there are; bandcalc_erb_space_by_step fills them into rows, which has room for capacity,
- * and sets *count. */
+ * and sets *count; with BANDCALC_ERB_TOO_FEW_ROWS it fills none and sets *count to the rows it
+ * needs room for (since 1.2). */
 BANDCALC_ERB_API int bandcalc_erb_step_rows(int kind, float low, float high, float step,
                                             size_t* count, const bandcalc_erb_constants* constants);
 BANDCALC_ERB_API int bandcalc_erb_space_by_step(int kind, float low, float high, float step,
