@@ -4,6 +4,11 @@ import ctypes
 import numbers
 import os
 
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
 #: The most rows one spacing makes (BANDCALC_ERB_MAX_ROWS).
 MAX_ROWS = 10_000_000
 
@@ -17,7 +22,7 @@ class _CConstants(ctypes.Structure):
 
 
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
-_OK, _BAD_COUNT = 0, 4
+_OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT = 0, 1, 2, 4
 
 
 def _candidates():
@@ -88,16 +93,24 @@ _lib = _load()
 _default = _lib.bandcalc_erb_make_constants()
 
 
-def _number(x, what="value"):
-    """x as a Python float; TypeError if it is no number."""
-    if type(x) is not float and (isinstance(x, bool) or not isinstance(x, numbers.Real)):
-        raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
-    return float(x)
+def _out_of_range(x):
+    """erbtable's text for a value outside the scale, the value shown as it shows a word."""
+    shown = repr(x)
+    return 'out of range: "%s"' % (shown if len(shown) <= 40 else shown[:40] + "...")
 
 
 def _single(x, what="value"):
-    """x as the library's float input (single precision, nearest); TypeError if no number."""
-    return ctypes.c_float(_number(x, what)).value
+    """x as the library's float input, rounded once to single precision (nearest), as the arrays
+    round it; TypeError if it is no number (a bool is none), ValueError if it is beyond the range of
+    a double."""
+    if type(x) is not float and (isinstance(x, bool) or not isinstance(x, numbers.Real)):
+        raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
+    if numpy is not None and isinstance(x, numpy.generic):  # a long double, say: one rounding
+        return float(numpy.float32(x))
+    try:
+        return ctypes.c_float(float(x)).value
+    except OverflowError:
+        raise ValueError(_out_of_range(x)) from None
 
 
 

@@ -1,10 +1,11 @@
 """The conversions of one value and of arrays: the four values of points of the scale."""
 
 import collections
+import collections.abc
 import ctypes
 
 from . import _clib
-from ._clib import _CConstants, _CValues, _lib, _number, _single
+from ._clib import _CConstants, _CValues, _lib, _single
 
 try:
     import numpy
@@ -49,11 +50,18 @@ def _values(v):
     return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
 
 
-def _one(convert, field, x, constants):
+def _one(kind, x, constants):
+    """The Values of x, of kind, by the library's rule of the scale: ValueError when they are not
+    all finite."""
+    typed = _single(x)
     v = _CValues()
-    setattr(v, field, _number(x))  # the field rounds it to single precision
-    convert(v, _clib._default if constants is None else _constants(constants))
-    return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
+    k = _clib._default if constants is None else _constants(constants)
+    status = _lib.bandcalc_erb_on_scale(kind, typed, ctypes.byref(v), ctypes.byref(k))
+    if status == _clib._BEYOND_SCALE:
+        raise ValueError(_clib._out_of_range(x))
+    if status != _clib._BELOW_SCALE:
+        _clib._check(status)
+    return _values(v)
 
 
 def from_frequency(hz, constants=None):
@@ -61,21 +69,22 @@ def from_frequency(hz, constants=None):
 
     hz is rounded to single precision first, as the library's input is a float: in rare cases
     that can differ from bandcalc reading the same decimal text (two roundings against one).
-    Nothing is checked: a value outside the scale (a negative frequency, say) gives what the
-    formulas give, negative, infinite or NaN values. TypeError when hz is no number.
+    ValueError (erbtable's 'out of range') when the values are not all finite, hz beyond the float
+    range among them; below the scale (a negative frequency, say) the formulas give what they give,
+    negative values, and NaN gives NaN. TypeError when hz is no number.
     """
-    return _one(_lib.bandcalc_erb_from_frequency, "freqHz", hz, constants)
+    return _one(_clib._FREQUENCY, hz, constants)
 
 
 def from_erb_number(n, constants=None):
-    """The Values of the ERB number n; rounded and unchecked as in from_frequency."""
-    return _one(_lib.bandcalc_erb_from_erb_number, "ErbNo", n, constants)
+    """The Values of the ERB number n; rounded and checked as in from_frequency."""
+    return _one(_clib._ERB_NUMBER, n, constants)
 
 
 def from_erb_width(hz, constants=None):
-    """The Values of the ERB width hz (Hz); rounded and unchecked as in from_frequency. A width
+    """The Values of the ERB width hz (Hz); rounded and checked as in from_frequency. A width
     below c1 gives a negative frequency, p and ERB number."""
-    return _one(_lib.bandcalc_erb_from_erb_width, "ERBwidth", hz, constants)
+    return _one(_clib._ERB_WIDTH, hz, constants)
 
 
 #: The numpy record of one row, laid over the library's record (five float32 fields).
@@ -85,10 +94,11 @@ DTYPE = None if numpy is None else numpy.dtype(
 
 
 def _as_floats(a):
-    """A numpy array's values as a contiguous float32 array (rounded to nearest)."""
-    if a.dtype.kind not in "biuf":
+    """A numpy array's values as a contiguous float32 array of the same shape (rounded to
+    nearest); TypeError for values that are no numbers, bools among them."""
+    if a.dtype.kind not in "iuf":
         raise TypeError("the values must be numbers, not %s" % a.dtype)
-    return numpy.ascontiguousarray(a, dtype=numpy.float32)
+    return numpy.asarray(a, dtype=numpy.float32, order="C")
 
 
 def _rows(n):
@@ -104,6 +114,8 @@ def _many(convert, a, constants):
         rows, pointer = _rows(typed.size)
         convert(typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer, typed.size, k)
         return rows.reshape(typed.shape)
+    if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
+        raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
     typed = [_single(x) for x in a]
     n = len(typed)
     c_typed = (ctypes.c_float * n)(*typed)

@@ -70,7 +70,36 @@ def test_printf_digits_are_bandcalcs_lines(kind):
 
 def test_input_is_rounded_to_single_precision_first():
     assert bandcalc.from_frequency(0.1).frequency_hz == struct.unpack("<f", bits(0.1))[0]
-    assert bandcalc.from_frequency(1e39).frequency_hz == math.inf
+
+
+@pytest.mark.parametrize("value", [1e39, 10**400, -(10**400), math.inf])
+def test_values_beyond_the_float_range_are_out_of_range(value):
+    with pytest.raises(ValueError, match='^out of range: "'):
+        bandcalc.from_frequency(value)
+
+
+@pytest.mark.skipif(numpy is None, reason="numpy is not installed")
+def test_a_long_double_is_rounded_once():
+    x = numpy.longdouble(1) + numpy.longdouble(2) ** -24 + numpy.longdouble(2) ** -60
+    assert bandcalc.from_frequency(x).frequency_hz == 1 + 2 ** -23  # not 1, by way of a double
+    assert bandcalc.from_frequencies(numpy.array([x]))[0]["frequency_hz"] == 1 + 2 ** -23
+
+
+@pytest.mark.parametrize("values", [b"123", "123", {100: 1}, bytearray(b"1")])
+def test_text_and_mappings_are_no_sequences_of_numbers(values):
+    with pytest.raises(TypeError):
+        bandcalc.from_frequencies(values)
+
+
+@pytest.mark.skipif(numpy is None, reason="numpy is not installed")
+def test_numpy_edges():
+    with pytest.raises(TypeError, match="must be numbers"):
+        bandcalc.from_frequencies(numpy.array([True, False]))
+    with pytest.raises(TypeError, match="must be a number"):
+        bandcalc.from_frequency(numpy.bool_(True))
+    scalar = bandcalc.from_frequencies(numpy.array(1000.0))
+    assert scalar.shape == ()
+    assert scalar["erb_width_hz"] == numpy.float32(bandcalc.from_frequency(1000).erb_width_hz)
 
 
 def test_values_outside_the_scale_are_not_checked():
