@@ -125,6 +125,11 @@ with examples in C and Python.")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS "python3-numpy, python3-pandas")
+# Byte code made at install and removed before removal, as Debian's Python packages do: a purge
+# then leaves no folder behind, which Python would import as an empty package.
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/python3-bandcalc/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/python3-bandcalc/prerm)
 set(CPACK_COMPONENT_PYTHON3-BANDCALC_DESCRIPTION "conversions of the ERB scale of hearing for Python and numpy
 import bandcalc gives the conversions of libbandcalc-erb to Python:
 frequencies, ERB numbers and ERB widths into one another after Glasberg and

@@ -51,12 +51,10 @@ std::string byRule(float value)
     if (value != 0.0F && (exponent < -4 || exponent >= 16)) {
         return scientific;
     }
-    std::string sign;
+    const std::string sign = scientific[0] == '-' ? "-" : "";
     std::string digits;
     for (std::size_t i = 0; i < e; ++i) {
-        if (scientific[i] == '-') {
-            sign = "-";
-        } else if (scientific[i] != '.') {
+        if (scientific[i] != '-' && scientific[i] != '.') {
             digits += scientific[i];
         }
     }
