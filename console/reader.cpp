@@ -561,4 +561,11 @@ bool readBuffered(Input& in, ReadResult& result)
 
 ReadResult readWord(Input& in) { return read(in, Words::whole); }
 
+void skipByteOrderMark(Input& in)
+{
+    if (peek(in) == 0xef && peek(in, 1) == 0xbb && peek(in, 2) == 0xbf) {
+        in.pos += 3;
+    }
+}
+
 } // namespace console

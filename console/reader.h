@@ -109,6 +109,10 @@ bool readBuffered(Input& in, ReadResult& result);
 // for, more input.
 inline bool buffered(const Input& in) { return in.pos < in.end; }
 
+// Skips the UTF-8 byte-order mark (EF BB BF) that some editors put at the start of a text file,
+// where the input starts with one; before the first read.
+void skipByteOrderMark(Input& in);
+
 // Skips white space and reads one word, up to white space or the end of input: a number when the
 // whole word is one in the grammar of readNumber, without INF and NAN (so 1e5x, 10O0, 1,5 and +INF
 // are no numbers), and rounded as it rounds.

@@ -131,6 +131,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
     // A read takes what the input has, up to a large block: no more reads than need be, and no
     // read waits for more than is there.
     console::useBlock(in, p.input, largeBlock);
+    bool first = true;
     // The outcome once what is pending is answered.
     const auto ending = [&](Outcome done) {
         if (!answer(s, t, k, p, refused)) {
@@ -141,6 +142,10 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
     for (;;) {
         if (console::caughtSignal() != 0) {
             return ending(Outcome::readFailed);
+        }
+        if (first) { // a file saved by an editor that marks its UTF-8 so
+            console::skipByteOrderMark(in);
+            first = false;
         }
         // read into the next pending place, at once where the number is in the bytes at hand
         console::ReadResult& r = p.words[p.count];

@@ -53,6 +53,20 @@ const Case cases[] = {
     {"manyPerLineAndCrLf", {}, "1000 0\r\n\t1000\r\n", header + row1000 + row0 + row1000, "", 0},
     {"zeroIsAValue", {}, "0\n1000\n", header + row0 + row1000, "", 0},
     {"minusZeroIsZero", {}, "-0\n", header + row0, "", 0},
+    {"byteOrderMarkSkipped",
+     {},
+     "\xef\xbb\xbf"
+     "1000\n",
+     header + row1000,
+     "",
+     0},
+    {"byteOrderMarkOnlyAtStart",
+     {},
+     "1000\n\xef\xbb\xbf"
+     "1000\n",
+     header + row1000,
+     "erbtable: line 2: not a number: \"\\xef\\xbb\\xbf1000\"\n",
+     2},
     {"subnormal", {"1e-45"}, "", header + "1e-45\t0\t24.673\t0\n", "", 0},
     // Seven digits typed are not always the float's shortest: the digits typed are kept only up
     // to six.
