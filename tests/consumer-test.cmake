@@ -42,6 +42,29 @@ foreach(target bandcalc::erb bandcalc::erb_shared)
   endif()
 endforeach()
 
+# A project that knows only C, with either library.
+foreach(target bandcalc::erb bandcalc::erb_shared)
+  string(MAKE_C_IDENTIFIER ${target} name)
+  set(dir ${WORK_DIR}/c-${name})
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/../consumer-c -B ${dir}
+                  -DCMAKE_PREFIX_PATH=${prefix} -DERB_TARGET=${target} -DEXAMPLE=${EXAMPLE}
+                  -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${C_FLAGS}"
+                  RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${dir} RESULT_VARIABLE failed)
+  endif()
+  if(failed)
+    message(FATAL_ERROR "the C-only consumer did not build with ${target}")
+  endif()
+  set(ENV{LD_LIBRARY_PATH} ${libdir})
+  execute_process(COMMAND ${dir}/channels 3 30 10 OUTPUT_VARIABLE printed RESULT_VARIABLE failed)
+  unset(ENV{LD_LIBRARY_PATH})
+  if(failed)
+    message(FATAL_ERROR "the C-only consumer with ${target} failed")
+  endif()
+  channels_compare("${printed}" ${prefix}/bin/bandcalc ${dir})
+endforeach()
+
 set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
 execute_process(COMMAND pkg-config --cflags --libs bandcalc-erb OUTPUT_VARIABLE flags
                 RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -4,6 +4,10 @@
 #ifndef BANDCALC_ERB_H
 #define BANDCALC_ERB_H
 
+#if __cplusplus < 202002L
+#error "bandcalc/erb.h needs C++20 (std::span); C and older C++ include bandcalc/erb_c.h instead"
+#else // the rest only where it compiles, so that the error above is the only one
+
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -154,5 +158,7 @@ BANDCALC_ERB_API Status spaceByStepFrom(Kind kind, float low, float high, float 
                                         const ErbConstants& constants);
 
 } // namespace erb
+
+#endif // C++20
 
 #endif
