@@ -138,12 +138,16 @@
     }
   }
 
-  // The field typed in converts; the others show its values, as erbtable writes them.
+  // The field typed in converts; the others show its values, as erbtable writes them, or nothing
+  // while it holds none: no value of an earlier input stays beside it.
   function typed(from) {
     const word = fields[from].value;
     $('program').textContent = programs[from];
     for (const f of fields) {
       f.removeAttribute('aria-invalid');
+      if (f !== fields[from]) {
+        f.value = '';
+      }
     }
     if (word === '') {
       $('message').textContent = '';

@@ -89,6 +89,8 @@ async function settled(file) {
     await typeInto(page, '#frequency', '10O0');
     check('10O0: erbtable\'s message', (await text(page, '#message')) === 'not a number: "10O0"',
       await text(page, '#message'));
+    const stale = [await text(page, '#width'), await text(page, '#number'), await text(page, '#p')];
+    check('10O0: no values of 1000 left beside it', stale.join('') === '', stale.join(' '));
     await typeInto(page, '#width', '10');
     check('an ERB width of 10: out of range', (await text(page, '#message')) === 'out of range: "10"',
       await text(page, '#message'));
