@@ -209,11 +209,13 @@ void report(int fd, std::string_view text)
     }
 }
 
-void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut)
+void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut,
+                std::string_view after)
 {
-    char text[prefixMax + quotedMax + 1];
+    char text[prefixMax + quotedMax + reasonMax + 1];
     char* at = append(text, prefix.substr(0, prefixMax));
     at = putQuoted(at, bytes, cut);
+    at = append(at, after.substr(0, reasonMax));
     *at++ = '\n';
     report(fd, std::string_view(text, static_cast<std::size_t>(at - text)));
 }

@@ -80,10 +80,11 @@ bool flush(Output& out);
 // dropped: a failure to show a message never stops the run.
 void report(int fd, std::string_view text);
 
-// Writes prefix, the bytes of a word in double quotes and a newline to fd in one write. Bytes that
-// are not printable ASCII are shown as \xHH; a word that was cut (it went on past bytes) ends in
-// "...".
-void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut);
+// Writes prefix, the bytes of a word in double quotes, after (a reason, say) and a newline to fd in
+// one write. Bytes that are not printable ASCII are shown as \xHH; a word that was cut (it went on
+// past bytes) ends in "...".
+void reportWord(int fd, std::string_view prefix, std::string_view bytes, bool cut,
+                std::string_view after = {});
 
 // Writes prefix, the text of errno value error and a newline to fd in one write.
 void reportError(int fd, std::string_view prefix, int error);

@@ -5,7 +5,14 @@
 // another.
 #include "bandcalc/erb.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <version>
 
 #include "kinds.h"
 
@@ -119,6 +126,66 @@ Status onScale(Kind kind, float typed, ErbValues& values, const ErbConstants& co
 {
     values = fromValue(kind, typed == 0.0F ? 0.0F : typed, constants); // -0 is 0
     return scaleOf(kind, typed, values, constants);
+}
+
+namespace {
+
+// The shortest text of value that reads back to it, written into text: its length.
+std::size_t shortestOf(float value, char* text, std::size_t size)
+{
+#ifdef __cpp_lib_to_chars
+    return static_cast<std::size_t>(std::to_chars(text, text + size, value).ptr - text);
+#else // a standard library without floating-point to_chars: the fewest digits that read back
+    int n = 0;
+    for (int digits = 1; digits <= 9; ++digits) {
+        n = std::snprintf(text, size, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) {
+            break;
+        }
+    }
+    return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), size - 1);
+#endif
+}
+
+} // namespace
+
+std::size_t scaleReason(Kind kind, Status status, const ErbConstants& constants, char* text,
+                        std::size_t size)
+{
+    // No allocation: the C interface hands it on, and nothing it calls may throw.
+    char reason[128] = {};
+    std::size_t length = 0;
+    const auto add = [&](std::string_view part) {
+        const std::size_t n = std::min(part.size(), sizeof reason - 1 - length);
+        std::memcpy(reason + length, part.data(), n);
+        length += n;
+    };
+    if (status == Status::belowScale) {
+        switch (kind) {
+        case Kind::frequency:
+            add("a frequency below 0 Hz, or not a number, is not on the scale");
+            break;
+        case Kind::erbNumber:
+            add("an ERB number below 0, or not a number, is not on the scale");
+            break;
+        case Kind::erbWidth: {
+            char c1[32];
+            add("an ERB width below c1 = ");
+            add(std::string_view(c1, shortestOf(constants.c1, c1, sizeof c1)));
+            add(" Hz has no frequency");
+            break;
+        }
+        }
+    } else if (status == Status::beyondScale) {
+        add(kind == Kind::frequency ? "beyond the range of a float"
+                                    : "it or its frequency is beyond the range of a float");
+    }
+    if (size > 0) {
+        const std::size_t n = std::min(length, size - 1);
+        std::memcpy(text, reason, n);
+        text[n] = '\0';
+    }
+    return length;
 }
 
 Status onScaleConverted(Kind kind, float typed, ErbValues& values, const ErbConstants& constants)

@@ -134,6 +134,19 @@ int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_values* values,
     return status != BANDCALC_ERB_OK ? status : toC(erb::onScale(k, typed, *values, *constants));
 }
 
+size_t bandcalc_erb_scale_reason(int kind, int status, const bandcalc_erb_constants* constants,
+                                 char* text, size_t size)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k) || constants == nullptr || (text == nullptr && size > 0)) {
+        if (text != nullptr && size > 0) {
+            text[0] = '\0';
+        }
+        return 0;
+    }
+    return erb::scaleReason(k, static_cast<erb::Status>(status), *constants, text, size);
+}
+
 int bandcalc_erb_from_values(int kind, const float* typed, bandcalc_erb_values* values, size_t n,
                              const bandcalc_erb_constants* constants)
 {

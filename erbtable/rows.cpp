@@ -67,14 +67,22 @@ Outcome finish(Table& t, Outcome done)
 // why, where being "line L" or "argument N": the row first, so that a program reading the rows
 // one by one gets it even while the message waits; false when writing the row failed.
 bool refuse(Table& t, const std::string& where, std::string_view why, std::string_view bytes,
-            bool cut)
+            bool cut, std::string_view reason = {})
 {
     const bool written = !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
     if (!t.quiet) {
+        const std::string after = reason.empty() ? "" : " (" + std::string(reason) + ")";
         console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ",
-                            bytes, cut);
+                            bytes, cut, after);
     }
     return written;
+}
+
+// Why a value is outside the scale, as the library tells it, in reason (of 128 bytes).
+std::string_view reasonOf(erb::Kind kind, erb::Status status, const erb::ErbConstants& k,
+                          char* reason)
+{
+    return {reason, std::min<std::size_t>(erb::scaleReason(kind, status, k, reason, 128), 127)};
 }
 
 // The words of standard input read and not yet answered. Their values are worked out a batch at a
@@ -100,19 +108,21 @@ bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p,
         const console::ReadResult& r = p.words[i];
         const erb::ErbValues* v = nullptr;
         std::string_view why = "not a number";
+        char reason[128];
+        std::string_view because;
         if (r.status == console::ReadStatus::number) {
             v = &p.values[number];
-            why = erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k)
-                          == erb::Status::ok
-                      ? ""
-                      : "out of range";
+            const erb::Status status =
+                erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k);
+            why = status == erb::Status::ok ? "" : "out of range";
+            because = status == erb::Status::ok ? "" : reasonOf(s.kind, status, k, reason);
             ++number;
         }
         refused = refused || !why.empty();
-        const bool written =
-            why.empty() ? putRow(t, *v, typedFrequency(s.kind, r, *v))
-                        : refuse(t, "line " + std::to_string(r.line), why,
-                                 std::string_view(r.word.bytes, r.word.length), r.word.cut);
+        const bool written = why.empty() ? putRow(t, *v, typedFrequency(s.kind, r, *v))
+                                         : refuse(t, "line " + std::to_string(r.line), why,
+                                                  std::string_view(r.word.bytes, r.word.length),
+                                                  r.word.cut, because);
         if (!written) {
             return false;
         }
@@ -187,16 +197,20 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
         const std::string_view text = argv[i];
         float typed = 0.0F;
         erb::ErbValues v{};
-        const std::string_view why = !numberIn(text, typed) ? "not a number"
-                                     : erb::onScale(s.kind, typed, v, k) != erb::Status::ok
-                                         ? "out of range"
-                                         : "";
+        const bool number = numberIn(text, typed);
+        const erb::Status status = number ? erb::onScale(s.kind, typed, v, k) : erb::Status::ok;
+        const std::string_view why = !number                     ? "not a number"
+                                     : status != erb::Status::ok ? "out of range"
+                                                                 : "";
+        char reason[128];
+        const std::string_view because =
+            number && status != erb::Status::ok ? reasonOf(s.kind, status, k, reason) : "";
         refused = refused || !why.empty();
         // The word as given, cut as any word shown.
         const std::string_view shown = text.substr(0, console::shownWordBytes);
         const bool written = why.empty() ? putRow(t, v)
                                          : refuse(t, "argument " + std::to_string(i), why, shown,
-                                                  text.size() > shown.size());
+                                                  text.size() > shown.size(), because);
         if (!written) {
             return finish(t, Outcome::writeFailed);
         }

@@ -447,6 +447,45 @@ TEST(CInterface, badConstantsAreRefusedEverywhere)
     }
 }
 
+// Tests the reasons the library gives for a value off the scale, and their writing as snprintf
+// writes: cut to the room given, the length whole.
+TEST(CInterface, scaleReasonsSayWhy)
+{
+    const struct {
+        int kind;
+        int status;
+        const char* reason;
+    } reasons[] = {
+        {BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_BELOW_SCALE,
+         "a frequency below 0 Hz, or not a number, is not on the scale"},
+        {BANDCALC_ERB_NUMBER, BANDCALC_ERB_BELOW_SCALE,
+         "an ERB number below 0, or not a number, is not on the scale"},
+        {BANDCALC_ERB_WIDTH, BANDCALC_ERB_BELOW_SCALE,
+         "an ERB width below c1 = 24.673 Hz has no frequency"},
+        {BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_BEYOND_SCALE, "beyond the range of a float"},
+        {BANDCALC_ERB_WIDTH, BANDCALC_ERB_BEYOND_SCALE,
+         "it or its frequency is beyond the range of a float"},
+        {BANDCALC_ERB_WIDTH, BANDCALC_ERB_OK, ""},
+        {BANDCALC_ERB_WIDTH, BANDCALC_ERB_BAD_STEP, ""},
+        {7, BANDCALC_ERB_BELOW_SCALE, ""},
+    };
+    for (const auto& r : reasons) {
+        char text[128];
+        std::memset(text, '#', sizeof text);
+        EXPECT_EQ(bandcalc_erb_scale_reason(r.kind, r.status, &k, text, sizeof text),
+                  std::strlen(r.reason));
+        EXPECT_STREQ(text, r.reason);
+    }
+    char cut[8];
+    EXPECT_EQ(bandcalc_erb_scale_reason(BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_BEYOND_SCALE, &k, cut,
+                                        sizeof cut),
+              27U);
+    EXPECT_STREQ(cut, "beyond ");
+    EXPECT_EQ(bandcalc_erb_scale_reason(BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_BEYOND_SCALE, &k,
+                                        nullptr, 0),
+              27U);
+}
+
 // Tests the scale's rule through the C call: the status and the values of each value typed.
 TEST(CInterface, onScaleTellsWhereAValueIs)
 {

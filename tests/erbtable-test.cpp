@@ -116,26 +116,35 @@ const Case cases[] = {
      {},
      "-1 1e39\n1000\n",
      header + row1000,
-     "erbtable: line 1: out of range: \"-1\"\nerbtable: line 1: out of range: \"1e39\"\n",
+     "erbtable: line 1: out of range: \"-1\" (a frequency below 0 Hz, or not a number, is not on "
+     "the scale)\n"
+     "erbtable: line 1: out of range: \"1e39\" (beyond the range of a float)\n",
      2},
     {"outOfRangeErbNumber",
      {"-n"},
      "-1 800\n",
      header,
-     "erbtable: line 1: out of range: \"-1\"\nerbtable: line 1: out of range: \"800\"\n",
+     "erbtable: line 1: out of range: \"-1\" (an ERB number below 0, or not a number, is not on "
+     "the scale)\n"
+     "erbtable: line 1: out of range: \"800\" (it or its frequency is beyond the range of a "
+     "float)\n",
      2},
     {"widthBelowC1",
      {"-e", "24.6", "1e38"},
      "",
      header,
-     "erbtable: argument 2: out of range: \"24.6\"\nerbtable: argument 3: out of range: \"1e38\"\n",
+     "erbtable: argument 2: out of range: \"24.6\" (an ERB width below c1 = 24.673 Hz has no "
+     "frequency)\n"
+     "erbtable: argument 3: out of range: \"1e38\" (it or its frequency is beyond the range of a "
+     "float)\n",
      2},
     {"argumentWords",
      {"1000", "abc", "-1", "1 2", ""},
      "",
      header + row1000,
      "erbtable: argument 2: not a number: \"abc\"\n"
-     "erbtable: argument 3: out of range: \"-1\"\n"
+     "erbtable: argument 3: out of range: \"-1\" (a frequency below 0 Hz, or not a number, is not "
+     "on the scale)\n"
      "erbtable: argument 4: not a number: \"1 2\"\n"
      "erbtable: argument 5: not a number: \"\"\n",
      2},
@@ -174,13 +183,18 @@ const Case cases[] = {
      {"-k", "-c", "-H", "x", "1000", "-1"},
      "",
      ",,,\n1000,30.190046,132.494,15.589159\n,,,\n",
-     "erbtable: argument 4: not a number: \"x\"\nerbtable: argument 6: out of range: \"-1\"\n",
+     "erbtable: argument 4: not a number: \"x\"\n"
+     "erbtable: argument 6: out of range: \"-1\" (a frequency below 0 Hz, or not a number, is not "
+     "on the scale)\n",
      2},
     {"negativeValuesAfterAValue",
      {"-H", "1000", "-5", "-0", "-.5"},
      "",
      row1000 + row0,
-     "erbtable: argument 3: out of range: \"-5\"\nerbtable: argument 5: out of range: \"-.5\"\n",
+     "erbtable: argument 3: out of range: \"-5\" (a frequency below 0 Hz, or not a number, is not "
+     "on the scale)\n"
+     "erbtable: argument 5: out of range: \"-.5\" (a frequency below 0 Hz, or not a number, is not "
+     "on the scale)\n",
      2},
     {"dashDashEndsSwitches",
      {"--", "-c"},
@@ -206,7 +220,8 @@ const Case cases[] = {
      {"-e", "-C", "30,4.37", "-H", "30", "29.9"},
      "",
      "0\t0\t30\t0\n",
-     "erbtable: argument 6: out of range: \"29.9\"\n",
+     "erbtable: argument 6: out of range: \"29.9\" (an ERB width below c1 = 30 Hz has no "
+     "frequency)\n",
      2},
 
     // The manual's examples.

@@ -46,8 +46,8 @@ std::string_view fieldOf(const char* bytes, int size)
 
 bool tooLong(int size) { return size > static_cast<int>(maxFieldBytes); }
 
-const std::string tooLongWhy = "longer than the page reads (" + std::to_string(maxFieldBytes)
-                               + " bytes)";
+const std::string tooLongWhy =
+    "longer than the page reads (" + std::to_string(maxFieldBytes) + " bytes)";
 
 // The kind of the page's field, numbered as erb::Kind: 0 frequency, 1 ERB number, 2 ERB width.
 erb::Kind kindOf(int kind)
@@ -108,8 +108,12 @@ const char* web_convert(int kind, const char* bytes, int size)
         text = "error\n" + refusal("not a number", typed);
         return text.c_str();
     }
-    if (erb::onScale(k, value, last, constants) != erb::Status::ok) {
-        text = "error\n" + refusal("out of range", typed);
+    if (const erb::Status status = erb::onScale(k, value, last, constants);
+        status != erb::Status::ok) {
+        char reason[128];
+        const std::size_t n = erb::scaleReason(k, status, constants, reason, sizeof reason);
+        text = "error\n" + refusal("out of range", typed) + " ("
+               + std::string(reason, std::min(n, sizeof reason - 1)) + ")";
         return text.c_str();
     }
     text = "ok\n";

@@ -119,6 +119,13 @@ BANDCALC_ERB_API Status onScale(Kind kind, float typed, ErbValues& values,
 BANDCALC_ERB_API Status onScaleConverted(Kind kind, float typed, ErbValues& values,
                                          const ErbConstants& constants);
 
+// Why a value of kind is not on the scale, as onScale's status says, in a few words for a message:
+// "an ERB width below c1 = 24.673 Hz has no frequency", say; empty for Status::ok and the
+// statuses that are not onScale's. Writes at most size - 1 bytes of it and a NUL into text (which
+// may be null when size is 0) and returns its length, as snprintf does.
+BANDCALC_ERB_API std::size_t scaleReason(Kind kind, Status status, const ErbConstants& constants,
+                                         char* text, std::size_t size);
+
 // ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
 
 // The most rows one spacing makes.

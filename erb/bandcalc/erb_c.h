@@ -84,6 +84,15 @@ BANDCALC_ERB_API int bandcalc_erb_from_value(int kind, float typed, bandcalc_erb
 BANDCALC_ERB_API int bandcalc_erb_on_scale(int kind, float typed, bandcalc_erb_values* values,
                                            const bandcalc_erb_constants* constants);
 
+/* Why a value of kind is not on the scale, for the status bandcalc_erb_on_scale gave (since 1.2):
+ * a few words, "an ERB width below c1 = 24.673 Hz has no frequency" say, empty for BANDCALC_ERB_OK
+ * and for the statuses that are not on_scale's. Writes at most size - 1 bytes of it and a NUL into
+ * text (which may be null when size is 0) and returns its length, as snprintf does; 0 for a kind
+ * not known or constants not given. */
+BANDCALC_ERB_API size_t bandcalc_erb_scale_reason(int kind, int status,
+                                                  const bandcalc_erb_constants* constants,
+                                                  char* text, size_t size);
+
 /* The array conversion of kind (since 1.2): values[i] from typed[i], i below n, as the three
  * below; the arrays must not overlap. Returns BANDCALC_ERB_OK (for n = 0 whatever the pointers),
  * BANDCALC_ERB_BAD_KIND or BANDCALC_ERB_NULL_POINTER. */

@@ -80,6 +80,8 @@ def _declare(lib):
         "bandcalc_erb_status_text": (ctypes.c_char_p, [ctypes.c_int]),
         "bandcalc_erb_check_constants": (ctypes.c_int, [constants_p]),
         "bandcalc_erb_on_scale": (ctypes.c_int, [ctypes.c_int, f, values_p, constants_p]),
+        "bandcalc_erb_scale_reason": (size, [ctypes.c_int, ctypes.c_int, constants_p,
+                                             ctypes.c_char_p, size]),
         "bandcalc_erb_from_values": (ctypes.c_int, [ctypes.c_int, floats_p, values_p, size,
                                                     constants_p]),
     }
@@ -93,16 +95,20 @@ _lib = _load()
 _default = _lib.bandcalc_erb_make_constants()
 
 
-def _out_of_range(x):
-    """erbtable's text for a value outside the scale, the value shown as it shows a word."""
+def _out_of_range(x, kind, status, constants):
+    """erbtable's text for a value x of kind outside the scale, as status says: the value shown as
+    erbtable shows a word, and the library's reason."""
     shown = repr(x)
-    return 'out of range: "%s"' % (shown if len(shown) <= 40 else shown[:40] + "...")
+    shown = shown if len(shown) <= 40 else shown[:40] + "..."
+    reason = ctypes.create_string_buffer(128)
+    _lib.bandcalc_erb_scale_reason(kind, status, ctypes.byref(constants), reason, len(reason))
+    return 'out of range: "%s" (%s)' % (shown, reason.value.decode())
 
 
 def _single(x, what="value"):
     """x as the library's float input, rounded once to single precision (nearest), as the arrays
-    round it; TypeError if it is no number (a bool is none), ValueError if it is beyond the range of
-    a double."""
+    round it (an integer beyond the range of a double to an infinity); TypeError if it is no number
+    (a bool is none)."""
     if type(x) is not float and (isinstance(x, bool) or not isinstance(x, numbers.Real)):
         raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
     if numpy is not None and isinstance(x, numpy.generic):  # a long double, say: one rounding
@@ -110,7 +116,7 @@ def _single(x, what="value"):
     try:
         return ctypes.c_float(float(x)).value
     except OverflowError:
-        raise ValueError(_out_of_range(x)) from None
+        return float("inf") if x > 0 else float("-inf")
 
 
 

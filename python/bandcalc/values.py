@@ -58,7 +58,7 @@ def _one(kind, x, constants):
     k = _clib._default if constants is None else _constants(constants)
     status = _lib.bandcalc_erb_on_scale(kind, typed, ctypes.byref(v), ctypes.byref(k))
     if status == _clib._BEYOND_SCALE:
-        raise ValueError(_clib._out_of_range(x))
+        raise ValueError(_clib._out_of_range(x, kind, status, k))
     if status != _clib._BELOW_SCALE:
         _clib._check(status)
     return _values(v)

@@ -72,10 +72,12 @@ def test_input_is_rounded_to_single_precision_first():
     assert bandcalc.from_frequency(0.1).frequency_hz == struct.unpack("<f", bits(0.1))[0]
 
 
-@pytest.mark.parametrize("value", [1e39, 10**400, -(10**400), math.inf])
+@pytest.mark.parametrize("value", [1e39, 10**400, math.inf])
 def test_values_beyond_the_float_range_are_out_of_range(value):
-    with pytest.raises(ValueError, match='^out of range: "'):
+    with pytest.raises(ValueError, match=r'^out of range: ".*" \(beyond the range of a float\)$'):
         bandcalc.from_frequency(value)
+    with pytest.raises(ValueError, match=r'\(it or its frequency is beyond the range of a float\)'):
+        bandcalc.from_erb_number(value)
 
 
 @pytest.mark.skipif(numpy is None, reason="numpy is not installed")

@@ -92,7 +92,9 @@ async function settled(file) {
     const stale = [await text(page, '#width'), await text(page, '#number'), await text(page, '#p')];
     check('10O0: no values of 1000 left beside it', stale.join('') === '', stale.join(' '));
     await typeInto(page, '#width', '10');
-    check('an ERB width of 10: out of range', (await text(page, '#message')) === 'out of range: "10"',
+    check('an ERB width of 10: out of range, and why',
+      (await text(page, '#message'))
+        === 'out of range: "10" (an ERB width below c1 = 24.673 Hz has no frequency)',
       await text(page, '#message'));
     // A field too long for the page, put in at once, and one with a NUL byte: refused, and the
     // module as good as before (the filterbank's CSV below is made after them).
