@@ -36,7 +36,8 @@ endforeach()
 install(TARGETS bandcalc erbtable RUNTIME COMPONENT bandcalc)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc.1.gz ${CMAKE_CURRENT_BINARY_DIR}/erbtable.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bandcalc)
-install(FILES LICENSE README.md DESTINATION ${BANDCALC_DOC_ROOT}/bandcalc COMPONENT bandcalc)
+# The licence is in each package's copyright (Debian's place for it), not in a file of its own.
+install(FILES README.md DESTINATION ${BANDCALC_DOC_ROOT}/bandcalc COMPONENT bandcalc)
 
 # libbandcalc-erb1 and libbandcalc-erb-dev
 install(TARGETS erb_shared erb EXPORT bandcalcTargets
@@ -106,11 +107,23 @@ This package holds the shared library that programs load.")
 # The library loads as soon as it is installed: dpkg runs ldconfig once, at the end, by the
 # trigger. The package's own postinst and postrm (packaging/) keep CPack from writing ldconfig
 # calls into scripts of its making.
+# Its symbols file, made from the library built: each symbol with the release that added it.
+set(BANDCALC_SYMBOLS ${CMAKE_CURRENT_BINARY_DIR}/debian/symbols)
+add_custom_command(OUTPUT ${BANDCALC_SYMBOLS}
+  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:erb_shared>
+          -DSONAME=$<TARGET_SONAME_FILE_NAME:erb_shared> -DPACKAGE=libbandcalc-erb1
+          -DPACKAGE_DEV=libbandcalc-erb-dev
+          -DOUTPUT=${BANDCALC_SYMBOLS} -P ${PROJECT_SOURCE_DIR}/cmake/symbols.cmake
+  DEPENDS erb_shared ${PROJECT_SOURCE_DIR}/cmake/symbols.cmake VERBATIM)
+add_custom_target(debian-symbols ALL DEPENDS ${BANDCALC_SYMBOLS})
 set(CPACK_DEBIAN_LIBBANDCALC-ERB1_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers
-    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
+    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm
+    ${BANDCALC_SYMBOLS})
+set(CPACK_DEBIAN_LIBBANDCALC-ERB1_PACKAGE_SECTION libs)
 
 set(CPACK_DEBIAN_LIBBANDCALC-ERB-DEV_PACKAGE_NAME libbandcalc-erb-dev)
 set(CPACK_DEBIAN_LIBBANDCALC-ERB-DEV_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_LIBBANDCALC-ERB-DEV_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_LIBBANDCALC-ERB-DEV_DESCRIPTION "conversions of the ERB scale of hearing (development files)
 libbandcalc-erb converts frequencies, ERB numbers and ERB widths into one
 another after Glasberg and Moore (1990), one value at a time or as arrays,
@@ -125,6 +138,8 @@ with examples in C and Python.")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS "python3-numpy, python3-pandas")
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_ARCHITECTURE all) # pure Python
 # Byte code made at install and removed before removal, as Debian's Python packages do: a purge
 # then leaves no folder behind, which Python would import as an empty package.
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_CONTROL_EXTRA

@@ -10,7 +10,7 @@ file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
 foreach(installed bin/bandcalc bin/erbtable share/man/man1/bandcalc.1.gz
         share/man/man1/erbtable.1.gz include/bandcalc/erb.h include/bandcalc/erb_c.h
         include/bandcalc/erb_types.h include/bandcalc/erb_export.h include/bandcalc/erb_version.h
-        share/doc/bandcalc/LICENSE share/doc/bandcalc/README.md share/doc/bandcalc/copyright
+        share/doc/bandcalc/README.md share/doc/bandcalc/copyright
         share/doc/libbandcalc-erb-dev/examples/channels.c
         share/doc/libbandcalc-erb-dev/examples/channels.py)
   if(NOT EXISTS ${prefix}/${installed})
