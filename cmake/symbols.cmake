@@ -2,12 +2,8 @@
 # into OUTPUT: every exported symbol with the version node it is in, each the release that added it
 # (node BANDCALC_ERB_1.2: 1.2.0), so that a program built against one release depends on a
 # package of that release or later. Run as cmake -P at build time.
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listed
-                RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" lines "${listed}")
+include(${CMAKE_CURRENT_LIST_DIR}/exported.cmake)
+bandcalc_exported(${LIBRARY} "" lines)
 set(symbols "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^@]+)@@?(BANDCALC_ERB_([0-9]+)\\.([0-9]+))$")

@@ -2,12 +2,8 @@
 # the version node of the release that added it (one a line, "name@@NODE", C++ ones by their
 # qualified name): nm -D --defined-only, names without their parameters, the version nodes' own
 # symbols (BANDCALC_ERB_1.0, ...) left out.
-execute_process(COMMAND nm -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE listed
-                RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" lines "${listed}")
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exported.cmake)
+bandcalc_exported(${LIBRARY} -C lines)
 set(exported "")
 foreach(line IN LISTS lines)
   if(line MATCHES " BANDCALC_ERB_[0-9.]+$") # a version node
