@@ -87,10 +87,7 @@ void fromErbWidth(ErbValues& values, const ErbConstants& constants)
     values.p = pOf(values.freqkHz, values.ERBwidth);
 }
 
-float lowestOf(Kind kind, const ErbConstants& constants)
-{
-    return kind == Kind::erbWidth ? constants.c1 : 0.0F;
-}
+float lowestOf(Kind kind, const ErbConstants& constants) { return rule::lowest(kind, constants); }
 
 ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
 {
@@ -109,23 +106,10 @@ Status checkConstants(const ErbConstants& constants)
                : Status::badConstants;
 }
 
-namespace {
-
-// The scale's rule for typed and values, those of typed.
-Status scaleOf(Kind kind, float typed, const ErbValues& values, const ErbConstants& constants)
-{
-    if (!(typed >= lowestOf(kind, constants))) {
-        return Status::belowScale;
-    }
-    return allFinite(values) ? Status::ok : Status::beyondScale;
-}
-
-} // namespace
-
 Status onScale(Kind kind, float typed, ErbValues& values, const ErbConstants& constants)
 {
     values = fromValue(kind, typed == 0.0F ? 0.0F : typed, constants); // -0 is 0
-    return scaleOf(kind, typed, values, constants);
+    return rule::scaleOf(kind, typed, values, constants);
 }
 
 namespace {
@@ -186,14 +170,6 @@ std::size_t scaleReason(Kind kind, Status status, const ErbConstants& constants,
         text[n] = '\0';
     }
     return length;
-}
-
-Status onScaleConverted(Kind kind, float typed, ErbValues& values, const ErbConstants& constants)
-{
-    if (typed == 0.0F && std::signbit(typed)) {
-        return onScale(kind, typed, values, constants);
-    }
-    return scaleOf(kind, typed, values, constants);
 }
 
 } // namespace erb

@@ -114,10 +114,37 @@ BANDCALC_ERB_API Status checkConstants(const ErbConstants& constants);
 BANDCALC_ERB_API Status onScale(Kind kind, float typed, ErbValues& values,
                                 const ErbConstants& constants);
 
+// The scale's rule itself, for the calls above and below: the lowest value of kind, and the status
+// of values, those of typed. In the header, so that a loop over many values checks each without
+// a call.
+namespace rule {
+
+inline float lowest(Kind kind, const ErbConstants& constants)
+{
+    return kind == Kind::erbWidth ? constants.c1 : 0.0F;
+}
+
+inline Status scaleOf(Kind kind, float typed, const ErbValues& values,
+                      const ErbConstants& constants)
+{
+    if (!(typed >= lowest(kind, constants))) {
+        return Status::belowScale;
+    }
+    return allFinite(values) ? Status::ok : Status::beyondScale;
+}
+
+} // namespace rule
+
 // The same rule for values that fromValue or fromValues already made of typed: checks them, and
 // for a typed -0 makes them those of 0, as onScale would.
-BANDCALC_ERB_API Status onScaleConverted(Kind kind, float typed, ErbValues& values,
-                                         const ErbConstants& constants);
+inline Status onScaleConverted(Kind kind, float typed, ErbValues& values,
+                               const ErbConstants& constants)
+{
+    if (typed == 0.0F && std::signbit(typed)) {
+        return onScale(kind, typed, values, constants);
+    }
+    return rule::scaleOf(kind, typed, values, constants);
+}
 
 // Why a value of kind is not on the scale, as onScale's status says, in a few words for a message:
 // "an ERB width below c1 = 24.673 Hz has no frequency", say; empty for Status::ok and the
