@@ -488,8 +488,8 @@ ReadResult read(Input& in, Words words)
     float value = 0.0F;
     const auto* const from = reinterpret_cast<const char*>(number);
     const auto* const to = reinterpret_cast<const char*>(p);
-    const std::from_chars_result read = std::from_chars(from, to, value);
-    if (read.ec != std::errc() || read.ptr != to) {
+    const std::from_chars_result parsed = std::from_chars(from, to, value);
+    if (parsed.ec != std::errc() || parsed.ptr != to) {
         return 0;
     }
     const auto length = static_cast<std::size_t>(p - at);

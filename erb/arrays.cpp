@@ -57,11 +57,10 @@ std::size_t fromValues(Kind kind, std::span<const float> typed, std::span<ErbVal
     const ArrayConversion vector = vectorPath(kind, n);
     const std::size_t done =
         vector != nullptr ? vector(typed.data(), values.data(), n, constants) : 0;
-    const kinds::Conversion& c = kinds::of(kind);
+    const kinds::Conversion convert = kinds::conversionOf(kind);
     for (std::size_t i = done; i < n; ++i) {
-        ErbValues v{};
-        v.*c.field = typed[i];
-        c.convert(v, constants);
+        ErbValues v = kinds::typedAs(kind, typed[i]);
+        convert(v, constants);
         values[i] = v;
     }
     return n;

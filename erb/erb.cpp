@@ -91,10 +91,8 @@ float lowestOf(Kind kind, const ErbConstants& constants) { return rule::lowest(k
 
 ErbValues fromValue(Kind kind, float typed, const ErbConstants& constants)
 {
-    const kinds::Conversion& c = kinds::of(kind);
-    ErbValues v{};
-    v.*c.field = typed;
-    c.convert(v, constants);
+    ErbValues v = kinds::typedAs(kind, typed);
+    kinds::conversionOf(kind)(v, constants);
     return v;
 }
 

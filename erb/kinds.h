@@ -7,22 +7,33 @@
 
 namespace erb::kinds {
 
-struct Conversion {
-    float ErbValues::*field;
-    void (*convert)(ErbValues&, const ErbConstants&);
-};
+using Conversion = void (*)(ErbValues&, const ErbConstants&);
 
-// The conversion of kind, which is one of the three.
-inline const Conversion& of(Kind kind)
+// The single conversion of kind, which is one of the three.
+inline Conversion conversionOf(Kind kind)
 {
-    static constexpr Conversion conversions[] = {
-        {&ErbValues::freqHz, fromFrequency},
-        {&ErbValues::ErbNo, fromErbNumber},
-        {&ErbValues::ERBwidth, fromErbWidth},
-    };
+    static constexpr Conversion conversions[] = {fromFrequency, fromErbNumber, fromErbWidth};
     static_assert(static_cast<int>(Kind::frequency) == 0 && static_cast<int>(Kind::erbNumber) == 1
                   && static_cast<int>(Kind::erbWidth) == 2);
     return conversions[static_cast<int>(kind)];
+}
+
+// A fresh set of values with typed in the field of kind.
+inline ErbValues typedAs(Kind kind, float typed)
+{
+    ErbValues v{};
+    switch (kind) {
+    case Kind::frequency:
+        v.freqHz = typed;
+        break;
+    case Kind::erbNumber:
+        v.ErbNo = typed;
+        break;
+    case Kind::erbWidth:
+        v.ERBwidth = typed;
+        break;
+    }
+    return v;
 }
 
 } // namespace erb::kinds

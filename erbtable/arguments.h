@@ -43,12 +43,13 @@ struct Settings {
 // The outcome of the switches: go on to the table, or end with a status.
 enum class Switches { table, usage, help, version };
 
-// Reads the switches of argv (from the scanner's start) into settings and constants; with
-// Switches::usage, problem is the message that tells what is wrong, as the usage error shows it.
+// Reads the switches of argv (from the scanner's start) into the settings s and the constants k;
+// with Switches::usage, problem is the message that tells what is wrong, as the usage error shows
+// it.
 // A word beginning with -- is --help, --version, -- (the end of the switches) or a usage error; a
 // lone - is standard input as the only word and a word like any other among values; a switch after
 // a value is a usage error.
-Switches readSwitches(int argc, char* argv[], erb::ErbConstants& constants, Settings& settings,
+Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                       std::string& problem);
 
 // The message of a -s or -d whose argument does not have the switch's form.

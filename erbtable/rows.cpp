@@ -108,21 +108,26 @@ bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p,
         const console::ReadResult& r = p.words[i];
         const erb::ErbValues* v = nullptr;
         std::string_view why = "not a number";
-        char reason[128];
-        std::string_view because;
+        erb::Status status = erb::Status::ok;
         if (r.status == console::ReadStatus::number) {
             v = &p.values[number];
-            const erb::Status status =
-                erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k);
+            status = erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k);
             why = status == erb::Status::ok ? "" : "out of range";
-            because = status == erb::Status::ok ? "" : reasonOf(s.kind, status, k, reason);
             ++number;
         }
         refused = refused || !why.empty();
-        const bool written = why.empty() ? putRow(t, *v, typedFrequency(s.kind, r, *v))
-                                         : refuse(t, "line " + std::to_string(r.line), why,
-                                                  std::string_view(r.word.bytes, r.word.length),
-                                                  r.word.cut, because);
+        if (why.empty()) {
+            if (!putRow(t, *v, typedFrequency(s.kind, r, *v))) {
+                return false;
+            }
+            continue;
+        }
+        char reason[128];
+        const std::string_view because =
+            status == erb::Status::ok ? "" : reasonOf(s.kind, status, k, reason);
+        const bool written =
+            refuse(t, "line " + std::to_string(r.line), why,
+                   std::string_view(r.word.bytes, r.word.length), r.word.cut, because);
         if (!written) {
             return false;
         }
