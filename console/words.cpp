@@ -6,9 +6,12 @@
 namespace console {
 namespace {
 
+// Copies text to at: its end. An empty text, which may have no bytes at all, copies nothing.
 char* append(char* at, std::string_view text)
 {
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty()) {
+        std::memcpy(at, text.data(), text.size());
+    }
     return at + text.size();
 }
 

@@ -124,9 +124,12 @@ int writeResults(Output& out, const char* text, std::size_t n)
     return error;
 }
 
+// Copies text to at: its end. An empty text, which may have no bytes at all, copies nothing.
 char* append(char* at, std::string_view text)
 {
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty()) {
+        std::memcpy(at, text.data(), text.size());
+    }
     return at + text.size();
 }
 
