@@ -116,8 +116,17 @@ int writeResults(Output& out, const char* text, std::size_t n)
 {
     std::size_t done = 0;
     const int error = writeAll(out.fd, text, n, OnSignal::goOn, &done);
+    // The last line end among the bytes written: a block's last line is short, and glibc finds it
+    // with a few vector compares where a loop over its bytes costs dozens of instructions a line.
+#ifdef __GLIBC__
+    const void* const last = done == 0 ? nullptr : ::memrchr(text, '\n', done);
+    out.partial = last == nullptr
+                      ? out.partial + done
+                      : done - static_cast<std::size_t>(static_cast<const char*>(last) - text) - 1;
+#else
     const std::size_t end = std::string_view(text, done).rfind('\n');
     out.partial = end == std::string_view::npos ? out.partial + done : done - end - 1;
+#endif
     if (error != 0) {
         cutToLastLine(out);
     }
