@@ -66,6 +66,19 @@ std::size_t fromValues(Kind kind, std::span<const float> typed, std::span<ErbVal
     return n;
 }
 
+std::size_t fromValues(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                       Profile profile)
+{
+    if (profile == Profile::bandcalc) {
+        return fromValues(kind, typed, values, makeErbConstants());
+    }
+    const std::size_t n = std::min(typed.size(), values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        values[i] = fromValue(kind, typed[i], profile);
+    }
+    return n;
+}
+
 std::size_t fromFrequencies(std::span<const float> freqHz, std::span<ErbValues> values,
                             const ErbConstants& constants)
 {

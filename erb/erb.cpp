@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <version>
 
 #include "kinds.h"
+#include "profiles.h"
+#include "scale.h"
 
 namespace erb {
 namespace {
@@ -106,9 +109,100 @@ Status checkConstants(const ErbConstants& constants)
 
 Status onScale(Kind kind, float typed, ErbValues& values, const ErbConstants& constants)
 {
-    values = fromValue(kind, typed == 0.0F ? 0.0F : typed, constants); // -0 is 0
-    return rule::scaleOf(kind, typed, values, constants);
+    return scale::onScale(kind, typed, values, scale::of(constants));
 }
+
+std::size_t scaleReason(Kind kind, Status status, const ErbConstants& constants, char* text,
+                        std::size_t size)
+{
+    return scale::reason(kind, status, scale::of(constants), text, size);
+}
+
+ErbValues fromValue(Kind kind, float typed, Profile profile)
+{
+    const scale::Scale s = scale::of(profile);
+    if (scale::check(s) != Status::ok) {
+        constexpr float none = std::numeric_limits<float>::quiet_NaN();
+        return {none, none, none, none, none};
+    }
+    return scale::convert(kind, typed, s);
+}
+
+float lowestOf(Kind kind, Profile profile) { return scale::lowest(kind, scale::of(profile)); }
+
+float highestOf(Kind kind, Profile profile) { return scale::highest(kind, scale::of(profile)); }
+
+Status onScale(Kind kind, float typed, ErbValues& values, Profile profile)
+{
+    return scale::onScale(kind, typed, values, scale::of(profile));
+}
+
+std::size_t scaleReason(Kind kind, Status status, Profile profile, char* text, std::size_t size)
+{
+    return scale::reason(kind, status, scale::of(profile), text, size);
+}
+
+namespace scale {
+
+Scale of(Profile profile)
+{
+    return {profile, profile == Profile::bandcalc ? makeErbConstants() : ErbConstants{}};
+}
+
+Status check(const Scale& scale)
+{
+    if (scale.profile == Profile::bandcalc) {
+        return checkConstants(scale.constants);
+    }
+    return profileName(scale.profile) != nullptr ? Status::ok : Status::badProfile;
+}
+
+ErbValues convert(Kind kind, float typed, const Scale& scale)
+{
+    return scale.profile == Profile::bandcalc ? fromValue(kind, typed, scale.constants)
+                                              : profiles::exactValues(scale.profile, kind, typed);
+}
+
+float lowest(Kind kind, const Scale& scale)
+{
+    if (scale.profile == Profile::bandcalc) {
+        return rule::lowest(kind, scale.constants);
+    }
+    return check(scale) == Status::ok ? profiles::lowest(scale.profile, kind)
+                                      : std::numeric_limits<float>::quiet_NaN();
+}
+
+float highest(Kind kind, const Scale& scale)
+{
+    if (scale.profile == Profile::bandcalc) {
+        return std::numeric_limits<float>::infinity();
+    }
+    return check(scale) == Status::ok ? profiles::highest(scale.profile, kind)
+                                      : std::numeric_limits<float>::quiet_NaN();
+}
+
+Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale)
+{
+    if (scale.profile == Profile::bandcalc) {
+        values = fromValue(kind, typed == 0.0F ? 0.0F : typed, scale.constants); // -0 is 0
+        return rule::scaleOf(kind, typed, values, scale.constants);
+    }
+    const Status status = check(scale);
+    if (status != Status::ok) {
+        values = fromValue(kind, typed, scale.profile);
+        return status;
+    }
+    values = convert(kind, typed == 0.0F ? 0.0F : typed, scale);
+    if (!(typed >= profiles::lowest(scale.profile, kind))) {
+        return Status::belowScale;
+    }
+    if (typed > profiles::highest(scale.profile, kind)) {
+        return Status::aboveScale;
+    }
+    return allFinite(values) ? Status::ok : Status::beyondScale;
+}
+
+} // namespace scale
 
 namespace {
 
@@ -131,36 +225,53 @@ std::size_t shortestOf(float value, char* text, std::size_t size)
 
 } // namespace
 
-std::size_t scaleReason(Kind kind, Status status, const ErbConstants& constants, char* text,
-                        std::size_t size)
+std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
+                          std::size_t size)
 {
     // No allocation: the C interface hands it on, and nothing it calls may throw.
-    char reason[128] = {};
+    char reason[160] = {};
     std::size_t length = 0;
     const auto add = [&](std::string_view part) {
         const std::size_t n = std::min(part.size(), sizeof reason - 1 - length);
         std::memcpy(reason + length, part.data(), n);
         length += n;
     };
-    if (status == Status::belowScale) {
+    const auto addNumber = [&](float value) {
+        char number[32];
+        add(std::string_view(number, shortestOf(value, number, sizeof number)));
+    };
+    const bool own = scale.profile == Profile::bandcalc;
+    const bool known = check(scale) != Status::badProfile;
+    if (status == Status::belowScale && known) {
+        const float limit = lowest(kind, scale);
         switch (kind) {
         case Kind::frequency:
             add("a frequency below 0 Hz, or not a number, is not on the scale");
             break;
         case Kind::erbNumber:
-            add("an ERB number below 0, or not a number, is not on the scale");
+            if (limit == 0.0F) {
+                add("an ERB number below 0, or not a number, is not on the scale");
+            } else {
+                add("an ERB number below ");
+                addNumber(limit);
+                add(", its value at 0 Hz, or not a number, is not on the scale");
+            }
             break;
-        case Kind::erbWidth: {
-            char c1[32];
-            add("an ERB width below c1 = ");
-            add(std::string_view(c1, shortestOf(constants.c1, c1, sizeof c1)));
-            add(" Hz has no frequency");
+        case Kind::erbWidth:
+            add(own ? "an ERB width below c1 = " : "an ERB width below ");
+            addNumber(limit);
+            add(own ? " Hz has no frequency" : " Hz, its value at 0 Hz, has no frequency");
             break;
         }
-        }
+    } else if (status == Status::aboveScale && known) {
+        add("an ERB number of ");
+        addNumber(std::nextafter(highest(kind, scale), std::numeric_limits<float>::infinity()));
+        add(" or more has no frequency");
     } else if (status == Status::beyondScale) {
         add(kind == Kind::frequency ? "beyond the range of a float"
                                     : "it or its frequency is beyond the range of a float");
+    } else if (status == Status::badProfile) {
+        add("the profile is not known");
     }
     if (size > 0) {
         const std::size_t n = std::min(length, size - 1);

@@ -30,7 +30,12 @@ static_assert(static_cast<int>(erb::Status::belowScale) == BANDCALC_ERB_BELOW_SC
               && static_cast<int>(erb::Status::tooManyRows) == BANDCALC_ERB_TOO_MANY_ROWS
               && static_cast<int>(erb::Status::tooFewRows) == BANDCALC_ERB_TOO_FEW_ROWS
               && static_cast<int>(erb::Status::pastLastRow) == BANDCALC_ERB_PAST_LAST_ROW
-              && static_cast<int>(erb::Status::badConstants) == BANDCALC_ERB_BAD_CONSTANTS);
+              && static_cast<int>(erb::Status::badConstants) == BANDCALC_ERB_BAD_CONSTANTS
+              && static_cast<int>(erb::Status::aboveScale) == BANDCALC_ERB_ABOVE_SCALE
+              && static_cast<int>(erb::Status::badProfile) == BANDCALC_ERB_BAD_PROFILE);
+static_assert(erb::profileCount == BANDCALC_ERB_PROFILES
+              && static_cast<int>(erb::Profile::voicebox) == BANDCALC_ERB_PROFILE_VOICEBOX
+              && static_cast<int>(erb::Profile::slaney) == BANDCALC_ERB_PROFILE_SLANEY);
 static_assert(static_cast<int>(erb::Kind::frequency) == BANDCALC_ERB_FREQUENCY
               && static_cast<int>(erb::Kind::erbNumber) == BANDCALC_ERB_NUMBER
               && static_cast<int>(erb::Kind::erbWidth) == BANDCALC_ERB_WIDTH);
@@ -63,6 +68,27 @@ int checked(int kind, bool pointersGiven, const bandcalc_erb_constants* constant
         return BANDCALC_ERB_BAD_KIND;
     }
     return pointersGiven ? constantsStatus(constants) : BANDCALC_ERB_NULL_POINTER;
+}
+
+bool profileOf(int profile, erb::Profile& to)
+{
+    if (profile < 0 || profile >= BANDCALC_ERB_PROFILES) {
+        return false;
+    }
+    to = static_cast<erb::Profile>(profile);
+    return true;
+}
+
+// BANDCALC_ERB_OK with the profile and the kind asked for, or the status that refuses the call.
+int checkedIn(int profile, int kind, bool pointersGiven, erb::Profile& p, erb::Kind& k)
+{
+    if (!profileOf(profile, p)) {
+        return BANDCALC_ERB_BAD_PROFILE;
+    }
+    if (!kindOf(kind, k)) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    return pointersGiven ? BANDCALC_ERB_OK : BANDCALC_ERB_NULL_POINTER;
 }
 
 // A conversion of one set of values, with the pointers and the constants checked.
@@ -233,6 +259,145 @@ int bandcalc_erb_space_by_step_from(int kind, float low, float high, float step,
                : toC(erb::spaceByStepFrom(k, low, high, step, first, {rows, n}, *constants));
 }
 
+int bandcalc_erb_profile_named(const char* name)
+{
+    erb::Profile p{};
+    return name != nullptr && erb::profileNamed(name, p) ? static_cast<int>(p) : -1;
+}
+
+const char* bandcalc_erb_profile_name(int profile)
+{
+    erb::Profile p{};
+    return profileOf(profile, p) ? erb::profileName(p) : nullptr;
+}
+
+const char* bandcalc_erb_profile_formulas(int profile)
+{
+    erb::Profile p{};
+    return profileOf(profile, p) ? erb::profileFormulas(p) : nullptr;
+}
+
+const char* bandcalc_erb_profile_source(int profile)
+{
+    erb::Profile p{};
+    return profileOf(profile, p) ? erb::profileSource(p) : nullptr;
+}
+
+int bandcalc_erb_profile_limits(int profile, int kind, float* lowest, float* highest)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, true, p, k);
+    if (status == BANDCALC_ERB_OK) {
+        if (lowest != nullptr) {
+            *lowest = erb::lowestOf(k, p);
+        }
+        if (highest != nullptr) {
+            *highest = erb::highestOf(k, p);
+        }
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_from_value(int profile, int kind, float typed, bandcalc_erb_values* values)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, values != nullptr, p, k);
+    if (status == BANDCALC_ERB_OK) {
+        *values = erb::fromValue(k, typed, p);
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_on_scale(int profile, int kind, float typed, bandcalc_erb_values* values)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, values != nullptr, p, k);
+    return status != BANDCALC_ERB_OK ? status : toC(erb::onScale(k, typed, *values, p));
+}
+
+size_t bandcalc_erb_profile_scale_reason(int profile, int kind, int status, char* text, size_t size)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    if (checkedIn(profile, kind, text != nullptr || size == 0, p, k) != BANDCALC_ERB_OK) {
+        if (text != nullptr && size > 0) {
+            text[0] = '\0';
+        }
+        return 0;
+    }
+    return erb::scaleReason(k, static_cast<erb::Status>(status), p, text, size);
+}
+
+int bandcalc_erb_profile_from_values(int profile, int kind, const float* typed,
+                                     bandcalc_erb_values* values, size_t n)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status =
+        checkedIn(profile, kind, n == 0 || (typed != nullptr && values != nullptr), p, k);
+    if (status == BANDCALC_ERB_OK && n > 0) {
+        erb::fromValues(k, {typed, n}, {values, n}, p);
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_space_by_count(int profile, int kind, float low, float high, size_t count,
+                                        bandcalc_erb_values* rows)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, rows != nullptr, p, k);
+    return status != BANDCALC_ERB_OK ? status
+                                     : toC(erb::spaceByCount(k, low, high, {rows, count}, p));
+}
+
+int bandcalc_erb_profile_space_by_count_from(int profile, int kind, float low, float high,
+                                             size_t count, size_t first, size_t n,
+                                             bandcalc_erb_values* rows)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, rows != nullptr || n == 0, p, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByCountFrom(k, low, high, count, first, {rows, n}, p));
+}
+
+int bandcalc_erb_profile_step_rows(int profile, int kind, float low, float high, float step,
+                                   size_t* count)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, count != nullptr, p, k);
+    return status != BANDCALC_ERB_OK ? status : toC(erb::stepRows(k, low, high, step, *count, p));
+}
+
+int bandcalc_erb_profile_space_by_step(int profile, int kind, float low, float high, float step,
+                                       bandcalc_erb_values* rows, size_t capacity, size_t* count)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, rows != nullptr && count != nullptr, p, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByStep(k, low, high, step, {rows, capacity}, *count, p));
+}
+
+int bandcalc_erb_profile_space_by_step_from(int profile, int kind, float low, float high,
+                                            float step, size_t first, size_t n,
+                                            bandcalc_erb_values* rows)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, rows != nullptr || n == 0, p, k);
+    return status != BANDCALC_ERB_OK
+               ? status
+               : toC(erb::spaceByStepFrom(k, low, high, step, first, {rows, n}, p));
+}
+
 const char* bandcalc_erb_status_text(int status)
 {
     switch (status) {
@@ -260,6 +425,10 @@ const char* bandcalc_erb_status_text(int status)
         return "the rows asked for go past the last row";
     case BANDCALC_ERB_BAD_CONSTANTS:
         return "a constant is not a finite number above 0";
+    case BANDCALC_ERB_ABOVE_SCALE:
+        return "an end is above the scale";
+    case BANDCALC_ERB_BAD_PROFILE:
+        return "unknown profile";
     default:
         return "unknown status";
     }

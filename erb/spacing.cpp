@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "bandcalc/erb.h"
+#include "scale.h"
 
 namespace erb {
 namespace {
@@ -10,12 +11,11 @@ float toFloat(double x) { return static_cast<float>(x); }
 
 double wide(float x) { return static_cast<double>(x); }
 
-ErbValues rowAtNumber(double ErbNo, const ErbConstants& constants)
+using scale::Scale;
+
+ErbValues rowAtNumber(double ErbNo, const Scale& scale)
 {
-    ErbValues v{};
-    v.ErbNo = toFloat(ErbNo);
-    fromErbNumber(v, constants);
-    return v;
+    return scale::convert(Kind::erbNumber, toFloat(ErbNo), scale);
 }
 
 // The two ends of a spacing, checked.
@@ -25,13 +25,15 @@ struct Ends {
     ErbValues high{};
 };
 
-Ends endsOf(Kind kind, float low, float high, const ErbConstants& constants)
+Ends endsOf(Kind kind, float low, float high, const Scale& scale)
 {
     Ends ends;
-    const Status lowStatus = onScale(kind, low, ends.low, constants);
-    const Status highStatus = onScale(kind, high, ends.high, constants);
+    const Status lowStatus = scale::onScale(kind, low, ends.low, scale);
+    const Status highStatus = scale::onScale(kind, high, ends.high, scale);
     if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
         ends.status = Status::belowScale;
+    } else if (lowStatus == Status::aboveScale || highStatus == Status::aboveScale) {
+        ends.status = Status::aboveScale;
     } else if (lowStatus != Status::ok || highStatus != Status::ok) {
         ends.status = Status::beyondScale;
     } else if (!(low < high)) {
@@ -47,16 +49,16 @@ double stepNumber(const Ends& ends, float step, std::size_t i)
 }
 
 // Checks the arguments of a spacing by step; sets its ends and count of rows when they are ok.
-Status steps(Kind kind, float low, float high, float step, const ErbConstants& constants,
-             Ends& ends, std::size_t& count)
+Status steps(Kind kind, float low, float high, float step, const Scale& scale, Ends& ends,
+             std::size_t& count)
 {
-    if (checkConstants(constants) != Status::ok) {
-        return Status::badConstants;
+    if (const Status status = scale::check(scale); status != Status::ok) {
+        return status;
     }
     if (!(step > 0.0F) || !std::isfinite(step)) {
         return Status::badStep;
     }
-    ends = endsOf(kind, low, high, constants);
+    ends = endsOf(kind, low, high, scale);
     if (ends.status != Status::ok) {
         return ends.status;
     }
@@ -82,32 +84,24 @@ Status steps(Kind kind, float low, float high, float step, const ErbConstants& c
 
 // Rows first to first + rows.size() - 1 of the spacing by step that starts at ends.low.
 void fillSteps(const Ends& ends, float step, std::size_t first, std::span<ErbValues> rows,
-               const ErbConstants& constants)
+               const Scale& scale)
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t row = first + i;
-        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), constants);
+        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), scale);
     }
 }
 
-} // namespace
-
-Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
-                    const ErbConstants& constants)
+Status byCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
+                   std::span<ErbValues> rows, const Scale& scale)
 {
-    return spaceByCountFrom(kind, low, high, rows.size(), 0, rows, constants);
-}
-
-Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
-                        std::span<ErbValues> rows, const ErbConstants& constants)
-{
-    if (checkConstants(constants) != Status::ok) {
-        return Status::badConstants;
+    if (const Status status = scale::check(scale); status != Status::ok) {
+        return status;
     }
     if (count < 2 || count > maxSpacedRows) {
         return Status::badCount;
     }
-    const Ends ends = endsOf(kind, low, high, constants);
+    const Ends ends = endsOf(kind, low, high, scale);
     if (ends.status != Status::ok) {
         return ends.status;
     }
@@ -124,24 +118,29 @@ Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std
             : row == last
                 ? ends.high
                 : rowAtNumber(lowest + span * static_cast<double>(row) / static_cast<double>(last),
-                              constants);
+                              scale);
     }
     return Status::ok;
 }
 
-Status stepRows(Kind kind, float low, float high, float step, std::size_t& count,
-                const ErbConstants& constants)
+Status byCount(Kind kind, float low, float high, std::span<ErbValues> rows, const Scale& scale)
 {
-    Ends ends;
-    return steps(kind, low, high, step, constants, ends, count);
+    return byCountFrom(kind, low, high, rows.size(), 0, rows, scale);
 }
 
-Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
-                   std::size_t& count, const ErbConstants& constants)
+Status rowsOfSteps(Kind kind, float low, float high, float step, std::size_t& count,
+                   const Scale& scale)
+{
+    Ends ends;
+    return steps(kind, low, high, step, scale, ends, count);
+}
+
+Status bySteps(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
+               std::size_t& count, const Scale& scale)
 {
     Ends ends;
     std::size_t n = 0;
-    const Status status = steps(kind, low, high, step, constants, ends, n);
+    const Status status = steps(kind, low, high, step, scale, ends, n);
     if (status != Status::ok) {
         return status;
     }
@@ -149,25 +148,85 @@ Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbVa
         count = n; // the room it takes, as snprintf tells the length it needed
         return Status::tooFewRows;
     }
-    fillSteps(ends, step, 0, rows.first(n), constants);
+    fillSteps(ends, step, 0, rows.first(n), scale);
     count = n;
     return Status::ok;
 }
 
-Status spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
-                       std::span<ErbValues> rows, const ErbConstants& constants)
+Status byStepsFrom(Kind kind, float low, float high, float step, std::size_t first,
+                   std::span<ErbValues> rows, const Scale& scale)
 {
     Ends ends;
     std::size_t count = 0;
-    const Status status = steps(kind, low, high, step, constants, ends, count);
+    const Status status = steps(kind, low, high, step, scale, ends, count);
     if (status != Status::ok) {
         return status;
     }
     if (first > count || rows.size() > count - first) {
         return Status::pastLastRow;
     }
-    fillSteps(ends, step, first, rows, constants);
+    fillSteps(ends, step, first, rows, scale);
     return Status::ok;
+}
+
+} // namespace
+
+Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
+                    const ErbConstants& constants)
+{
+    return byCount(kind, low, high, rows, scale::of(constants));
+}
+
+Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
+                        std::span<ErbValues> rows, const ErbConstants& constants)
+{
+    return byCountFrom(kind, low, high, count, first, rows, scale::of(constants));
+}
+
+Status stepRows(Kind kind, float low, float high, float step, std::size_t& count,
+                const ErbConstants& constants)
+{
+    return rowsOfSteps(kind, low, high, step, count, scale::of(constants));
+}
+
+Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
+                   std::size_t& count, const ErbConstants& constants)
+{
+    return bySteps(kind, low, high, step, rows, count, scale::of(constants));
+}
+
+Status spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
+                       std::span<ErbValues> rows, const ErbConstants& constants)
+{
+    return byStepsFrom(kind, low, high, step, first, rows, scale::of(constants));
+}
+
+Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows, Profile profile)
+{
+    return byCount(kind, low, high, rows, scale::of(profile));
+}
+
+Status spaceByCountFrom(Kind kind, float low, float high, std::size_t count, std::size_t first,
+                        std::span<ErbValues> rows, Profile profile)
+{
+    return byCountFrom(kind, low, high, count, first, rows, scale::of(profile));
+}
+
+Status stepRows(Kind kind, float low, float high, float step, std::size_t& count, Profile profile)
+{
+    return rowsOfSteps(kind, low, high, step, count, scale::of(profile));
+}
+
+Status spaceByStep(Kind kind, float low, float high, float step, std::span<ErbValues> rows,
+                   std::size_t& count, Profile profile)
+{
+    return bySteps(kind, low, high, step, rows, count, scale::of(profile));
+}
+
+Status spaceByStepFrom(Kind kind, float low, float high, float step, std::size_t first,
+                       std::span<ErbValues> rows, Profile profile)
+{
+    return byStepsFrom(kind, low, high, step, first, rows, scale::of(profile));
 }
 
 } // namespace erb

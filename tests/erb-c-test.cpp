@@ -390,7 +390,9 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_NULL_POINTER, 9, "a pointer is null"},
         {BANDCALC_ERB_PAST_LAST_ROW, 10, "the rows asked for go past the last row"},
         {BANDCALC_ERB_BAD_CONSTANTS, 11, "a constant is not a finite number above 0"},
-        {12, 12, "unknown status"},
+        {BANDCALC_ERB_ABOVE_SCALE, 12, "an end is above the scale"},
+        {BANDCALC_ERB_BAD_PROFILE, 13, "unknown profile"},
+        {14, 14, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

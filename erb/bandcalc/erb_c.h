@@ -37,7 +37,9 @@ enum {
     BANDCALC_ERB_BAD_KIND = 8,       /* kind is none of the three */
     BANDCALC_ERB_NULL_POINTER = 9,   /* a pointer that must point somewhere is null */
     BANDCALC_ERB_PAST_LAST_ROW = 10, /* the rows asked for go on past the spacing's last */
-    BANDCALC_ERB_BAD_CONSTANTS = 11  /* a constant is not a finite number above 0 (since 1.2) */
+    BANDCALC_ERB_BAD_CONSTANTS = 11, /* a constant is not a finite number above 0 (since 1.2) */
+    BANDCALC_ERB_ABOVE_SCALE = 12,   /* at or above the kind's upper limit in a profile (1.2) */
+    BANDCALC_ERB_BAD_PROFILE = 13    /* a profile not known (since 1.2) */
 };
 
 /* The most rows one spacing makes. */
@@ -146,6 +148,69 @@ BANDCALC_ERB_API int bandcalc_erb_space_by_step_from(int kind, float low, float 
                                                      size_t first, size_t n,
                                                      bandcalc_erb_values* rows,
                                                      const bandcalc_erb_constants* constants);
+
+/* The profiles (since 1.2): the conventions of the scale that the field uses, each after its
+ * source. BANDCALC_ERB_PROFILE_BANDCALC is the library's own arithmetic, the calls above with the
+ * default constants; in every other profile each field is the float nearest the exact value of
+ * the profile's formulas at the value typed (their constants the exact decimals printed), the
+ * same bits on every platform. F = f / 1000, f in Hz; p = 4 f / ERB width in all. */
+enum {
+    BANDCALC_ERB_PROFILE_BANDCALC = 0,            /* c1 (c2 F + 1), c3 log10(c2 F + 1) */
+    BANDCALC_ERB_PROFILE_GLASBERG_MOORE_1990 = 1, /* 24.7 (4.37 F + 1), 21.4 log10(4.37 F + 1) */
+    BANDCALC_ERB_PROFILE_ANSI_S3_4_2007 = 2,      /* 24.673 (4.368 F + 1), 21.366 log10(...) */
+    BANDCALC_ERB_PROFILE_SLANEY = 3,              /* f / 9.26449 + 24.7, 9.26449 ln(...) */
+    BANDCALC_ERB_PROFILE_LTFAT = 4,               /* 24.7 + f / 9.265, 9.2645 ln(1 + 0.00437 f) */
+    BANDCALC_ERB_PROFILE_MOORE_GLASBERG_1983 =
+        5,                            /* 6.23 F^2 + 93.39 F + 28.52, 11.17 ln(...) + 43 */
+    BANDCALC_ERB_PROFILE_PRAAT = 6,   /* the same width, 11.17 ln(...) + 43 */
+    BANDCALC_ERB_PROFILE_VOICEBOX = 7 /* the same width, 11.17268 ln(...) */
+};
+
+/* How many profiles there are: they are numbered from 0. */
+#define BANDCALC_ERB_PROFILES 8
+
+/* The profile of a name, as "glasberg-moore-1990" or "ltfat"; -1 for a name not known. */
+BANDCALC_ERB_API int bandcalc_erb_profile_named(const char* name);
+
+/* A profile's name; its formulas; the publication or program it follows. NULL for a profile not
+ * known. */
+BANDCALC_ERB_API const char* bandcalc_erb_profile_name(int profile);
+BANDCALC_ERB_API const char* bandcalc_erb_profile_formulas(int profile);
+BANDCALC_ERB_API const char* bandcalc_erb_profile_source(int profile);
+
+/* The limits of kind on profile's scale: the lowest value (a frequency 0 Hz; an ERB number and an
+ * ERB width their values at 0 Hz, as the float at or above that) and the highest (infinity but
+ * for the ERB numbers of moore-glasberg-1983, praat and voicebox, which no frequency reaches
+ * beyond). Either pointer may be NULL. */
+BANDCALC_ERB_API int bandcalc_erb_profile_limits(int profile, int kind, float* lowest,
+                                                 float* highest);
+
+/* The calls above, in a profile instead of with constants. */
+BANDCALC_ERB_API int bandcalc_erb_profile_from_value(int profile, int kind, float typed,
+                                                     bandcalc_erb_values* values);
+BANDCALC_ERB_API int bandcalc_erb_profile_on_scale(int profile, int kind, float typed,
+                                                   bandcalc_erb_values* values);
+BANDCALC_ERB_API size_t bandcalc_erb_profile_scale_reason(int profile, int kind, int status,
+                                                          char* text, size_t size);
+BANDCALC_ERB_API int
+bandcalc_erb_profile_from_values(int profile, int kind, const float* BANDCALC_ERB_RESTRICT typed,
+                                 bandcalc_erb_values* BANDCALC_ERB_RESTRICT values, size_t n);
+BANDCALC_ERB_API int bandcalc_erb_profile_space_by_count(int profile, int kind, float low,
+                                                         float high, size_t count,
+                                                         bandcalc_erb_values* rows);
+BANDCALC_ERB_API int bandcalc_erb_profile_space_by_count_from(int profile, int kind, float low,
+                                                              float high, size_t count,
+                                                              size_t first, size_t n,
+                                                              bandcalc_erb_values* rows);
+BANDCALC_ERB_API int bandcalc_erb_profile_step_rows(int profile, int kind, float low, float high,
+                                                    float step, size_t* count);
+BANDCALC_ERB_API int bandcalc_erb_profile_space_by_step(int profile, int kind, float low,
+                                                        float high, float step,
+                                                        bandcalc_erb_values* rows, size_t capacity,
+                                                        size_t* count);
+BANDCALC_ERB_API int bandcalc_erb_profile_space_by_step_from(int profile, int kind, float low,
+                                                             float high, float step, size_t first,
+                                                             size_t n, bandcalc_erb_values* rows);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);

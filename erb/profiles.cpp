@@ -1,0 +1,376 @@
+// The field's conventions of the scale, each after its source, and their conversions: every field
+// the single-precision number nearest the exact value of the profile's formulas, the constants
+// taken as the exact decimals printed, a function of the value typed alone. Each conversion is
+// worked out in double with a bound on its error; a field that the bound leaves undecided (the
+// exact value may lie on either side of a point halfway between two floats) is worked out again
+// in double-double, whose bound decides all but values that lie within some 2^-90 of such a point.
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "bandcalc/erb.h"
+#include "bounded.h"
+#include "kinds.h"
+#include "profiles.h"
+
+namespace erb {
+namespace {
+
+using bounded::Bounded;
+using bounded::decimal;
+using bounded::exact;
+using dd::DD;
+
+struct Description {
+    const char* name;
+    const char* formulas;
+    const char* source;
+};
+
+// In the order of Profile.
+constexpr Description descriptions[profileCount] = {
+    {"bandcalc", "ERB = c1 (c2 F + 1), ERB number = c3 log10(c2 F + 1), F = f / 1000 Hz",
+     "this library's own: Glasberg and Moore 1990 with c1 = 24.673, c2 = 4.37, "
+     "c3 = 2302.6 / (c1 c2), in single precision, rounded at each step"},
+    {"glasberg-moore-1990", "ERB = 24.7 (4.37 F + 1), ERB number = 21.4 log10(4.37 F + 1)",
+     "Glasberg and Moore 1990, Hearing Research 47, 103-138, eqs. 3 and 4 as printed"},
+    {"ansi-s3.4-2007", "ERB = 24.673 (4.368 F + 1), ERB number = 21.366 log10(4.368 F + 1)",
+     "ANSI S3.4-2007, the Cam scale"},
+    {"slaney", "ERB = f / 9.26449 + 24.7, ERB number = 9.26449 ln(1 + f / (9.26449 * 24.7))",
+     "Slaney 1993, Apple Technical Report 35 (EarQ 9.26449, minBW 24.7, order 1), and its ports"},
+    {"ltfat", "ERB = 24.7 + f / 9.265, ERB number = 9.2645 ln(1 + 0.00437 f)",
+     "LTFAT and AMT: audfiltbw, freqtoaud(..., 'erb')"},
+    {"moore-glasberg-1983",
+     "ERB = 6.23 F^2 + 93.39 F + 28.52, ERB number = 11.17 ln((F + 0.312) / (F + 14.675)) + 43.0",
+     "Moore and Glasberg 1983, JASA 74, 750-753"},
+    {"praat",
+     "ERB = 6.23e-6 f^2 + 0.09339 f + 28.52, ERB number = 11.17 ln((f + 312) / (f + 14680)) + 43",
+     "Praat: erb and hertzToErb"},
+    {"voicebox",
+     "ERB = 6.23e-6 f^2 + 93.39e-3 f + 28.52, "
+     "ERB number = 11.17268 ln(1 + 46.06538 f / (f + 14678.49))",
+     "VOICEBOX: v_frq2erb"},
+};
+
+// The three shapes of the formulas (f in Hz):
+//   linear:    width a + b f,              number K log1p(r f)
+//   quadratic: width q0 + q1 f + q2 f^2,   number K log1p(-(gamma - beta) / (f + gamma)) + C,
+//              the log of (f + beta) / (f + gamma), written so for its accuracy at large f
+//   voicebox:  the same width,             number K log1p(alpha f / (f + gamma))
+enum class Shape { linear, quadratic, voicebox };
+
+template <class T> struct Terms {
+    Shape shape = Shape::linear;
+    Bounded<T> a, b, K, r;
+    Bounded<T> q0, q1, q2, gammaLessBeta, gamma, alpha, C;
+};
+
+template <class T> constexpr Bounded<T> ln10()
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return {dd::ln10.hi, dd::ln10.hi * bounded::InDouble::step};
+    } else {
+        return {dd::ln10, dd::ln10.hi * 0x1p-105};
+    }
+}
+
+template <class T> constexpr Terms<T> linear(Bounded<T> a, Bounded<T> b, Bounded<T> K, Bounded<T> r)
+{
+    Terms<T> t;
+    t.shape = Shape::linear;
+    t.a = a;
+    t.b = b;
+    t.K = K;
+    t.r = r;
+    return t;
+}
+
+template <class T> constexpr Terms<T> quadratic(Shape shape, Bounded<T> K, Bounded<T> C)
+{
+    Terms<T> t;
+    t.shape = shape;
+    t.q0 = decimal<T>(2852, 100);
+    t.q1 = decimal<T>(9339, 100000);
+    t.q2 = decimal<T>(623, 1e8);
+    t.K = K;
+    t.C = C;
+    return t;
+}
+
+template <class T> constexpr Terms<T> termsOf(Profile profile)
+{
+    switch (profile) {
+    case Profile::bandcalc: // worked out by the library's own arithmetic, not here
+        return {};
+    case Profile::glasbergMoore1990:
+        // 24.7 (4.37 F + 1) = 24.7 + 0.107939 f; 21.4 log10(4.37 F + 1) = 21.4 / ln 10
+        // log1p(0.00437 f)
+        return linear<T>(decimal<T>(247, 10), decimal<T>(107939, 1e6),
+                         decimal<T>(214, 10) / ln10<T>(), decimal<T>(437, 1e5));
+    case Profile::ansiS34_2007:
+        return linear<T>(decimal<T>(24673, 1000), decimal<T>(107771664, 1e9),
+                         decimal<T>(21366, 1000) / ln10<T>(), decimal<T>(4368, 1e6));
+    case Profile::slaney:
+        return linear<T>(decimal<T>(247, 10), decimal<T>(100000, 926449), decimal<T>(926449, 1e5),
+                         decimal<T>(1e6, 228832903)); // 9.26449 * 24.7 = 228.832903
+    case Profile::ltfat:
+        return linear<T>(decimal<T>(247, 10), decimal<T>(1000, 9265), decimal<T>(92645, 1e4),
+                         decimal<T>(437, 1e5));
+    case Profile::mooreGlasberg1983: {
+        Terms<T> t = quadratic<T>(Shape::quadratic, decimal<T>(1117, 100), exact<T>(43));
+        t.gamma = exact<T>(14675);
+        t.gammaLessBeta = exact<T>(14675 - 312);
+        return t;
+    }
+    case Profile::praat: {
+        Terms<T> t = quadratic<T>(Shape::quadratic, decimal<T>(1117, 100), exact<T>(43));
+        t.gamma = exact<T>(14680);
+        t.gammaLessBeta = exact<T>(14680 - 312);
+        return t;
+    }
+    case Profile::voicebox: {
+        Terms<T> t = quadratic<T>(Shape::voicebox, decimal<T>(1117268, 1e5), exact<T>(0));
+        t.gamma = decimal<T>(1467849, 100);
+        t.alpha = decimal<T>(4606538, 1e5);
+        return t;
+    }
+    }
+    return {};
+}
+
+template <class T> constexpr std::array<Terms<T>, profileCount> allTerms()
+{
+    std::array<Terms<T>, profileCount> terms{};
+    for (int i = 0; i < profileCount; ++i) {
+        terms[static_cast<std::size_t>(i)] = termsOf<T>(static_cast<Profile>(i));
+    }
+    return terms;
+}
+
+constexpr std::array<Terms<double>, profileCount> inDouble = allTerms<double>();
+constexpr std::array<Terms<DD>, profileCount> inDoubleDouble = allTerms<DD>();
+
+template <class T> Bounded<T> negated(Bounded<T> x)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return {-x.v, x.err};
+    } else {
+        return {dd::neg(x.v), x.err};
+    }
+}
+
+template <class T> Bounded<T> widthOf(const Terms<T>& t, Bounded<T> f)
+{
+    if (t.shape == Shape::linear) {
+        return t.a + t.b * f;
+    }
+    return t.q0 + f * (t.q1 + t.q2 * f);
+}
+
+template <class T> Bounded<T> numberOf(const Terms<T>& t, Bounded<T> f)
+{
+    switch (t.shape) {
+    case Shape::linear:
+        return t.K * log1p(t.r * f);
+    case Shape::quadratic:
+        return t.K * log1p(negated(t.gammaLessBeta / (f + t.gamma))) + t.C;
+    case Shape::voicebox:
+        break;
+    }
+    return t.K * log1p(t.alpha * f / (f + t.gamma));
+}
+
+template <class T> Bounded<T> frequencyOfNumber(const Terms<T>& t, Bounded<T> e)
+{
+    switch (t.shape) {
+    case Shape::linear:
+        return expm1(e / t.K) / t.r;
+    case Shape::quadratic: {
+        // (f + beta) / (f + gamma) = 1 + u
+        const Bounded<T> u = expm1((e - t.C) / t.K);
+        return (t.gammaLessBeta + u * t.gamma) / negated(u);
+    }
+    case Shape::voicebox:
+        break;
+    }
+    const Bounded<T> u = expm1(e / t.K);
+    return t.gamma * u / (t.alpha - u);
+}
+
+template <class T> Bounded<T> frequencyOfWidth(const Terms<T>& t, Bounded<T> w)
+{
+    if (t.shape == Shape::linear) {
+        return (w - t.a) / t.b;
+    }
+    // The positive root of q2 f^2 + q1 f + (q0 - w), in the form that cancels nothing.
+    const Bounded<T> d = w - t.q0;
+    return (exact<T>(2) * d) / (t.q1 + sqrt(t.q1 * t.q1 + exact<T>(4) * t.q2 * d));
+}
+
+// The five fields of a conversion, in the order of ErbValues.
+template <class T> using Fields = std::array<Bounded<T>, 5>;
+enum Field { freqHz, freqkHz, ErbNo, ERBwidth, p };
+
+template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
+{
+    Fields<T> out{};
+    const Bounded<T> x = exact<T>(typed);
+    switch (kind) {
+    case Kind::frequency:
+        out[freqHz] = x;
+        break;
+    case Kind::erbNumber:
+        out[ErbNo] = x;
+        out[freqHz] = frequencyOfNumber(t, x);
+        break;
+    case Kind::erbWidth:
+        out[ERBwidth] = x;
+        out[freqHz] = frequencyOfWidth(t, x);
+        break;
+    }
+    if (kind != Kind::erbNumber) {
+        out[ErbNo] = numberOf(t, out[freqHz]);
+    }
+    if (kind != Kind::erbWidth) {
+        out[ERBwidth] = widthOf(t, out[freqHz]);
+    }
+    out[freqkHz] = out[freqHz] / exact<T>(1000);
+    out[p] = exact<T>(4) * out[freqHz] / out[ERBwidth];
+    return out;
+}
+
+constexpr int fieldOf(Kind kind)
+{
+    return kind == Kind::frequency ? freqHz : kind == Kind::erbNumber ? ErbNo : ERBwidth;
+}
+
+std::size_t indexOf(Profile profile) { return static_cast<std::size_t>(profile); }
+
+// The float nearest a double-double, above it or below it (for the limits, none of which is a
+// float itself but 43).
+float floatAbove(DD x)
+{
+    const float r = bounded::nearestFloat(x);
+    return dd::sub(x, DD{r, 0.0}).hi > 0.0
+               ? std::nextafter(r, std::numeric_limits<float>::infinity())
+               : r;
+}
+
+float floatBelow(DD x)
+{
+    const float r = bounded::nearestFloat(x);
+    return dd::sub(x, DD{r, 0.0}).hi <= 0.0
+               ? std::nextafter(r, -std::numeric_limits<float>::infinity())
+               : r;
+}
+
+struct Limits {
+    float lowest[3];
+    float highest[3];
+};
+
+Limits limitsOf(Profile profile)
+{
+    constexpr float none = std::numeric_limits<float>::infinity();
+    if (profile == Profile::bandcalc) {
+        const ErbConstants k = makeErbConstants();
+        return {{0.0F, 0.0F, k.c1}, {none, none, none}};
+    }
+    const Terms<DD>& t = inDoubleDouble[indexOf(profile)];
+    const Fields<DD> atZero = fieldsOf(t, Kind::frequency, 0.0F);
+    Limits limits{{0.0F, floatAbove(atZero[ErbNo].v), floatAbove(atZero[ERBwidth].v)},
+                  {none, none, none}};
+    if (t.shape == Shape::quadratic) {
+        limits.highest[1] = floatBelow(t.C.v); // as f grows the log goes to 0
+    } else if (t.shape == Shape::voicebox) {
+        limits.highest[1] = floatBelow((t.K * log1p(t.alpha)).v);
+    }
+    return limits;
+}
+
+const Limits& limits(Profile profile)
+{
+    static const std::array<Limits, profileCount> all = [] {
+        std::array<Limits, profileCount> l{};
+        for (int i = 0; i < profileCount; ++i) {
+            l[static_cast<std::size_t>(i)] = limitsOf(static_cast<Profile>(i));
+        }
+        return l;
+    }();
+    return all[indexOf(profile)];
+}
+
+bool knownProfile(Profile profile)
+{
+    return static_cast<int>(profile) >= 0 && static_cast<int>(profile) < profileCount;
+}
+
+} // namespace
+
+namespace profiles {
+
+ErbValues exactValues(Profile profile, Kind kind, float typed)
+{
+    ErbValues values = kinds::typedAs(kind, typed);
+    float* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
+                           &values.p};
+    const int given = fieldOf(kind);
+    const Fields<double> first = fieldsOf(inDouble[indexOf(profile)], kind, typed);
+    bool open[5] = {};
+    bool anyOpen = false;
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        open[i] = i != given && !bounded::decided(first[k], *into[i]);
+        anyOpen = anyOpen || open[i];
+    }
+    if (!anyOpen) {
+        return values;
+    }
+    const Fields<DD> second = fieldsOf(inDoubleDouble[indexOf(profile)], kind, typed);
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (open[i] && !bounded::decided(second[k], *into[i])) {
+            *into[i] = bounded::nearestFloat(second[k].v);
+        }
+    }
+    return values;
+}
+
+float lowest(Profile profile, Kind kind) { return limits(profile).lowest[static_cast<int>(kind)]; }
+
+float highest(Profile profile, Kind kind)
+{
+    return limits(profile).highest[static_cast<int>(kind)];
+}
+
+} // namespace profiles
+
+bool profileNamed(std::string_view name, Profile& profile)
+{
+    for (int i = 0; i < profileCount; ++i) {
+        if (name == descriptions[i].name) {
+            profile = static_cast<Profile>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* profileName(Profile profile)
+{
+    return knownProfile(profile) ? descriptions[indexOf(profile)].name : nullptr;
+}
+
+const char* profileFormulas(Profile profile)
+{
+    return knownProfile(profile) ? descriptions[indexOf(profile)].formulas : nullptr;
+}
+
+const char* profileSource(Profile profile)
+{
+    return knownProfile(profile) ? descriptions[indexOf(profile)].source : nullptr;
+}
+
+} // namespace erb
