@@ -5,13 +5,17 @@
 // exact value may lie on either side of a point halfway between two floats) is worked out again
 // in double-double, whose bound decides all but values that lie within some 2^-90 of such a point.
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
 #include "bandcalc/erb.h"
 #include "bounded.h"
+#include "expansion.h"
 #include "kinds.h"
 #include "profiles.h"
 
@@ -307,6 +311,170 @@ bool knownProfile(Profile profile)
     return static_cast<int>(profile) >= 0 && static_cast<int>(profile) < profileCount;
 }
 
+// Where double-double leaves a field undecided, its exact value lies within some 2^-90 of a
+// point halfway between two floats, m. Which side of m it lies on is then decided exactly:
+//   - a field that is a rational function of the value typed (the ERB width of a frequency, p of
+//     a frequency or of an ERB width, the frequency of an ERB width) by the sign of a polynomial
+//     P(x, m) with integer coefficients, positive where the field is above m, worked out exactly
+//     in expansions: 0 is a tie, which goes to the even float;
+//   - a field that is not, near 0 (the ERB number of a frequency, the frequency of an ERB number,
+//     where the formula is L x (1 + c x + ...) with L rational): where L x is m exactly, the sign
+//     of c says the side.
+// The width is w(f) = (A + B f + C f^2) / D in every profile.
+struct Width {
+    double A, B, C, D;
+};
+
+Width widthTerms(Profile profile)
+{
+    switch (profile) {
+    case Profile::glasbergMoore1990:
+        return {24700000, 107939, 0, 1e6};
+    case Profile::ansiS34_2007:
+        return {24673e6, 107771664, 0, 1e9};
+    case Profile::slaney: // (1e6 f + 24.7 * 9264490) / 9264490
+        return {228832903, 1e6, 0, 9264490};
+    case Profile::ltfat: // (24.7 * 92650 + 10000 f) / 92650
+        return {2288455, 10000, 0, 92650};
+    default:
+        return {2852e6, 9339000, 623, 1e8};
+    }
+}
+
+// A term: the product of up to three integer factors, x^powerOfX and m^powerOfM.
+struct Term {
+    double factors[3];
+    int powerOfX;
+    int powerOfM;
+};
+
+int signOf(std::initializer_list<Term> terms, double x, double m)
+{
+    expansion::Expansion sum;
+    for (const Term& t : terms) {
+        expansion::Expansion e;
+        expansion::grow(e, 1.0);
+        for (double f : t.factors) {
+            e = expansion::times(e, f);
+        }
+        for (int i = 0; i < t.powerOfX; ++i) {
+            e = expansion::times(e, x);
+        }
+        for (int i = 0; i < t.powerOfM; ++i) {
+            e = expansion::times(e, m);
+        }
+        expansion::add(sum, e);
+    }
+    return expansion::signOf(sum);
+}
+
+constexpr int notKnown = 2;
+
+// The rational fields: the sign of field - m.
+int rationalSide(Profile profile, Kind kind, int field, double x, double m)
+{
+    const Width w = widthTerms(profile);
+    if (kind == Kind::frequency && field == ERBwidth) {
+        return signOf(
+            {{{w.A, 1, 1}, 0, 0}, {{w.B, 1, 1}, 1, 0}, {{w.C, 1, 1}, 2, 0}, {{-w.D, 1, 1}, 0, 1}},
+            x, m);
+    }
+    if (kind == Kind::frequency && field == p) { // 4 f D - m (A + B f + C f^2)
+        return signOf({{{4 * w.D, 1, 1}, 1, 0},
+                       {{-w.A, 1, 1}, 0, 1},
+                       {{-w.B, 1, 1}, 1, 1},
+                       {{-w.C, 1, 1}, 2, 1}},
+                      x, m);
+    }
+    if (kind == Kind::frequency && field == freqkHz) {
+        return signOf({{{1, 1, 1}, 1, 0}, {{-1000, 1, 1}, 0, 1}}, x, m);
+    }
+    if (kind == Kind::erbWidth && (field == freqHz || field == freqkHz)) {
+        // f > m where w(m) < w (the width grows with f): D w - A - B m - C m^2 > 0
+        const double k = field == freqkHz ? 1000 : 1;
+        return signOf(
+            {{{w.D, 1, 1}, 1, 0}, {{-w.A, 1, 1}, 0, 0}, {{-w.B, k, 1}, 0, 1}, {{-w.C, k, k}, 0, 2}},
+            x, m);
+    }
+    if (kind == Kind::erbWidth && field == p) {
+        // p > m where f > m w / 4: 16 D w - 16 A - 4 B m w - C m^2 w^2 > 0
+        return signOf({{{16 * w.D, 1, 1}, 1, 0},
+                       {{-16 * w.A, 1, 1}, 0, 0},
+                       {{-4 * w.B, 1, 1}, 1, 1},
+                       {{-w.C, 1, 1}, 2, 2}},
+                      x, m);
+    }
+    return notKnown;
+}
+
+// The fields near 0 with a rational L: L x = m where a x = b m; side is the sign of c.
+struct Leading {
+    Profile profile;
+    Kind kind;
+    int field;
+    double a[3];
+    double b[3];
+    int side;
+};
+
+constexpr Leading leadingTerms[] = {
+    // slaney: ERB number f / 24.7 (1 - ...); frequency 24.7 e (1 + ...); p of e is 4 e (a float)
+    {Profile::slaney, Kind::frequency, ErbNo, {10, 1, 1}, {247, 1, 1}, -1},
+    {Profile::slaney, Kind::erbNumber, freqHz, {247, 1, 1}, {10, 1, 1}, 1},
+    {Profile::slaney, Kind::erbNumber, freqkHz, {247, 1, 1}, {10000, 1, 1}, 1},
+    // ltfat: 9.2645 * 0.00437 = 0.040485865; p of e 4 e / (0.040485865 * 24.7)
+    {Profile::ltfat, Kind::frequency, ErbNo, {40485865, 1, 1}, {1e9, 1, 1}, -1},
+    {Profile::ltfat, Kind::erbNumber, freqHz, {1e9, 1, 1}, {40485865, 1, 1}, 1},
+    {Profile::ltfat, Kind::erbNumber, freqkHz, {1e9, 1, 1}, {40485865000, 1, 1}, 1},
+    {Profile::ltfat, Kind::erbNumber, p, {4e10, 1, 1}, {10000008655, 1, 1}, -1},
+    // voicebox: ERB number 11.17268 * 46.06538 / 14678.49 f; p of e over 28.52
+    {Profile::voicebox, Kind::frequency, ErbNo, {1117268, 4606538, 1}, {1467849, 1e8, 1}, -1},
+    {Profile::voicebox, Kind::erbNumber, freqHz, {1467849, 1e8, 1}, {1117268, 4606538, 1}, 1},
+    {Profile::voicebox, Kind::erbNumber, freqkHz, {1467849, 1e8, 1}, {1117268, 4606538000, 1}, 1},
+    {Profile::voicebox, Kind::erbNumber, p, {5871396, 1e10, 1}, {1117268, 4606538, 2852}, -1},
+};
+
+int leadingSide(Profile profile, Kind kind, int field, double x, double m)
+{
+    for (const Leading& l : leadingTerms) {
+        if (l.profile == profile && l.kind == kind && l.field == field) {
+            const int s =
+                signOf({{{l.a[0], l.a[1], l.a[2]}, 1, 0}, {{-l.b[0], l.b[1], l.b[2]}, 0, 1}}, x, m);
+            return s == 0 ? l.side : notKnown;
+        }
+    }
+    return notKnown;
+}
+
+// The float nearest the exact value of a field that double-double left undecided.
+float resolved(Profile profile, Kind kind, int field, float typed, const Bounded<DD>& value)
+{
+    constexpr float up = std::numeric_limits<float>::infinity();
+    const float guess = bounded::nearestFloat(value.v);
+    const double err = value.err * (1.0 + 0x1p-30) + bounded::magnitude(value.v) * 0x1p-100;
+    const float low = bounded::nearestFloat(dd::sub(value.v, DD{err, 0.0}));
+    const float high = bounded::nearestFloat(dd::add(value.v, DD{err, 0.0}));
+    if (!(low < high) || std::nextafter(low, up) != high || !std::isfinite(high)) {
+        return guess;
+    }
+    const double m = (static_cast<double>(low) + static_cast<double>(high)) / 2.0;
+    const double x = typed;
+    int side = rationalSide(profile, kind, field, x, m);
+    if (side == notKnown) {
+        side = leadingSide(profile, kind, field, x, m);
+    }
+    switch (side) {
+    case 1:
+        return high;
+    case -1:
+        return low;
+    case 0: // a tie: the even one
+        return (std::bit_cast<std::uint32_t>(low) & 1U) == 0 ? low : high;
+    default:
+        return guess;
+    }
+}
+
 } // namespace
 
 namespace profiles {
@@ -332,7 +500,7 @@ ErbValues exactValues(Profile profile, Kind kind, float typed)
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (open[i] && !bounded::decided(second[k], *into[i])) {
-            *into[i] = bounded::nearestFloat(second[k].v);
+            *into[i] = resolved(profile, kind, i, typed, second[k]);
         }
     }
     return values;

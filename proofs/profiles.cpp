@@ -1,0 +1,721 @@
+// Checks the profiles' conversions on every float against the exact values of their formulas:
+// for each profile but the library's own, each kind and each of the 2^32 bit patterns on that
+// profile's scale (or every Nth, with --every N), each field of erb::onScale's values must be the
+// float nearest the exact value, ties to even. The exact value comes from the formulas written
+// here anew, as their sources print them: first in long double, with a bound on its error from
+// the conditioning of each step; where that bound leaves the float in doubt, in MPFR at 128 bits
+// and, where that too is in doubt, at 256 and 512. Also checks each scale's limits against MPFR.
+// Prints per profile and kind the count checked, how many MPFR decided, the differences (the
+// first few shown) and the floats no precision decided; exits 1 on any difference.
+//
+//   prove-profiles [--every N] [PROFILE...]
+#include <mpfr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bandcalc/erb.h"
+#include "every-float.h"
+
+namespace {
+
+// A number of MPFR, at the precision of its thread's current check.
+thread_local mpfr_prec_t precision = 128;
+
+struct Big {
+    mpfr_t x;
+    Big() { mpfr_init2(x, precision); }
+    explicit Big(long double v)
+    {
+        mpfr_init2(x, precision);
+        mpfr_set_ld(x, v, MPFR_RNDN);
+    }
+    explicit Big(const char* decimal)
+    {
+        mpfr_init2(x, precision);
+        mpfr_set_str(x, decimal, 10, MPFR_RNDN);
+    }
+    Big(const Big& other)
+    {
+        mpfr_init2(x, precision);
+        mpfr_set(x, other.x, MPFR_RNDN);
+    }
+    Big& operator=(const Big& other)
+    {
+        mpfr_set(x, other.x, MPFR_RNDN);
+        return *this;
+    }
+    ~Big() { mpfr_clear(x); }
+};
+
+Big operator+(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_add(r.x, a.x, b.x, MPFR_RNDN);
+    return r;
+}
+Big operator-(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_sub(r.x, a.x, b.x, MPFR_RNDN);
+    return r;
+}
+Big operator*(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_mul(r.x, a.x, b.x, MPFR_RNDN);
+    return r;
+}
+Big operator/(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_div(r.x, a.x, b.x, MPFR_RNDN);
+    return r;
+}
+Big log1p(const Big& a)
+{
+    Big r;
+    mpfr_log1p(r.x, a.x, MPFR_RNDN);
+    return r;
+}
+Big expm1(const Big& a)
+{
+    Big r;
+    mpfr_expm1(r.x, a.x, MPFR_RNDN);
+    return r;
+}
+Big sqrt(const Big& a)
+{
+    Big r;
+    mpfr_sqrt(r.x, a.x, MPFR_RNDN);
+    return r;
+}
+Big ln10()
+{
+    Big r;
+    mpfr_set_ui(r.x, 10, MPFR_RNDN);
+    mpfr_log(r.x, r.x, MPFR_RNDN);
+    return r;
+}
+
+template <class N> N number(const char* decimal);
+template <> long double number<long double>(const char* decimal)
+{
+    return std::strtold(decimal, nullptr);
+}
+template <> Big number<Big>(const char* decimal) { return Big(decimal); }
+
+template <class N> N ln10Of()
+{
+    if constexpr (std::is_same_v<N, Big>) {
+        return ln10();
+    } else {
+        return std::log(10.0L);
+    }
+}
+
+using std::expm1;
+using std::log1p;
+using std::sqrt;
+
+long double magnitude(long double x) { return std::fabs(x); }
+
+// One field's exact value worked out in N, with the factor by which the steps' conditioning may
+// have grown the relative error of their roundings (worked out in long double alone).
+template <class N> struct Worked {
+    N value{};
+    long double growth = 1.0L;
+};
+
+template <class N> struct Fields {
+    Worked<N> freqHz, freqkHz, ErbNo, ERBwidth, p;
+};
+
+// The formulas as their sources print them, with log1p and expm1 where they print log(1 + x) and
+// exp(x) - 1, and the quadratic's root in its form without cancellation.
+template <class N> struct Formulas {
+    erb::Profile profile;
+
+    N c(const char* decimal) const { return number<N>(decimal); }
+
+    long double ld(const N& x) const
+    {
+        if constexpr (std::is_same_v<N, Big>) {
+            return mpfr_get_ld(x.x, MPFR_RNDN);
+        } else {
+            return x;
+        }
+    }
+
+    bool quadratic() const
+    {
+        return profile == erb::Profile::mooreGlasberg1983 || profile == erb::Profile::praat
+               || profile == erb::Profile::voicebox;
+    }
+
+    Worked<N> width(const Worked<N>& f) const
+    {
+        const N F = f.value / c("1000");
+        switch (profile) {
+        case erb::Profile::glasbergMoore1990:
+            return {c("24.7") * (c("4.37") * F + c("1")), f.growth};
+        case erb::Profile::ansiS34_2007:
+            return {c("24.673") * (c("4.368") * F + c("1")), f.growth};
+        case erb::Profile::slaney:
+            return {f.value / c("9.26449") + c("24.7"), f.growth};
+        case erb::Profile::ltfat:
+            return {c("24.7") + f.value / c("9.265"), f.growth};
+        default: // the 1983 family: 6.23 F^2 + 93.39 F + 28.52, all terms positive
+            return {c("6.23") * F * F + c("93.39") * F + c("28.52"), 2.0L * f.growth};
+        }
+    }
+
+    Worked<N> erbNumber(const Worked<N>& f) const
+    {
+        const N F = f.value / c("1000");
+        N x;
+        N y;
+        long double growth = f.growth;
+        switch (profile) {
+        case erb::Profile::glasbergMoore1990:
+            return {c("21.4") * log1p(c("4.37") * F) / ln10Of<N>(), growth};
+        case erb::Profile::ansiS34_2007:
+            return {c("21.366") * log1p(c("4.368") * F) / ln10Of<N>(), growth};
+        case erb::Profile::slaney:
+            return {c("9.26449") * log1p(f.value / (c("9.26449") * c("24.7"))), growth};
+        case erb::Profile::ltfat:
+            return {c("9.2645") * log1p(c("0.00437") * f.value), growth};
+        case erb::Profile::voicebox:
+            x = c("46.06538") * f.value / (f.value + c("14678.49"));
+            return {c("11.17268") * log1p(x), 2.0L * growth};
+        default: {
+            // ln((F + 0.312) / (F + 14.675)) = log1p((0.312 - 14.675) / (F + 14.675))
+            const bool praat = profile == erb::Profile::praat;
+            x = praat ? (c("312") - c("14680")) / (f.value + c("14680"))
+                      : (c("0.312") - c("14.675")) / (F + c("14.675"));
+            const N L = log1p(x);
+            y = c("11.17") * L + (praat ? c("43") : c("43.0"));
+            // log1p's conditioning at x, then the sum's: |11.17 L| + 43 against |y|.
+            const long double lx = ld(x);
+            const long double kx = magnitude(lx / ((1.0L + lx) * std::log1p(lx)));
+            const long double ky = (magnitude(11.17L * ld(L)) + 43.0L) / magnitude(ld(y));
+            return {y, 2.0L * (growth + 1.0L) * (kx + 1.0L) * ky};
+        }
+        }
+    }
+
+    Worked<N> fromErbNumber(const N& e) const
+    {
+        N t;
+        switch (profile) {
+        case erb::Profile::glasbergMoore1990:
+            t = e * ln10Of<N>() / c("21.4");
+            return {c("1000") * expm1(t) / c("4.37"), 2.0L + magnitude(ld(t))};
+        case erb::Profile::ansiS34_2007:
+            t = e * ln10Of<N>() / c("21.366");
+            return {c("1000") * expm1(t) / c("4.368"), 2.0L + magnitude(ld(t))};
+        case erb::Profile::slaney:
+            t = e / c("9.26449");
+            return {expm1(t) * (c("9.26449") * c("24.7")), 2.0L + magnitude(ld(t))};
+        case erb::Profile::ltfat:
+            t = e / c("9.2645");
+            return {expm1(t) / c("0.00437"), 2.0L + magnitude(ld(t))};
+        case erb::Profile::voicebox: {
+            t = e / c("11.17268");
+            const N u = expm1(t);
+            const N below = c("46.06538") - u;
+            const long double ku = 2.0L + magnitude(ld(t));
+            return {c("14678.49") * u / below,
+                    ku * (2.0L + magnitude(ld(u) / ld(below))) + 46.1L / magnitude(ld(below))};
+        }
+        default: {
+            // (F + 0.312) / (F + 14.675) = 1 + u, so F = ((0.312 - 14.675) - 14.675 u) / u
+            const bool praat = profile == erb::Profile::praat;
+            t = (e - c("43")) / c("11.17");
+            const N u = expm1(t);
+            const N beta = praat ? c("312") : c("0.312");
+            const N gamma = praat ? c("14680") : c("14.675");
+            const N top = (beta - gamma) - gamma * u;
+            const N f = praat ? top / u : c("1000") * top / u;
+            const long double ku =
+                2.0L + magnitude(ld(t)) * (1.0L + 43.0L / magnitude(ld(e) - 43.0L));
+            const long double kt =
+                (magnitude(ld(beta - gamma)) + magnitude(ld(gamma * u))) / magnitude(ld(top));
+            return {f, (ku + 1.0L) * (kt + 1.0L) * 2.0L};
+        }
+        }
+    }
+
+    Worked<N> fromErbWidth(const N& w) const
+    {
+        switch (profile) {
+        case erb::Profile::glasbergMoore1990:
+        case erb::Profile::ansiS34_2007: {
+            const bool ansi = profile == erb::Profile::ansiS34_2007;
+            const N a = ansi ? c("24.673") : c("24.7");
+            const N F = (w - a) / (a * (ansi ? c("4.368") : c("4.37")));
+            return {c("1000") * F, 2.0L * ld(w) / magnitude(ld(w - a))};
+        }
+        case erb::Profile::slaney:
+            return {(w - c("24.7")) * c("9.26449"), 2.0L * ld(w) / magnitude(ld(w - c("24.7")))};
+        case erb::Profile::ltfat:
+            return {(w - c("24.7")) * c("9.265"), 2.0L * ld(w) / magnitude(ld(w - c("24.7")))};
+        default: {
+            const N d = w - c("28.52");
+            const N F = c("2") * d / (c("93.39") + sqrt(c("93.39") * c("93.39") + c("24.92") * d));
+            return {c("1000") * F, 3.0L * ld(w) / magnitude(ld(d))};
+        }
+        }
+    }
+
+    Fields<N> of(erb::Kind kind, float typed) const
+    {
+        Fields<N> out;
+        const N x(typed);
+        switch (kind) {
+        case erb::Kind::frequency:
+            out.freqHz = {x, 1.0L};
+            break;
+        case erb::Kind::erbNumber:
+            out.ErbNo = {x, 1.0L};
+            out.freqHz = fromErbNumber(x);
+            break;
+        case erb::Kind::erbWidth:
+            out.ERBwidth = {x, 1.0L};
+            out.freqHz = fromErbWidth(x);
+            break;
+        }
+        if (kind != erb::Kind::erbNumber) {
+            out.ErbNo = erbNumber(out.freqHz);
+        }
+        if (kind != erb::Kind::erbWidth) {
+            out.ERBwidth = width(out.freqHz);
+        }
+        out.freqkHz = {out.freqHz.value / c("1000"), out.freqHz.growth + 1.0L};
+        out.p = {c("4") * out.freqHz.value / out.ERBwidth.value,
+                 out.freqHz.growth + out.ERBwidth.growth + 2.0L};
+        return out;
+    }
+};
+
+// Where the exact value lies against the float r: inside the interval that rounds to r, outside
+// it, or not decided by the bound.
+enum class Verdict { inside, outside, open };
+
+// The ends of the interval of reals that round to r (ties to even: an end belongs to it when r's
+// last bit is 0), as long doubles, which hold them exactly.
+struct Interval {
+    long double low, high;
+    bool closed;
+};
+
+Interval roundingInterval(float r)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const bool closed = (std::bit_cast<std::uint32_t>(r) & 1U) == 0;
+    if (std::isinf(r)) {
+        const long double boundary = std::ldexp(2.0L - std::ldexp(1.0L, -24), 127);
+        return r > 0 ? Interval{boundary, std::numeric_limits<long double>::infinity(), false}
+                     : Interval{-std::numeric_limits<long double>::infinity(), -boundary, false};
+    }
+    const auto mid = [](float a, float b) {
+        if (std::isinf(b)) {
+            return std::copysign(std::ldexp(2.0L - std::ldexp(1.0L, -24), 127), b);
+        }
+        return (static_cast<long double>(a) + static_cast<long double>(b)) / 2.0L;
+    };
+    return {mid(r, std::nextafter(r, -inf)), mid(r, std::nextafter(r, inf)), closed};
+}
+
+Verdict judgeLongDouble(long double y, long double bound, float r)
+{
+    const Interval i = roundingInterval(r);
+    if (y - bound > i.low && y + bound < i.high) {
+        return Verdict::inside;
+    }
+    if (y + bound < i.low || y - bound > i.high) {
+        return Verdict::outside;
+    }
+    return Verdict::open;
+}
+
+Verdict judgeBig(const Big& y, long double growth, float r)
+{
+    if (mpfr_inf_p(y.x) != 0) {
+        // Past even MPFR's range of exponents: so far past a float's that it rounds to infinity.
+        return std::isinf(r) && (mpfr_sgn(y.x) > 0) == (r > 0.0F) ? Verdict::inside
+                                                                  : Verdict::outside;
+    }
+    const Interval i = roundingInterval(r);
+    // A bound of 2^(16 - precision) relative, grown by the conditioning.
+    Big bound;
+    mpfr_abs(bound.x, y.x, MPFR_RNDU);
+    mpfr_mul_d(bound.x, bound.x, static_cast<double>(growth) * 0x1p16, MPFR_RNDU);
+    mpfr_mul_2si(bound.x, bound.x, -precision, MPFR_RNDU);
+    Big low;
+    Big high;
+    mpfr_sub(low.x, y.x, bound.x, MPFR_RNDD);
+    mpfr_add(high.x, y.x, bound.x, MPFR_RNDU);
+    // An exact value (0), or one on an end at the highest precision, which only a value that
+    // is exactly there can be.
+    const bool onEnd =
+        precision >= 512 && (mpfr_cmp_ld(y.x, i.low) == 0 || mpfr_cmp_ld(y.x, i.high) == 0);
+    if (mpfr_zero_p(bound.x) != 0 || onEnd) {
+        // An exact value: on an end, the tie goes to the even float.
+        const int lowSide = mpfr_cmp_ld(y.x, i.low);
+        const int highSide = mpfr_cmp_ld(y.x, i.high);
+        const bool inside = (lowSide > 0 || (lowSide == 0 && i.closed))
+                            && (highSide < 0 || (highSide == 0 && i.closed));
+        return inside ? Verdict::inside : Verdict::outside;
+    }
+    if (mpfr_cmp_ld(low.x, i.low) > 0 && mpfr_cmp_ld(high.x, i.high) < 0) {
+        return Verdict::inside;
+    }
+    if (mpfr_cmp_ld(high.x, i.low) < 0 || mpfr_cmp_ld(low.x, i.high) > 0) {
+        return Verdict::outside;
+    }
+    return Verdict::open;
+}
+
+// The rational fields, exactly: a field that is a rational function of the value typed (the ERB
+// width of a frequency, p of a frequency, the frequency of an ERB width in the profiles whose
+// width is linear) may be a tie, exactly halfway between two floats, which no binary precision
+// tells from a value beside it. Their side of a point m, in rationals of GMP: -1, 0 or 1; 2 for
+// the other fields. The 1983 family's frequency of a width (a root) is compared through its width
+// instead: f > m where w(m) < w.
+struct Q {
+    mpq_t q;
+    Q() { mpq_init(q); }
+    Q(const Q&) = delete;
+    Q& operator=(const Q&) = delete;
+    ~Q() { mpq_clear(q); }
+};
+
+void decimalToQ(const char* decimal, mpq_t out)
+{
+    std::string digits;
+    std::string denominator = "1";
+    bool fraction = false;
+    for (const char* c = decimal; *c != '\0'; ++c) {
+        if (*c == '.') {
+            fraction = true;
+        } else {
+            digits += *c;
+            if (fraction) {
+                denominator += '0';
+            }
+        }
+    }
+    const std::string text = digits + "/" + denominator;
+    mpq_set_str(out, text.c_str(), 10);
+    mpq_canonicalize(out);
+}
+
+// w(f) exactly, as the source prints it.
+void widthQ(erb::Profile profile, const mpq_t f, mpq_t out)
+{
+    Q F, t, u;
+    mpq_set(F.q, f);
+    decimalToQ("1000", t.q);
+    mpq_div(F.q, F.q, t.q);
+    const auto term = [&](const char* c, const mpq_t x) { // out += c x
+        decimalToQ(c, t.q);
+        mpq_mul(t.q, t.q, x);
+        mpq_add(out, out, t.q);
+    };
+    mpq_set_ui(out, 0, 1);
+    switch (profile) {
+    case erb::Profile::glasbergMoore1990:
+    case erb::Profile::ansiS34_2007: {
+        const bool ansi = profile == erb::Profile::ansiS34_2007;
+        decimalToQ(ansi ? "4.368" : "4.37", t.q);
+        mpq_mul(u.q, t.q, F.q);
+        decimalToQ("1", t.q);
+        mpq_add(u.q, u.q, t.q);
+        decimalToQ(ansi ? "24.673" : "24.7", t.q);
+        mpq_mul(out, t.q, u.q);
+        break;
+    }
+    case erb::Profile::slaney:
+    case erb::Profile::ltfat:
+        decimalToQ(profile == erb::Profile::slaney ? "9.26449" : "9.265", t.q);
+        mpq_div(out, f, t.q);
+        decimalToQ("24.7", t.q);
+        mpq_add(out, out, t.q);
+        break;
+    default:
+        mpq_mul(u.q, F.q, F.q);
+        term("6.23", u.q);
+        term("93.39", F.q);
+        decimalToQ("28.52", t.q);
+        mpq_add(out, out, t.q);
+        break;
+    }
+}
+
+int exactSide(erb::Profile profile, erb::Kind kind, int field, float typed, double m)
+{
+    Q x, mid, value, w, t;
+    mpq_set_d(x.q, static_cast<double>(typed));
+    mpq_set_d(mid.q, m);
+    const bool quadratic = profile == erb::Profile::mooreGlasberg1983
+                           || profile == erb::Profile::praat || profile == erb::Profile::voicebox;
+    if (kind == erb::Kind::frequency) {
+        if (field == 3) {
+            widthQ(profile, x.q, value.q);
+        } else if (field == 4) {
+            widthQ(profile, x.q, w.q);
+            mpq_set_ui(t.q, 4, 1);
+            mpq_mul(value.q, t.q, x.q);
+            mpq_div(value.q, value.q, w.q);
+        } else if (field == 1) {
+            mpq_set_ui(t.q, 1000, 1);
+            mpq_div(value.q, x.q, t.q);
+        } else {
+            return 2;
+        }
+        return mpq_cmp(value.q, mid.q) > 0 ? 1 : mpq_cmp(value.q, mid.q) < 0 ? -1 : 0;
+    }
+    if (kind != erb::Kind::erbWidth || field == 2) {
+        return 2;
+    }
+    // The frequency that the field's m stands for: m, 1000 m, or m w / 4 (p = 4 f / w).
+    Q f;
+    if (field == 0) {
+        mpq_set(f.q, mid.q);
+    } else if (field == 1) {
+        mpq_set_ui(t.q, 1000, 1);
+        mpq_mul(f.q, mid.q, t.q);
+    } else {
+        mpq_set_ui(t.q, 4, 1);
+        mpq_mul(f.q, mid.q, x.q);
+        mpq_div(f.q, f.q, t.q);
+    }
+    if (!quadratic && mpq_sgn(f.q) < 0) {
+        return 1; // every width on the scale has a frequency of 0 or more
+    }
+    // The width grows with the frequency: field > m where w(f) < the width typed.
+    widthQ(profile, f.q, w.q);
+    const int c = mpq_cmp(x.q, w.q);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+}
+
+struct Tally {
+    std::uint64_t checked = 0;
+    std::uint64_t byMpfr = 0;
+    std::uint64_t differences = 0;
+    std::uint64_t undecided = 0;
+    std::uint64_t inRationals = 0;
+};
+
+std::mutex printing;
+
+void report(const char* what, erb::Profile profile, erb::Kind kind, float typed, int field,
+            float got)
+{
+    static int shown = 0;
+    const std::lock_guard<std::mutex> lock(printing);
+    if (++shown <= 20) {
+        static const char* const names[] = {"freqHz", "freqkHz", "ErbNo", "ERBwidth", "p"};
+        std::printf("  %s: %s kind %d typed %.9g (%a): %s = %.9g (%a)\n", what,
+                    erb::profileName(profile), static_cast<int>(kind), static_cast<double>(typed),
+                    static_cast<double>(typed), names[field], static_cast<double>(got),
+                    static_cast<double>(got));
+    }
+}
+
+// One field of one value: the long double evaluation first, MPFR where it leaves it open.
+void checkField(const Formulas<long double>& quick, const Worked<long double>& first,
+                erb::Kind kind, float typed, int field, float got, Tally& tally)
+{
+    // Long double's own steps: 2^-64 each, a few ulp for the maths library's functions, a margin
+    // of 2^8 over them, grown by the conditioning.
+    const long double bound =
+        magnitude(first.value) * std::ldexp(1.0L, -56) * first.growth + std::ldexp(1.0L, -16000);
+    Verdict verdict = Verdict::open;
+    if (std::isfinite(first.growth) && std::isfinite(first.value)) {
+        verdict = judgeLongDouble(first.value, bound, got);
+    } else if (std::isinf(first.value) && std::isfinite(first.growth) && got == first.value) {
+        // Past long double's range, within a bound of 2^-56 grown by a finite factor: so far
+        // past a float's that it rounds to infinity.
+        verdict = Verdict::inside;
+    }
+    if (verdict == Verdict::open) {
+        ++tally.byMpfr;
+        for (mpfr_prec_t bits : {128, 256, 512}) {
+            precision = bits;
+            const Formulas<Big> exact{quick.profile};
+            const Fields<Big> all = exact.of(kind, typed);
+            const Worked<Big>* const fields[] = {&all.freqHz, &all.freqkHz, &all.ErbNo,
+                                                 &all.ERBwidth, &all.p};
+            const long double growth = std::isfinite(first.growth) ? first.growth : 1e30L;
+            verdict = judgeBig(fields[field]->value, growth, got);
+            if (verdict != Verdict::open) {
+                break;
+            }
+        }
+        precision = 128;
+        if (verdict == Verdict::open && std::isfinite(got)) {
+            // A rational field at or by an end: decided in rationals.
+            const Interval i = roundingInterval(got);
+            const int low =
+                exactSide(quick.profile, kind, field, typed, static_cast<double>(i.low));
+            const int high =
+                exactSide(quick.profile, kind, field, typed, static_cast<double>(i.high));
+            if (low != 2 && high != 2) {
+                ++tally.inRationals;
+                const bool inside =
+                    (low > 0 || (low == 0 && i.closed)) && (high < 0 || (high == 0 && i.closed));
+                verdict = inside ? Verdict::inside : Verdict::outside;
+            }
+        }
+    }
+    if (got == 0.0F && std::signbit(got) && !(first.value < 0.0L)) {
+        verdict = Verdict::outside; // a zero of the wrong sign
+    }
+    if (verdict == Verdict::outside) {
+        ++tally.differences;
+        report("difference", quick.profile, kind, typed, field, got);
+    } else if (verdict == Verdict::open) {
+        ++tally.undecided;
+        report("undecided", quick.profile, kind, typed, field, got);
+    }
+}
+
+void checkValue(const Formulas<long double>& quick, erb::Kind kind, float typed, Tally& tally)
+{
+    erb::ErbValues v{};
+    const erb::Status status = erb::onScale(kind, typed, v, quick.profile);
+    if (status != erb::Status::ok && status != erb::Status::beyondScale) {
+        return; // outside the scale's limits, checked apart
+    }
+    const float at = typed == 0.0F ? 0.0F : typed;
+    const Fields<long double> first = quick.of(kind, at);
+    const Worked<long double>* const fields[] = {&first.freqHz, &first.freqkHz, &first.ErbNo,
+                                                 &first.ERBwidth, &first.p};
+    const float got[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+    const int given = kind == erb::Kind::frequency ? 0 : kind == erb::Kind::erbNumber ? 2 : 3;
+    for (int field = 0; field < 5; ++field) {
+        // Off the scale at the end of the float range (a field infinite) only the infinite fields
+        // are defined: each must be what the exact value rounds to.
+        const bool defined = status == erb::Status::ok || std::isinf(got[field]);
+        if (field != given && defined) {
+            checkField(quick, *fields[field], kind, at, field, got[field], tally);
+        }
+    }
+    ++tally.checked;
+}
+
+// The limits: the lowest float is at or above the exact limit and the one below it under; the
+// highest below the ERB number no frequency reaches and the one above it at or over.
+int checkLimits(erb::Profile profile)
+{
+    precision = 256;
+    const Formulas<Big> exact{profile};
+    int wrong = 0;
+    const auto expect = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::printf("  limit wrong: %s %s\n", erb::profileName(profile), what);
+            ++wrong;
+        }
+    };
+    const Fields<Big> atZero = exact.of(erb::Kind::frequency, 0.0F);
+    for (erb::Kind kind : {erb::Kind::erbNumber, erb::Kind::erbWidth}) {
+        const Big& limit =
+            kind == erb::Kind::erbNumber ? atZero.ErbNo.value : atZero.ERBwidth.value;
+        const float lowest = erb::lowestOf(kind, profile);
+        const float below = std::nextafter(lowest, -std::numeric_limits<float>::infinity());
+        expect(mpfr_cmp_d(limit.x, static_cast<double>(lowest)) <= 0, "lowest under the limit");
+        expect(mpfr_cmp_d(limit.x, static_cast<double>(below)) > 0, "the float below not under");
+    }
+    expect(erb::lowestOf(erb::Kind::frequency, profile) == 0.0F, "lowest frequency");
+    const float highest = erb::highestOf(erb::Kind::erbNumber, profile);
+    if (exact.quadratic()) {
+        // As f grows without end the ERB number goes to the limit.
+        Big top;
+        if (profile == erb::Profile::voicebox) {
+            top = Big("11.17268") * log1p(Big("46.06538"));
+        } else {
+            top = Big("43");
+        }
+        const float above = std::nextafter(highest, std::numeric_limits<float>::infinity());
+        expect(mpfr_cmp_d(top.x, static_cast<double>(highest)) > 0, "highest not below the limit");
+        expect(mpfr_cmp_d(top.x, static_cast<double>(above)) <= 0, "the float above below it");
+    } else {
+        expect(std::isinf(highest), "highest not infinite");
+    }
+    precision = 128;
+    return wrong;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    mpfr_set_emax(mpfr_get_emax_max());
+    mpfr_set_emin(mpfr_get_emin_min());
+    std::uint64_t every = 1;
+    std::vector<erb::Profile> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        erb::Profile p{};
+        if (arg == "--every" && i + 1 < argc) {
+            every = std::max<std::uint64_t>(1, std::strtoull(argv[++i], nullptr, 10));
+        } else if (erb::profileNamed(arg, p) && p != erb::Profile::bandcalc) {
+            chosen.push_back(p);
+        } else {
+            std::fprintf(stderr, "usage: prove-profiles [--every N] [PROFILE...]\n");
+            return 2;
+        }
+    }
+    if (chosen.empty()) {
+        for (int i = 1; i < erb::profileCount; ++i) {
+            chosen.push_back(static_cast<erb::Profile>(i));
+        }
+    }
+    std::uint64_t bad = 0;
+    for (erb::Profile profile : chosen) {
+        bad += static_cast<std::uint64_t>(checkLimits(profile));
+        for (erb::Kind kind : {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
+            std::atomic<std::uint64_t> byMpfr{0};
+            std::atomic<std::uint64_t> undecided{0};
+            std::atomic<std::uint64_t> inRationals{0};
+            char what[96];
+            static const char* const kinds[] = {"frequencies", "ERB numbers", "ERB widths"};
+            std::snprintf(what, sizeof what, "%s, %s: ", erb::profileName(profile),
+                          kinds[static_cast<int>(kind)]);
+            const Formulas<long double> quick{profile};
+            bad += proofs::checkEveryFloat(what, every, [&](unsigned t, unsigned threads) {
+                Tally tally;
+                for (std::uint64_t bits = t * every; bits < proofs::floatPatterns;
+                     bits += static_cast<std::uint64_t>(threads) * every) {
+                    const auto typed = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+                    checkValue(quick, kind, typed, tally);
+                }
+                byMpfr += tally.byMpfr;
+                undecided += tally.undecided;
+                inRationals += tally.inRationals;
+                return proofs::Count{tally.checked, tally.differences};
+            });
+            std::printf(
+                "  (%llu fields decided by MPFR, %llu of them in rationals, %llu by none)\n",
+                static_cast<unsigned long long>(byMpfr.load()),
+                static_cast<unsigned long long>(inRationals.load()),
+                static_cast<unsigned long long>(undecided.load()));
+            bad += undecided.load();
+        }
+    }
+    mpfr_free_cache();
+    return bad == 0 ? 0 : 1;
+}
