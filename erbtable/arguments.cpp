@@ -1,6 +1,7 @@
 // erbtable's argument grammar.
 #include "arguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -41,6 +42,17 @@ bool countIn(std::string_view text, std::size_t& count)
 
 constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
 
+// The message of a -P that names no profile, with the names.
+std::string profilesWanted()
+{
+    std::string names;
+    for (int i = 0; i < erb::profileCount; ++i) {
+        names += i == 0 ? "" : ", ";
+        names += erb::profileName(static_cast<erb::Profile>(i));
+    }
+    return "-P wants NAME[,NAME...] of the profiles " + names + " (-P list tells their sources)";
+}
+
 constexpr std::string_view constantsWanted =
     "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0";
 
@@ -60,6 +72,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
     bool width = false;
     const char* spacing = nullptr;
     bool byCount = true;
+    bool constantsGiven = false;
     for (;;) {
         // A word of its own that begins with -- (the scanner ends the switches at one).
         if (options::optind < argc) {
@@ -75,7 +88,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::usage;
             }
         }
-        const int c = options::getopt(argc, argv, "necHp:lkqC:s:d:hV");
+        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:hV");
         if (c == -1) {
             break;
         }
@@ -112,6 +125,16 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 fail(constantsWanted);
                 return Switches::usage;
             }
+            constantsGiven = true;
+            break;
+        case 'P':
+            if (std::string_view(options::optarg) == "list") {
+                return Switches::profiles;
+            }
+            if (!s.profiles.empty() || !profilesIn(options::optarg, s.profiles)) {
+                fail(s.profiles.empty() ? profilesWanted() : "-P is given once, with every name");
+                return Switches::usage;
+            }
             break;
         case 's':
         case 'd':
@@ -134,9 +157,12 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
             case 'C':
                 fail(constantsWanted);
                 break;
+            case 'P':
+                fail(profilesWanted());
+                break;
             case 's':
             case 'd':
-                fail(spacingWants(options::optopt == 's', kindOf(number, width), k));
+                fail(spacingWants(options::optopt == 's', kindOf(number, width), Scale{}));
                 break;
             default:
                 fail("unknown switch -"
@@ -149,11 +175,15 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
         fail("-n and -e cannot be used together");
         return Switches::usage;
     }
+    if (constantsGiven && !s.profiles.empty()) {
+        fail("-P and -C cannot be used together: -C gives the constants of the bandcalc profile");
+        return Switches::usage;
+    }
     s.kind = kindOf(number, width);
     if (spacing != nullptr) {
         s.source = Source::spacing;
         if (!spacingIn(spacing, byCount, s.spacing)) {
-            fail(spacingWants(byCount, s.kind, k));
+            fail(spacingWants(byCount, s.kind, scalesOf(s, k).front()));
             return Switches::usage;
         }
         // a lone -, which the scanner takes as the end of the switches, is a value word too
@@ -184,9 +214,9 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
     return Switches::table;
 }
 
-std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants)
+std::string spacingWants(bool byCount, erb::Kind kind, const Scale& scale)
 {
-    const std::string lowest = numbers::shortestText(erb::lowestOf(kind, constants));
+    const std::string lowest = numbers::shortestText(lowestOf(kind, scale));
     return byCount ? "-s wants LOW,HIGH,COUNT with " + lowest + " <= LOW < HIGH and COUNT >= 2"
                    : "-d wants LOW,HIGH,STEP with " + lowest + " <= LOW < HIGH and STEP > 0";
 }
@@ -236,6 +266,38 @@ bool constantsIn(std::string_view text, erb::ErbConstants& constants)
     }
     constants = k;
     return true;
+}
+
+bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles)
+{
+    std::vector<erb::Profile> named;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        erb::Profile p{};
+        if (!erb::profileNamed(text.substr(0, comma), p)
+            || std::find(named.begin(), named.end(), p) != named.end()) {
+            return false;
+        }
+        named.push_back(p);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    profiles = named;
+    return true;
+}
+
+std::vector<Scale> scalesOf(const Settings& settings, const erb::ErbConstants& k)
+{
+    std::vector<Scale> scales;
+    for (erb::Profile p : settings.profiles) {
+        scales.push_back({p, erb::makeErbConstants()});
+    }
+    if (scales.empty()) {
+        scales.push_back({erb::Profile::bandcalc, k});
+    }
+    return scales;
 }
 
 bool digitsIn(std::string_view text, int& digits)

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bandcalc/erb.h"
+#include "scales.h"
 #include "table.h"
 
 namespace erbtable {
@@ -38,14 +40,16 @@ struct Settings {
     Source source = Source::input;
     Spacing spacing;
     int firstWord = 0; // of the argument words, with Source::words
+    // -P: the profiles named, in their order; none is the library's own, with the constants
+    std::vector<erb::Profile> profiles;
 };
 
 // The outcome of the switches: go on to the table, or end with a status.
-enum class Switches { table, usage, help, version };
+enum class Switches { table, usage, help, version, profiles };
 
 // Reads the switches of argv (from the scanner's start) into the settings s and the constants k;
 // with Switches::usage, problem is the message that tells what is wrong, as the usage error shows
-// it.
+// it; Switches::profiles is -P list.
 // A word beginning with -- is --help, --version, -- (the end of the switches) or a usage error; a
 // lone - is standard input as the only word and a word like any other among values; a switch after
 // a value is a usage error.
@@ -53,7 +57,15 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                       std::string& problem);
 
 // The message of a -s or -d whose argument does not have the switch's form.
-std::string spacingWants(bool byCount, erb::Kind kind, const erb::ErbConstants& constants);
+std::string spacingWants(bool byCount, erb::Kind kind, const Scale& scale);
+
+// The profiles of -P NAME[,NAME...] in text, each named once at most. False when text is not of
+// that form.
+bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles);
+
+// The scales a table is worked out on: one per profile of settings, or the library's own with
+// the constants k.
+std::vector<Scale> scalesOf(const Settings& settings, const erb::ErbConstants& k);
 
 // The float that text is, when text is one number word and nothing else, no white space either.
 bool numberIn(std::string_view text, float& value);

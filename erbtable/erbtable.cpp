@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arguments.h"
 #include "bandcalc/erb.h"
@@ -17,15 +18,16 @@
 namespace {
 
 constexpr std::string_view usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3]]"
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...]"
     " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 constexpr std::string_view helpText =
     "usage: erbtable [OPTIONS] [VALUE ...]\n"
     "       erbtable [OPTIONS] -s LOW,HIGH,COUNT\n"
     "       erbtable [OPTIONS] -d LOW,HIGH,STEP\n"
-    "       erbtable -h | --help | -V | --version\n"
-    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3]], before the values\n"
+    "       erbtable -P list | -h | --help | -V | --version\n"
+    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...],\n"
+    "before the values\n"
     "Prints frequency_hz, p, erb_width_hz and erb_number for each value: frequencies in Hz,\n"
     "from the VALUE words or else from standard input.\n"
     "  -n        the values are ERB numbers\n"
@@ -39,6 +41,9 @@ constexpr std::string_view helpText =
     "  -k        a row of empty fields for each word refused, so that row i answers word i\n"
     "  -q        no message for a word refused (the status still tells)\n"
     "  -C C1,C2[,C3]  other constants; C3 left out is 2302.6 / (C1 * C2)\n"
+    "  -P NAME   the values of a profile of the field (-P list names them), each the float\n"
+    "            nearest the exact value of its formulas; -P NAME,NAME,... a row for each\n"
+    "            profile, after a first column profile\n"
     "  -h        this text;  -V  the version\n";
 
 // Writes a usage error: the message and the usage line.
@@ -61,6 +66,18 @@ int print(std::string_view text)
                : console::exitInputOutputFailed;
 }
 
+// -P list: each profile's name, source and formulas, tab-separated, a line each.
+std::string profileList()
+{
+    std::string list;
+    for (int i = 0; i < erb::profileCount; ++i) {
+        const auto p = static_cast<erb::Profile>(i);
+        list += std::string(erb::profileName(p)) + "\t" + erb::profileSource(p) + "\t"
+                + erb::profileFormulas(p) + "\n";
+    }
+    return list;
+}
+
 // The run after the signals are caught: its exit status.
 int run(int argc, char* argv[])
 {
@@ -77,15 +94,23 @@ int run(int argc, char* argv[])
         return print(helpText);
     case erbtable::Switches::version:
         return print("erbtable " BANDCALC_VERSION "\n");
+    case erbtable::Switches::profiles:
+        return print(profileList());
     }
-    std::size_t rows = 0;
+    const std::vector<erbtable::Scale> scales = erbtable::scalesOf(s, k);
+    std::vector<std::size_t> rows(scales.size(), 0);
     if (s.source == erbtable::Source::spacing) {
-        if (problem = erbtable::checkSpacing(s, k, rows); !problem.empty()) {
-            fail(problem);
-            return console::exitUsage;
+        for (std::size_t j = 0; j < scales.size(); ++j) {
+            if (problem = erbtable::checkSpacing(s, scales[j], rows[j]); !problem.empty()) {
+                if (scales.size() > 1) {
+                    problem += std::string(" in profile ") + erb::profileName(scales[j].profile);
+                }
+                fail(problem);
+                return console::exitUsage;
+            }
         }
     }
-    return console::exitStatusOf(erbtable::writeTable(s, k, rows, argc, argv));
+    return console::exitStatusOf(erbtable::writeTable(s, scales, rows, argc, argv));
 }
 
 } // namespace

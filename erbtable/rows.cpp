@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <unistd.h>
@@ -35,14 +36,46 @@ struct Table {
     Format format;
     bool rowPerWord = false; // -k
     bool quiet = false;      // -q
+    std::span<const Scale> scales;
+    bool profileColumn = false; // more than one profile: each row begins with its name
 };
 
-// Writes the row of v, frequency being the shortest digits of its frequency when they are known.
-bool putRow(Table& t, const erb::ErbValues& v, numbers::Decimal frequency = {})
+// The longest name of a profile, and its separator.
+constexpr std::size_t profileRoom = 24;
+
+// Writes the profile column of a row for scale into room, when the table has one: its length.
+std::size_t putProfile(const Table& t, const Scale& scale, char* room)
 {
-    static_assert(rowMax <= console::lineRoom); // so there is no room only once a write failed
-    char* const room = console::roomFor(t.out, rowMax);
-    return room != nullptr && console::addLine(t.out, formatRow(room, v, t.format, frequency));
+    if (!t.profileColumn) {
+        return 0;
+    }
+    const std::string_view name = erb::profileName(scale.profile);
+    std::memcpy(room, name.data(), name.size());
+    room[name.size()] = t.format.csv ? ',' : '\t';
+    return name.size() + 1;
+}
+
+// Writes the row of v, frequency being the shortest digits of its frequency when they are known.
+bool putRow(Table& t, const Scale& scale, const erb::ErbValues& v, numbers::Decimal frequency = {})
+{
+    // so there is no room only once a write failed
+    static_assert(rowMax + profileRoom <= console::lineRoom);
+    char* const room = console::roomFor(t.out, rowMax + profileRoom);
+    if (room == nullptr) {
+        return false;
+    }
+    const std::size_t name = putProfile(t, scale, room);
+    return console::addLine(t.out, name + formatRow(room + name, v, t.format, frequency));
+}
+
+// The row of empty fields of a word refused, with its profile when the table names them.
+bool putEmptyRow(Table& t, const Scale& scale)
+{
+    char room[rowMax + profileRoom];
+    const std::size_t name = putProfile(t, scale, room);
+    const std::string_view empty = emptyRowOf(t.format);
+    std::memcpy(room + name, empty.data(), empty.size());
+    return console::putLine(t.out, std::string_view(room, name + empty.size()));
 }
 
 // The shortest digits of the frequency of v, typed as r, when r's digits are known to be them.
@@ -63,13 +96,16 @@ Outcome finish(Table& t, Outcome done)
                : Outcome::writeFailed;
 }
 
-// With -k writes the empty row of a word that gets no row of values, and then (unless -q) tells
-// why, where being "line L" or "argument N": the row first, so that a program reading the rows
-// one by one gets it even while the message waits; false when writing the row failed.
-bool refuse(Table& t, const std::string& where, std::string_view why, std::string_view bytes,
-            bool cut, std::string_view reason = {})
+// With -k writes the empty rows of a word that gets no row of values in scales, and then (unless
+// -q) tells why, where being "line L" or "argument N": the rows first, so that a program reading
+// the rows one by one gets them even while the message waits; false when writing a row failed.
+bool refuse(Table& t, std::span<const Scale> scales, const std::string& where, std::string_view why,
+            std::string_view bytes, bool cut, std::string_view reason = {})
 {
-    const bool written = !t.rowPerWord || console::putLine(t.out, emptyRowOf(t.format));
+    bool written = true;
+    for (const Scale& scale : scales) {
+        written = written && (!t.rowPerWord || putEmptyRow(t, scale));
+    }
     if (!t.quiet) {
         const std::string after = reason.empty() ? "" : " (" + std::string(reason) + ")";
         console::reportWord(STDERR_FILENO, "erbtable: " + where + ": " + std::string(why) + ": ",
@@ -78,20 +114,34 @@ bool refuse(Table& t, const std::string& where, std::string_view why, std::strin
     return written;
 }
 
-// Why a value is outside the scale, as the library tells it, in reason (of 128 bytes).
-std::string_view reasonOf(erb::Kind kind, erb::Status status, const erb::ErbConstants& k,
+// Why a value is outside scale, as the library tells it, in reason (of reasonRoom bytes); in a
+// table of profiles, with the profile's name.
+constexpr std::size_t reasonRoom = 192;
+
+std::string_view reasonOf(const Table& t, erb::Kind kind, erb::Status status, const Scale& scale,
                           char* reason)
 {
-    return {reason, std::min<std::size_t>(erb::scaleReason(kind, status, k, reason, 128), 127)};
+    std::size_t at = 0;
+    if (t.profileColumn) {
+        const std::string_view name = erb::profileName(scale.profile);
+        std::memcpy(reason, name.data(), name.size());
+        std::memcpy(reason + name.size(), ": ", 2);
+        at = name.size() + 2;
+    }
+    const std::size_t n = scaleReason(kind, status, scale, reason + at, reasonRoom - at);
+    return {reason, at + std::min(n, reasonRoom - at - 1)};
 }
+
+// The values of a word in each scale of a table.
+constexpr std::size_t maxScales = erb::profileCount;
 
 // The words of standard input read and not yet answered. Their values are worked out a batch at a
 // time by the array conversions, while the input has bytes at hand and rows go out in blocks;
 // a row written at once (a terminal, -l) is answered as soon as its word is read.
 struct Pending {
     console::ReadResult words[batchWords];
-    float typed[batchWords];           // the numbers among them, in order
-    erb::ErbValues values[batchWords]; // and their values
+    float typed[batchWords];                      // the numbers among them, in order
+    erb::ErbValues values[maxScales][batchWords]; // and their values in each scale
     std::size_t count = 0;
     std::size_t numbers = 0;
     unsigned char input[largeBlock + console::lookAhead]; // the block standard input is read into
@@ -99,45 +149,52 @@ struct Pending {
 
 // Writes the rows of the pending words, and the messages of those refused, in their order; false
 // when a write failed.
-bool answer(const Settings& s, Table& t, const erb::ErbConstants& k, Pending& p, bool& refused)
+bool answer(const Settings& s, Table& t, Pending& p, bool& refused)
 {
-    erb::fromValues(s.kind, std::span<const float>(p.typed, p.numbers),
-                    std::span<erb::ErbValues>(p.values, p.numbers), k);
+    const std::span<const float> typed(p.typed, p.numbers);
+    for (std::size_t j = 0; j < t.scales.size(); ++j) {
+        fromValues(s.kind, typed, std::span<erb::ErbValues>(p.values[j], p.numbers), t.scales[j]);
+    }
     std::size_t number = 0;
     for (std::size_t i = 0; i < p.count; ++i) {
         const console::ReadResult& r = p.words[i];
-        const erb::ErbValues* v = nullptr;
-        std::string_view why = "not a number";
-        erb::Status status = erb::Status::ok;
-        if (r.status == console::ReadStatus::number) {
-            v = &p.values[number];
-            status = erb::onScaleConverted(s.kind, p.typed[number], p.values[number], k);
-            why = status == erb::Status::ok ? "" : "out of range";
-            ++number;
-        }
-        refused = refused || !why.empty();
-        if (why.empty()) {
-            if (!putRow(t, *v, typedFrequency(s.kind, r, *v))) {
+        if (r.status != console::ReadStatus::number) {
+            refused = true;
+            if (!refuse(t, t.scales, "line " + std::to_string(r.line), "not a number",
+                        std::string_view(r.word.bytes, r.word.length), r.word.cut)) {
                 return false;
             }
             continue;
         }
-        char reason[128];
-        const std::string_view because =
-            status == erb::Status::ok ? "" : reasonOf(s.kind, status, k, reason);
-        const bool written =
-            refuse(t, "line " + std::to_string(r.line), why,
-                   std::string_view(r.word.bytes, r.word.length), r.word.cut, because);
-        if (!written) {
-            return false;
+        for (std::size_t j = 0; j < t.scales.size(); ++j) {
+            const Scale& scale = t.scales[j];
+            erb::ErbValues& v = p.values[j][number];
+            const erb::Status status =
+                ownProfile(scale)
+                    ? erb::onScaleConverted(s.kind, p.typed[number], v, scale.constants)
+                    : onScale(s.kind, p.typed[number], v, scale);
+            if (status == erb::Status::ok) {
+                if (!putRow(t, scale, v, typedFrequency(s.kind, r, v))) {
+                    return false;
+                }
+                continue;
+            }
+            refused = true;
+            char reason[reasonRoom];
+            if (!refuse(t, {&scale, 1}, "line " + std::to_string(r.line), "out of range",
+                        std::string_view(r.word.bytes, r.word.length), r.word.cut,
+                        reasonOf(t, s.kind, status, scale, reason))) {
+                return false;
+            }
         }
+        ++number;
     }
     p.count = 0;
     p.numbers = 0;
     return true;
 }
 
-Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
+Outcome tableOfInput(const Settings& s, Table& t)
 {
     console::Input in = console::makeInput(STDIN_FILENO);
     bool refused = false;
@@ -149,7 +206,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
     bool first = true;
     // The outcome once what is pending is answered.
     const auto ending = [&](Outcome done) {
-        if (!answer(s, t, k, p, refused)) {
+        if (!answer(s, t, p, refused)) {
             return finish(t, Outcome::writeFailed);
         }
         return finish(t, done == Outcome::finished && refused ? Outcome::someRefused : done);
@@ -186,7 +243,7 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
                 p.typed[p.numbers++] = r.value;
             }
             if ((p.count == batchWords || t.out.direct || !console::buffered(in))
-                && !answer(s, t, k, p, refused)) {
+                && !answer(s, t, p, refused)) {
                 return finish(t, Outcome::writeFailed);
             }
             break;
@@ -194,30 +251,36 @@ Outcome tableOfInput(const Settings& s, Table& t, const erb::ErbConstants& k)
     }
 }
 
-Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, int argc,
-                     const char* const argv[])
+Outcome tableOfWords(const Settings& s, Table& t, int argc, const char* const argv[])
 {
     bool refused = false;
     for (int i = s.firstWord; i < argc; ++i) {
         const std::string_view text = argv[i];
         float typed = 0.0F;
-        erb::ErbValues v{};
         const bool number = numberIn(text, typed);
-        const erb::Status status = number ? erb::onScale(s.kind, typed, v, k) : erb::Status::ok;
-        const std::string_view why = !number                     ? "not a number"
-                                     : status != erb::Status::ok ? "out of range"
-                                                                 : "";
-        char reason[128];
-        const std::string_view because =
-            number && status != erb::Status::ok ? reasonOf(s.kind, status, k, reason) : "";
-        refused = refused || !why.empty();
         // The word as given, cut as any word shown.
         const std::string_view shown = text.substr(0, console::shownWordBytes);
-        const bool written = why.empty() ? putRow(t, v)
-                                         : refuse(t, "argument " + std::to_string(i), why, shown,
-                                                  text.size() > shown.size(), because);
-        if (!written) {
-            return finish(t, Outcome::writeFailed);
+        const bool cut = text.size() > shown.size();
+        const std::string where = "argument " + std::to_string(i);
+        if (!number) {
+            refused = true;
+            if (!refuse(t, t.scales, where, "not a number", shown, cut)) {
+                return finish(t, Outcome::writeFailed);
+            }
+        }
+        for (std::size_t j = 0; number && j < t.scales.size(); ++j) {
+            const Scale& scale = t.scales[j];
+            erb::ErbValues v{};
+            const erb::Status status = onScale(s.kind, typed, v, scale);
+            char reason[reasonRoom];
+            const bool written = status == erb::Status::ok
+                                     ? putRow(t, scale, v)
+                                     : refuse(t, {&scale, 1}, where, "out of range", shown, cut,
+                                              reasonOf(t, s.kind, status, scale, reason));
+            refused = refused || status != erb::Status::ok;
+            if (!written) {
+                return finish(t, Outcome::writeFailed);
+            }
         }
         if (console::caughtSignal() != 0) {
             break;
@@ -226,18 +289,22 @@ Outcome tableOfWords(const Settings& s, Table& t, const erb::ErbConstants& k, in
     return finish(t, refused ? Outcome::someRefused : Outcome::finished);
 }
 
-Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, std::size_t count)
+Outcome tableOfSpacing(const Settings& s, Table& t, std::span<const std::size_t> counts)
 {
     erb::ErbValues rows[chunkRows];
-    for (std::size_t first = 0; first < count && console::caughtSignal() == 0; first += chunkRows) {
-        const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
-        spacingRows(s, count, first, chunk, k);
-        for (const erb::ErbValues& v : chunk) {
-            if (console::caughtSignal() != 0) {
-                break;
-            }
-            if (!putRow(t, v)) {
-                return finish(t, Outcome::writeFailed);
+    for (std::size_t j = 0; j < t.scales.size(); ++j) {
+        const std::size_t count = counts[j];
+        for (std::size_t first = 0; first < count && console::caughtSignal() == 0;
+             first += chunkRows) {
+            const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
+            spacingRows(s, count, first, chunk, t.scales[j]);
+            for (const erb::ErbValues& v : chunk) {
+                if (console::caughtSignal() != 0) {
+                    break;
+                }
+                if (!putRow(t, t.scales[j], v)) {
+                    return finish(t, Outcome::writeFailed);
+                }
             }
         }
     }
@@ -246,8 +313,8 @@ Outcome tableOfSpacing(const Settings& s, Table& t, const erb::ErbConstants& k, 
 
 } // namespace
 
-Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::size_t rows,
-                   int argc, const char* const argv[])
+Outcome writeTable(const Settings& s, std::span<const Scale> scales,
+                   std::span<const std::size_t> rows, int argc, const char* const argv[])
 {
     Table t;
     t.out = console::makeOutput(STDOUT_FILENO);
@@ -260,17 +327,22 @@ Outcome writeTable(const Settings& s, const erb::ErbConstants& constants, std::s
     t.format = s.format;
     t.rowPerWord = s.rowPerWord;
     t.quiet = s.quiet;
-    if (s.header && !console::putLine(t.out, headerOf(s.format))) {
+    t.scales = scales.first(std::min(scales.size(), maxScales));
+    t.profileColumn = t.scales.size() > 1;
+    const std::string header =
+        (t.profileColumn ? std::string(s.format.csv ? "profile," : "profile\t") : std::string())
+        + std::string(headerOf(s.format));
+    if (s.header && !console::putLine(t.out, header)) {
         return finish(t, Outcome::writeFailed);
     }
     try {
         switch (s.source) {
         case Source::input:
-            return tableOfInput(s, t, constants);
+            return tableOfInput(s, t);
         case Source::words:
-            return tableOfWords(s, t, constants, argc, argv);
+            return tableOfWords(s, t, argc, argv);
         case Source::spacing:
-            return tableOfSpacing(s, t, constants, rows);
+            return tableOfSpacing(s, t, rows);
         }
     } catch (const std::bad_alloc&) { // a message's text: the rows held are still written
         console::report(STDERR_FILENO, "erbtable: out of memory\n");

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "bandcalc/erb.h"
 #include "files.h"
 #include "process.h"
 #include "texts.h"
@@ -26,7 +27,7 @@ const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
 const std::string usageLine =
     "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
-    "[-C C1,C2[,C3]] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
+    "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
 
 std::string usageError(const std::string& message)
 {
@@ -224,6 +225,77 @@ const Case cases[] = {
      "frequency)\n",
      2},
 
+    // -P: the profiles of the field; several of them, a row each after a profile column.
+    {"profileOne",
+     {"-P", "praat", "-H", "1000"},
+     "",
+     "1000\t31.215858\t128.14\t15.289092\n",
+     "",
+     0},
+    {"profilesEachARow",
+     {"-P", "slaney,ltfat", "1000"},
+     "",
+     "profile\t" + header + "slaney\t1000\t30.157038\t132.63902\t15.572015\n"
+         + "ltfat\t1000\t30.158388\t132.63309\t15.57203\n",
+     "",
+     0},
+    {"profilesInCsv",
+     {"-c", "-P", "slaney,ltfat", "-H", "1000"},
+     "",
+     "slaney,1000,30.157038,132.63902,15.572015\nltfat,1000,30.158388,132.63309,15.57203\n",
+     "",
+     0},
+    {"profileUpperLimit",
+     {"-P", "praat", "-n", "-H", "43", "42.9"},
+     "",
+     "1597444.8\t0.39818868\t16047114\t42.9\n",
+     "erbtable: argument 5: out of range: \"43\" (an ERB number of 43 or more has no "
+     "frequency)\n",
+     2},
+    {"profileOwnLowerLimit",
+     {"-k", "-P", "slaney,praat", "-n", "-H", "--", "-0.01"},
+     "",
+     "slaney\t\t\t\t\npraat\t0.23781073\t0.033327587\t28.54221\t-0.01\n",
+     "erbtable: argument 7: out of range: \"-0.01\" (slaney: an ERB number below 0, or not a "
+     "number, is not on the scale)\n",
+     2},
+    {"profileWidthLimit",
+     {"-H", "-P", "voicebox", "-e", "28.52", "28.5"},
+     "",
+     "4.901635e-06\t6.874663e-07\t28.52\t1.7186663e-07\n",
+     "erbtable: argument 6: out of range: \"28.5\" (an ERB width below 28.52 Hz, its value at "
+     "0 Hz, has no frequency)\n",
+     2},
+    {"profilesSpacedInTurn",
+     {"-P", "slaney,praat", "-H", "-s", "50,8000,2"},
+     "",
+     "slaney\t50\t6.645191\t30.09695\t1.8308544\nslaney\t8000\t36.027428\t888.21216\t"
+     "33.18918\npraat\t50\t6.0231757\t33.205074\t1.6040102\npraat\t8000\t27.248884\t"
+     "1174.36\t31.78774\n",
+     "",
+     0},
+    {"profileAndConstants",
+     {"-P", "ltfat", "-C", "1,2", "1"},
+     "",
+     "",
+     usageError("-P and -C cannot be used together: -C gives the constants of the bandcalc "
+                "profile"),
+     1},
+    {"profileNotKnown",
+     {"-P", "slaney,nope", "1"},
+     "",
+     "",
+     usageError("-P wants NAME[,NAME...] of the profiles bandcalc, glasberg-moore-1990, "
+                "ansi-s3.4-2007, slaney, ltfat, moore-glasberg-1983, praat, voicebox (-P list "
+                "tells their sources)"),
+     1},
+    {"profileSpacingRefused",
+     {"-P", "praat,slaney", "-n", "-d", "-0.01,40,10"},
+     "",
+     "",
+     usageError("-d wants LOW,HIGH,STEP with 0 <= LOW < HIGH and STEP > 0 in profile slaney"),
+     1},
+
     // The manual's examples.
     {"manualFromZero",
      {},
@@ -412,6 +484,28 @@ TEST(Switches, helpGoesToStandardOutput)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
+}
+
+// Tests that -P list names every profile, in the library's order, each with its source and its
+// formulas: three fields a line.
+TEST(Switches, profileListNamesEachWithItsSource)
+{
+    const Outcome r = erbtable({"-P", "list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::string line;
+    int i = 0;
+    for (; std::getline(lines, line); ++i) {
+        const auto p = static_cast<erb::Profile>(i);
+        ASSERT_LT(i, erb::profileCount) << line;
+        EXPECT_EQ(line, std::string(erb::profileName(p)) + "\t" + erb::profileSource(p) + "\t"
+                            + erb::profileFormulas(p));
+    }
+    EXPECT_EQ(i, erb::profileCount);
+    EXPECT_NE(r.out.find("ltfat\tLTFAT and AMT: audfiltbw, freqtoaud(..., 'erb')\tERB = 24.7 + "
+                         "f / 9.265, ERB number = 9.2645 ln(1 + 0.00437 f)\n"),
+              std::string::npos);
 }
 
 // Tests that -h and -V fail as rows do when standard output cannot be written: the message and

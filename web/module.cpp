@@ -145,11 +145,11 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
         return text.c_str();
     }
     if (!erbtable::spacingIn(fieldOf(bytes, size), byCount != 0, s.spacing)) {
-        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, constants);
+        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, erbtable::Scale{});
         return text.c_str();
     }
     std::size_t count = 0;
-    if (const std::string why = erbtable::checkSpacing(s, constants, count); !why.empty()) {
+    if (const std::string why = erbtable::checkSpacing(s, erbtable::Scale{}, count); !why.empty()) {
         text = "error\n" + why;
         return text.c_str();
     }
@@ -158,7 +158,7 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
         return text.c_str();
     }
     rows.resize(count);
-    erbtable::spacingRows(s, count, 0, rows, constants);
+    erbtable::spacingRows(s, count, 0, rows, erbtable::Scale{});
     text = "ok\n";
     text += erbtable::headerOf(s.format);
     char row[erbtable::rowMax];
