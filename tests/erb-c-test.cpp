@@ -519,4 +519,82 @@ TEST(CInterface, onScaleTellsWhereAValueIs)
     EXPECT_TRUE(sameBytes(minusZero, cxx(hz, 0.0F))); // -0 is 0
 }
 
+// The profiles through the C interface: by name and number, the same values as the C++ calls,
+// and bad profiles, kinds and pointers refused with their statuses.
+TEST(CInterface, profilesAreTheCxxProfiles)
+{
+    EXPECT_EQ(bandcalc_erb_profile_named("ltfat"), BANDCALC_ERB_PROFILE_LTFAT);
+    EXPECT_EQ(bandcalc_erb_profile_named("moore-glasberg-1983"),
+              BANDCALC_ERB_PROFILE_MOORE_GLASBERG_1983);
+    EXPECT_EQ(bandcalc_erb_profile_named("LTFAT"), -1);
+    EXPECT_EQ(bandcalc_erb_profile_named(nullptr), -1);
+    EXPECT_STREQ(bandcalc_erb_profile_name(BANDCALC_ERB_PROFILE_ANSI_S3_4_2007), "ansi-s3.4-2007");
+    EXPECT_EQ(bandcalc_erb_profile_name(BANDCALC_ERB_PROFILES), nullptr);
+    EXPECT_EQ(bandcalc_erb_profile_source(-1), nullptr);
+    EXPECT_STREQ(bandcalc_erb_profile_formulas(BANDCALC_ERB_PROFILE_SLANEY),
+                 erb::profileFormulas(erb::Profile::slaney));
+
+    float lowest = 0.0F;
+    float highest = 0.0F;
+    ASSERT_EQ(bandcalc_erb_profile_limits(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER, &lowest,
+                                          &highest),
+              BANDCALC_ERB_OK);
+    EXPECT_EQ(lowest, erb::lowestOf(erb::Kind::erbNumber, erb::Profile::praat));
+    EXPECT_EQ(highest, std::nextafter(43.0F, 0.0F));
+    EXPECT_EQ(bandcalc_erb_profile_limits(8, BANDCALC_ERB_NUMBER, &lowest, nullptr),
+              BANDCALC_ERB_BAD_PROFILE);
+
+    const float freq[] = {0.0F, 50.0F, 1000.0F, 20000.0F};
+    bandcalc_erb_values values[4];
+    ASSERT_EQ(bandcalc_erb_profile_from_values(BANDCALC_ERB_PROFILE_VOICEBOX,
+                                               BANDCALC_ERB_FREQUENCY, freq, values, 4),
+              BANDCALC_ERB_OK);
+    for (int i = 0; i < 4; ++i) {
+        const erb::ErbValues v =
+            erb::fromValue(erb::Kind::frequency, freq[i], erb::Profile::voicebox);
+        EXPECT_TRUE(sameBytes(values[i], v)) << i;
+        bandcalc_erb_values single{};
+        ASSERT_EQ(bandcalc_erb_profile_on_scale(BANDCALC_ERB_PROFILE_VOICEBOX,
+                                                BANDCALC_ERB_FREQUENCY, freq[i], &single),
+                  BANDCALC_ERB_OK);
+        EXPECT_TRUE(sameBytes(single, v)) << i;
+    }
+    bandcalc_erb_values v{};
+    EXPECT_EQ(
+        bandcalc_erb_profile_on_scale(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER, 43.0F, &v),
+        BANDCALC_ERB_ABOVE_SCALE);
+    char reason[100];
+    bandcalc_erb_profile_scale_reason(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER,
+                                      BANDCALC_ERB_ABOVE_SCALE, reason, sizeof reason);
+    EXPECT_STREQ(reason, "an ERB number of 43 or more has no frequency");
+    EXPECT_EQ(bandcalc_erb_profile_on_scale(-1, BANDCALC_ERB_NUMBER, 1.0F, &v),
+              BANDCALC_ERB_BAD_PROFILE);
+    EXPECT_EQ(bandcalc_erb_profile_on_scale(0, 3, 1.0F, &v), BANDCALC_ERB_BAD_KIND);
+    EXPECT_EQ(bandcalc_erb_profile_on_scale(0, 0, 1.0F, nullptr), BANDCALC_ERB_NULL_POINTER);
+
+    bandcalc_erb_values spaced[5];
+    ASSERT_EQ(bandcalc_erb_profile_space_by_count(
+                  BANDCALC_ERB_PROFILE_SLANEY, BANDCALC_ERB_FREQUENCY, 50.0F, 8000.0F, 5, spaced),
+              BANDCALC_ERB_OK);
+    std::vector<erb::ErbValues> expected(5);
+    ASSERT_EQ(
+        erb::spaceByCount(erb::Kind::frequency, 50.0F, 8000.0F, expected, erb::Profile::slaney),
+        erb::Status::ok);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(sameBytes(spaced[i], expected[static_cast<std::size_t>(i)])) << i;
+    }
+    std::size_t count = 0;
+    ASSERT_EQ(bandcalc_erb_profile_step_rows(BANDCALC_ERB_PROFILE_LTFAT, BANDCALC_ERB_NUMBER, 1.0F,
+                                             5.0F, 1.0F, &count),
+              BANDCALC_ERB_OK);
+    EXPECT_EQ(count, 5U);
+    ASSERT_EQ(bandcalc_erb_profile_space_by_step(BANDCALC_ERB_PROFILE_LTFAT, BANDCALC_ERB_NUMBER,
+                                                 1.0F, 5.0F, 1.0F, spaced, 5, &count),
+              BANDCALC_ERB_OK);
+    EXPECT_EQ(spaced[4].ErbNo, 5.0F);
+    EXPECT_EQ(bandcalc_erb_profile_space_by_step_from(
+                  BANDCALC_ERB_PROFILE_LTFAT, BANDCALC_ERB_NUMBER, 1.0F, 5.0F, 1.0F, 4, 2, spaced),
+              BANDCALC_ERB_PAST_LAST_ROW);
+}
+
 } // namespace

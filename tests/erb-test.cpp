@@ -2,8 +2,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -499,6 +501,220 @@ TEST(Arrays, byKindIsTheKindsOwnCall)
             EXPECT_TRUE(sameBits(byKind[i], single(kind, typed[i]))) << typed[i];
         }
     }
+}
+
+// The profiles of the field. Each field is the float nearest the exact value of the profile's
+// formulas: the references were worked out apart, in decimal arithmetic of 60 digits, from the
+// formulas as their sources print them (ERB number, ERB width, p).
+struct ProfileCase {
+    erb::Profile profile;
+    float freqHz;
+    float ErbNo;
+    float ERBwidth;
+    float p;
+};
+
+const ProfileCase profileCases[] = {
+    {erb::Profile::glasbergMoore1990, 1000.0F, 15.62144947052002F, 132.63900756835938F,
+     30.15704345703125F},
+    {erb::Profile::glasbergMoore1990, 100.0F, 3.369574785232544F, 35.493900299072266F,
+     11.26954174041748F},
+    {erb::Profile::ansiS34_2007, 1000.0F, 15.59317398071289F, 132.4446563720703F,
+     30.201292037963867F},
+    {erb::Profile::ansiS34_2007, 100.0F, 3.3629298210144043F, 35.450164794921875F,
+     11.283445358276367F},
+    {erb::Profile::slaney, 1000.0F, 15.572014808654785F, 132.63902282714844F, 30.15703773498535F},
+    {erb::Profile::slaney, 100.0F, 3.3589119911193848F, 35.49390411376953F, 11.26954174041748F},
+    {erb::Profile::ltfat, 1000.0F, 15.572030067443848F, 132.63308715820312F, 30.158388137817383F},
+    {erb::Profile::ltfat, 100.0F, 3.358914852142334F, 35.493309020996094F, 11.269729614257812F},
+    {erb::Profile::mooreGlasberg1983, 1000.0F, 15.292654037475586F, 128.13999938964844F,
+     31.215858459472656F},
+    {erb::Profile::mooreGlasberg1983, 100.0F, 3.0151028633117676F, 37.92129898071289F,
+     10.548161506652832F},
+    {erb::Profile::praat, 1000.0F, 15.289092063903809F, 128.13999938964844F, 31.215858459472656F},
+    {erb::Profile::praat, 100.0F, 3.0113234519958496F, 37.92129898071289F, 10.548161506652832F},
+    {erb::Profile::voicebox, 1000.0F, 15.314448356628418F, 128.13999938964844F,
+     31.215858459472656F},
+    {erb::Profile::voicebox, 100.0F, 3.031463861465454F, 37.92129898071289F, 10.548161506652832F},
+};
+
+// The frequency whose ERB number is 10 in each profile, its width and p, the same way.
+const ProfileCase numberTenCases[] = {
+    {erb::Profile::glasbergMoore1990, 442.299560546875F, 10.0F, 72.44137573242188F,
+     24.422483444213867F},
+    {erb::Profile::ansiS34_2007, 443.6527099609375F, 10.0F, 72.48619079589844F,
+     24.482053756713867F},
+    {erb::Profile::slaney, 444.5959167480469F, 10.0F, 72.68924713134766F, 24.465566635131836F},
+    {erb::Profile::ltfat, 444.59521484375F, 10.0F, 72.68653106689453F, 24.466442108154297F},
+    {erb::Profile::mooreGlasberg1983, 477.64910888671875F, 10.0F, 74.54901885986328F,
+     25.628726959228516F},
+    {erb::Profile::praat, 477.9239807128906F, 10.0F, 74.57632446289062F, 25.63408660888672F},
+    {erb::Profile::voicebox, 476.1795959472656F, 10.0F, 74.40304565429688F, 25.600006103515625F},
+};
+
+TEST(Profiles, fieldsAreTheNearestFloats)
+{
+    for (const ProfileCase& c : profileCases) {
+        const erb::ErbValues v = erb::fromValue(erb::Kind::frequency, c.freqHz, c.profile);
+        EXPECT_EQ(v.freqHz, c.freqHz);
+        EXPECT_EQ(v.freqkHz, c.freqHz / 1000.0F);
+        EXPECT_EQ(v.ErbNo, c.ErbNo) << erb::profileName(c.profile) << " " << c.freqHz;
+        EXPECT_EQ(v.ERBwidth, c.ERBwidth) << erb::profileName(c.profile) << " " << c.freqHz;
+        EXPECT_EQ(v.p, c.p) << erb::profileName(c.profile) << " " << c.freqHz;
+    }
+    // From an ERB number the width and p are those of the exact frequency, not of the float.
+    for (const ProfileCase& c : numberTenCases) {
+        const erb::ErbValues v = erb::fromValue(erb::Kind::erbNumber, 10.0F, c.profile);
+        EXPECT_EQ(v.freqHz, c.freqHz) << erb::profileName(c.profile);
+        EXPECT_EQ(v.ErbNo, 10.0F);
+        EXPECT_EQ(v.ERBwidth, c.ERBwidth) << erb::profileName(c.profile);
+        EXPECT_EQ(v.p, c.p) << erb::profileName(c.profile);
+    }
+}
+
+// Tests values where the nearest float is hard to find: an ERB width exactly halfway between two
+// floats (a tie, which goes to the even one), and the frequency of a tiny ERB number whose first
+// term, 24.7 e, lies exactly halfway while the exact value is just above (so the float above).
+// Rounding the double result, or the double-double one, gets either wrong.
+TEST(Profiles, tiesAndNearTiesAreDecidedExactly)
+{
+    const erb::ErbValues tie =
+        erb::fromValue(erb::Kind::frequency, 0x1.1de95cp+18F, erb::Profile::glasbergMoore1990);
+    // 24.7 + 0.107939 * 292773.4375 = 32385405 / 1024 exactly, halfway between 31626.37109375
+    // (an even significand) and 31626.373046875
+    EXPECT_EQ(tie.ERBwidth, 0x1.ee297cp+14F);
+    const erb::ErbValues nearTie =
+        erb::fromValue(erb::Kind::erbNumber, 0x1.c014cp-107F, erb::Profile::slaney);
+    EXPECT_EQ(nearTie.freqHz, 0x1.59dcd2p-102F);
+}
+
+TEST(Profiles, areNamedAndCited)
+{
+    for (int i = 0; i < erb::profileCount; ++i) {
+        const auto p = static_cast<erb::Profile>(i);
+        erb::Profile found{};
+        ASSERT_TRUE(erb::profileNamed(erb::profileName(p), found));
+        EXPECT_EQ(found, p);
+        EXPECT_NE(std::string(erb::profileSource(p)), "");
+        EXPECT_EQ(std::string(erb::profileFormulas(p)).rfind("ERB = ", 0), 0U);
+    }
+    erb::Profile p{};
+    EXPECT_FALSE(erb::profileNamed("Slaney", p));
+    EXPECT_FALSE(erb::profileNamed("", p));
+    EXPECT_EQ(erb::profileName(static_cast<erb::Profile>(erb::profileCount)), nullptr);
+}
+
+// The library's own profile is the conversions with the default constants, to the bit.
+TEST(Profiles, ownProfileIsTheDefaultConstants)
+{
+    const erb::ErbConstants k = erb::makeErbConstants();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> bits(0, 0x7f7fffffU);
+    for (int i = 0; i < 20000; ++i) {
+        const auto x = std::bit_cast<float>(bits(random));
+        for (erb::Kind kind : {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
+            const erb::ErbValues a = erb::fromValue(kind, x, k);
+            const erb::ErbValues b = erb::fromValue(kind, x, erb::Profile::bandcalc);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x;
+        }
+    }
+}
+
+// Each profile's limits, and the rule with them: below, at and above each.
+TEST(Profiles, scaleRuleHasEachProfilesLimits)
+{
+    using erb::Kind;
+    using erb::Profile;
+    using erb::Status;
+    constexpr float up = std::numeric_limits<float>::infinity();
+    const struct {
+        Profile profile;
+        Kind kind;
+        float lowest;
+        float highest;
+    } limits[] = {
+        {Profile::glasbergMoore1990, Kind::erbNumber, 0.0F, up},
+        {Profile::glasbergMoore1990, Kind::erbWidth, 24.7F, up},
+        {Profile::ansiS34_2007, Kind::erbWidth, 24.673F, up},
+        {Profile::mooreGlasberg1983, Kind::erbNumber, -0.014524593F, std::nextafter(43.0F, 0.0F)},
+        {Profile::praat, Kind::erbNumber, -0.0183297358F, std::nextafter(43.0F, 0.0F)},
+        {Profile::voicebox, Kind::erbNumber, 0.0F, 43.0319977F},
+        {Profile::voicebox, Kind::erbWidth, 28.52F, up},
+        {Profile::slaney, Kind::frequency, 0.0F, up},
+    };
+    for (const auto& l : limits) {
+        const char* name = erb::profileName(l.profile);
+        EXPECT_EQ(erb::lowestOf(l.kind, l.profile), l.lowest) << name;
+        EXPECT_EQ(erb::highestOf(l.kind, l.profile), l.highest) << name;
+        erb::ErbValues v{};
+        EXPECT_EQ(erb::onScale(l.kind, l.lowest, v, l.profile), Status::ok) << name;
+        EXPECT_EQ(erb::onScale(l.kind, std::nextafter(l.lowest, -up), v, l.profile),
+                  Status::belowScale)
+            << name;
+        if (l.highest < up) {
+            EXPECT_EQ(erb::onScale(l.kind, l.highest, v, l.profile), Status::ok) << name;
+            EXPECT_TRUE(std::isfinite(v.freqHz)) << name;
+            EXPECT_EQ(erb::onScale(l.kind, std::nextafter(l.highest, up), v, l.profile),
+                      Status::aboveScale)
+                << name;
+        }
+    }
+    erb::ErbValues v{};
+    EXPECT_EQ(erb::onScale(Kind::frequency, 3e38F, v, Profile::praat), Status::beyondScale);
+    EXPECT_EQ(erb::onScale(Kind::frequency, std::nanf(""), v, Profile::ltfat), Status::belowScale);
+    EXPECT_EQ(erb::onScale(Kind::frequency, -0.0F, v, Profile::ltfat), Status::ok);
+    EXPECT_FALSE(std::signbit(v.freqHz));
+    EXPECT_EQ(erb::onScale(Kind::frequency, 1.0F, v, static_cast<Profile>(99)), Status::badProfile);
+    const struct {
+        Profile profile;
+        Kind kind;
+        Status status;
+        const char* reason;
+    } reasons[] = {
+        {Profile::praat, Kind::erbNumber, Status::belowScale,
+         "an ERB number below -0.018329736, its value at 0 Hz, or not a number, is not on the "
+         "scale"},
+        {Profile::praat, Kind::erbNumber, Status::aboveScale,
+         "an ERB number of 43 or more has no frequency"},
+        {Profile::voicebox, Kind::erbNumber, Status::aboveScale,
+         "an ERB number of 43.032 or more has no frequency"},
+        {Profile::slaney, Kind::erbWidth, Status::belowScale,
+         "an ERB width below 24.7 Hz, its value at 0 Hz, has no frequency"},
+        {Profile::slaney, Kind::erbNumber, Status::belowScale,
+         "an ERB number below 0, or not a number, is not on the scale"},
+        {Profile::bandcalc, Kind::erbWidth, Status::belowScale,
+         "an ERB width below c1 = 24.673 Hz has no frequency"},
+    };
+    for (const auto& r : reasons) {
+        char text[200];
+        const std::size_t n = erb::scaleReason(r.kind, r.status, r.profile, text, sizeof text);
+        EXPECT_EQ(std::string(text, n), r.reason);
+    }
+}
+
+// A spacing in a profile: its ends are the ends' conversions, its rows the conversions of their
+// stored ERB numbers, and the ERB numbers equally spaced.
+TEST(Profiles, spacingsAreInTheProfile)
+{
+    std::vector<erb::ErbValues> rows(33);
+    ASSERT_EQ(erb::spaceByCount(erb::Kind::frequency, 50.0F, 8000.0F, rows, erb::Profile::slaney),
+              erb::Status::ok);
+    EXPECT_EQ(rows.front().freqHz, 50.0F);
+    EXPECT_EQ(rows.back().freqHz, 8000.0F);
+    const double e0 = rows.front().ErbNo;
+    const double step = (static_cast<double>(rows.back().ErbNo) - e0) / 32.0;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].ErbNo, static_cast<float>(e0 + step * static_cast<double>(i)));
+        const erb::ErbValues v =
+            erb::fromValue(erb::Kind::erbNumber, rows[i].ErbNo, erb::Profile::slaney);
+        EXPECT_EQ(std::memcmp(&v, &rows[i], sizeof v), 0) << i;
+    }
+    std::size_t count = 0;
+    EXPECT_EQ(erb::stepRows(erb::Kind::erbNumber, 40.0F, 43.0F, 1.0F, count, erb::Profile::praat),
+              erb::Status::aboveScale);
+    EXPECT_EQ(erb::stepRows(erb::Kind::erbNumber, 40.0F, 42.5F, 1.0F, count, erb::Profile::praat),
+              erb::Status::ok);
+    EXPECT_EQ(count, 3U);
 }
 
 } // namespace
