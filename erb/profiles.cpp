@@ -217,10 +217,10 @@ template <class T> Bounded<T> frequencyOfWidth(const Terms<T>& t, Bounded<T> w)
 template <class T> using Fields = std::array<Bounded<T>, 5>;
 enum Field { freqHz, freqkHz, ErbNo, ERBwidth, p };
 
-template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
+// The fields of the value x of kind: x exact (a float typed) or not (an ERB number of a spacing).
+template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, Bounded<T> x)
 {
     Fields<T> out{};
-    const Bounded<T> x = exact<T>(typed);
     switch (kind) {
     case Kind::frequency:
         out[freqHz] = x;
@@ -243,6 +243,35 @@ template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
     out[freqkHz] = out[freqHz] / exact<T>(1000);
     out[p] = exact<T>(4) * out[freqHz] / out[ERBwidth];
     return out;
+}
+
+template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
+{
+    return fieldsOf(t, kind, exact<T>(typed));
+}
+
+// The ERB number of an end of a spacing, x of kind.
+template <class T> Bounded<T> numberOfEnd(const Terms<T>& t, Kind kind, float x)
+{
+    switch (kind) {
+    case Kind::frequency:
+        return numberOf(t, exact<T>(x));
+    case Kind::erbNumber:
+        return exact<T>(x);
+    case Kind::erbWidth:
+        break;
+    }
+    return numberOf(t, frequencyOfWidth(t, exact<T>(x)));
+}
+
+// The ERB number (weightLow e(low) + weightHigh e(high) + steps) / divisor of a spacing, the
+// weights, steps and divisor integers or products exact in double.
+template <class T> Bounded<T> spacedNumber(const Terms<T>& t, const profiles::Spot& s)
+{
+    const Bounded<T> low = numberOfEnd(t, s.kind, s.low);
+    const Bounded<T> high = numberOfEnd(t, s.kind, s.high);
+    return (exact<T>(s.weightLow) * low + exact<T>(s.weightHigh) * high + exact<T>(s.steps))
+           / exact<T>(s.divisor);
 }
 
 constexpr int fieldOf(Kind kind)
@@ -504,6 +533,63 @@ ErbValues exactValues(Profile profile, Kind kind, float typed)
         }
     }
     return values;
+}
+
+ErbValues spacedValues(Profile profile, const Spot& spot)
+{
+    ErbValues values{};
+    float* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
+                           &values.p};
+    const Terms<double>& quick = inDouble[indexOf(profile)];
+    const Fields<double> first = fieldsOf(quick, Kind::erbNumber, spacedNumber(quick, spot));
+    bool open[5] = {};
+    bool anyOpen = false;
+    for (std::size_t i = 0; i < 5; ++i) {
+        open[i] = !bounded::decided(first[i], *into[i]);
+        anyOpen = anyOpen || open[i];
+    }
+    if (anyOpen) {
+        const Terms<DD>& slow = inDoubleDouble[indexOf(profile)];
+        const Fields<DD> second = fieldsOf(slow, Kind::erbNumber, spacedNumber(slow, spot));
+        for (std::size_t i = 0; i < 5; ++i) {
+            if (open[i] && !bounded::decided(second[i], *into[i])) {
+                *into[i] = bounded::nearestFloat(second[i].v); // within 2^-90 of a tie
+            }
+        }
+    }
+    return values;
+}
+
+double stepsWithin(Profile profile, Kind kind, float low, float high, float step)
+{
+    const Spot span{kind, low, high, -1.0, 1.0, 0.0, 1.0};
+    const Terms<double>& quick = inDouble[indexOf(profile)];
+    const Bounded<double> q = spacedNumber(quick, span) / exact<double>(step);
+    const double err = q.err * (1.0 + 0x1p-30) + bounded::magnitude(q.v) * 0x1p-52;
+    if (std::floor(q.v - err) == std::floor(q.v + err)) {
+        return std::floor(q.v);
+    }
+    const Terms<DD>& slow = inDoubleDouble[indexOf(profile)];
+    const Bounded<DD> precise = spacedNumber(slow, span) / exact<DD>(step);
+    double k = std::floor(precise.v.hi);
+    if (precise.v.hi == k && precise.v.lo < 0.0) {
+        k -= 1.0;
+    }
+    if (kind == Kind::erbNumber) {
+        // The ends and the step are floats: whether e(high) - e(low) - n step is 0 or more,
+        // exactly (x stands for high, m for low).
+        const auto within = [&](double n) {
+            return signOf({{{1, 1, 1}, 1, 0}, {{-1, 1, 1}, 0, 1}, {{-n, step, 1}, 0, 0}}, high, low)
+                   >= 0;
+        };
+        while (k > 0.0 && !within(k)) {
+            k -= 1.0;
+        }
+        while (within(k + 1.0)) {
+            k += 1.0;
+        }
+    }
+    return k; // else within 2^-90 of a whole number of steps: as double-double has it
 }
 
 float lowest(Profile profile, Kind kind) { return limits(profile).lowest[static_cast<int>(kind)]; }

@@ -11,6 +11,27 @@ namespace erb::profiles {
 // the exact value of the profile's formulas at typed, the field typed left as it is.
 ErbValues exactValues(Profile profile, Kind kind, float typed);
 
+// A row of a spacing between two ends low and high of kind: the ERB number
+// (weightLow e(low) + weightHigh e(high) + steps) / divisor, of the exact ERB numbers of the ends
+// (a row of a spacing by count is ((count - 1 - i) e(low) + i e(high)) / (count - 1), one of a
+// spacing by step (e(low) + i step) / 1). The weights, steps and divisor are exact in double.
+struct Spot {
+    Kind kind;
+    float low;
+    float high;
+    double weightLow;
+    double weightHigh;
+    double steps;
+    double divisor;
+};
+
+// The values at that ERB number in profile, each the float nearest its exact value.
+ErbValues spacedValues(Profile profile, const Spot& spot);
+
+// The most steps of step from the exact ERB number of low that do not pass that of high:
+// floor((e(high) - e(low)) / step), exactly.
+double stepsWithin(Profile profile, Kind kind, float low, float high, float step);
+
 // The lowest float of kind on profile's scale, and the highest (infinity where only the range of
 // a float ends it). Profile::bandcalc's are those of the default constants.
 float lowest(Profile profile, Kind kind);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "bandcalc/erb.h"
+#include "profiles.h"
 #include "scale.h"
 
 namespace erb {
@@ -23,11 +24,17 @@ struct Ends {
     Status status = Status::ok;
     ErbValues low{};
     ErbValues high{};
+    Kind kind = Kind::frequency;
+    float typedLow = 0.0F; // -0 as 0
+    float typedHigh = 0.0F;
 };
 
 Ends endsOf(Kind kind, float low, float high, const Scale& scale)
 {
     Ends ends;
+    ends.kind = kind;
+    ends.typedLow = low == 0.0F ? 0.0F : low;
+    ends.typedHigh = high;
     const Status lowStatus = scale::onScale(kind, low, ends.low, scale);
     const Status highStatus = scale::onScale(kind, high, ends.high, scale);
     if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
@@ -62,6 +69,15 @@ Status steps(Kind kind, float low, float high, float step, const Scale& scale, E
     if (ends.status != Status::ok) {
         return ends.status;
     }
+    if (scale.profile != Profile::bandcalc) {
+        // the steps from the exact ERB number of low that do not pass that of high
+        const double steps = profiles::stepsWithin(scale.profile, kind, ends.typedLow, high, step);
+        if (!(steps < static_cast<double>(maxSpacedRows))) {
+            return Status::tooManyRows;
+        }
+        count = static_cast<std::size_t>(steps) + 1;
+        return Status::ok;
+    }
     const double highest = wide(ends.high.ErbNo);
     const double quotient = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
     if (!(quotient < static_cast<double>(maxSpacedRows))) {
@@ -88,7 +104,16 @@ void fillSteps(const Ends& ends, float step, std::size_t first, std::span<ErbVal
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t row = first + i;
-        rows[i] = row == 0 ? ends.low : rowAtNumber(stepNumber(ends, step, row), scale);
+        if (row == 0) {
+            rows[i] = ends.low;
+        } else if (scale.profile != Profile::bandcalc) {
+            // at the exact ERB number of low and row steps (a product exact in double)
+            const double steps = static_cast<double>(row) * wide(step);
+            rows[i] = profiles::spacedValues(
+                scale.profile, {ends.kind, ends.typedLow, ends.typedHigh, 1.0, 0.0, steps, 1.0});
+        } else {
+            rows[i] = rowAtNumber(stepNumber(ends, step, row), scale);
+        }
     }
 }
 
@@ -113,12 +138,22 @@ Status byCountFrom(Kind kind, float low, float high, std::size_t count, std::siz
     const auto last = count - 1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t row = first + i;
-        rows[i] =
-            row == 0 ? ends.low
-            : row == last
-                ? ends.high
-                : rowAtNumber(lowest + span * static_cast<double>(row) / static_cast<double>(last),
-                              scale);
+        if (row == 0 || row == last) {
+            rows[i] = row == 0 ? ends.low : ends.high;
+        } else if (scale.profile != Profile::bandcalc) {
+            // at the exact ERB number between the exact ones of the ends
+            const profiles::Spot spot{kind,
+                                      low == 0.0F ? 0.0F : low,
+                                      high,
+                                      static_cast<double>(last - row),
+                                      static_cast<double>(row),
+                                      0.0,
+                                      static_cast<double>(last)};
+            rows[i] = profiles::spacedValues(scale.profile, spot);
+        } else {
+            rows[i] = rowAtNumber(
+                lowest + span * static_cast<double>(row) / static_cast<double>(last), scale);
+        }
     }
     return Status::ok;
 }

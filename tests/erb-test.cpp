@@ -692,24 +692,38 @@ TEST(Profiles, scaleRuleHasEachProfilesLimits)
     }
 }
 
-// A spacing in a profile: its ends are the ends' conversions, its rows the conversions of their
-// stored ERB numbers, and the ERB numbers equally spaced.
+// A spacing in a profile: its ends are the ends' conversions, and each row between them the
+// values at the exact ERB number between the ends' exact ones, each the nearest float. In the
+// slaney profile that is Slaney's ERBSpace: f_j = (low + c)^(1 - j/N) (high + c)^(j/N) - c with
+// c = 9.26449 * 24.7, which double works out well within a float's rounding.
 TEST(Profiles, spacingsAreInTheProfile)
 {
-    std::vector<erb::ErbValues> rows(33);
+    constexpr std::size_t n = 33;
+    constexpr double low = 50.0;
+    constexpr double high = 8000.0;
+    constexpr double c = 9.26449 * 24.7;
+    std::vector<erb::ErbValues> rows(n);
     ASSERT_EQ(erb::spaceByCount(erb::Kind::frequency, 50.0F, 8000.0F, rows, erb::Profile::slaney),
               erb::Status::ok);
     EXPECT_EQ(rows.front().freqHz, 50.0F);
     EXPECT_EQ(rows.back().freqHz, 8000.0F);
-    const double e0 = rows.front().ErbNo;
-    const double step = (static_cast<double>(rows.back().ErbNo) - e0) / 32.0;
-    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].ErbNo, static_cast<float>(e0 + step * static_cast<double>(i)));
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        const double t = static_cast<double>(j) / static_cast<double>(n - 1);
+        const double f = std::exp((1.0 - t) * std::log(low + c) + t * std::log(high + c)) - c;
+        EXPECT_EQ(rows[j].freqHz, static_cast<float>(f)) << j;
         const erb::ErbValues v =
-            erb::fromValue(erb::Kind::erbNumber, rows[i].ErbNo, erb::Profile::slaney);
-        EXPECT_EQ(std::memcmp(&v, &rows[i], sizeof v), 0) << i;
+            erb::fromValue(erb::Kind::frequency, rows[j].freqHz, erb::Profile::slaney);
+        EXPECT_NEAR(v.ErbNo, rows[j].ErbNo, 4e-6) << j; // of the float frequency, not the exact
     }
+    // By step: the ERB numbers of ERB-number ends are low + i step, exactly.
     std::size_t count = 0;
+    ASSERT_EQ(
+        erb::spaceByStep(erb::Kind::erbNumber, 1.0F, 3.0F, 0.25F, rows, count, erb::Profile::ltfat),
+        erb::Status::ok);
+    EXPECT_EQ(count, 9U);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(rows[i].ErbNo, 1.0F + 0.25F * static_cast<float>(i));
+    }
     EXPECT_EQ(erb::stepRows(erb::Kind::erbNumber, 40.0F, 43.0F, 1.0F, count, erb::Profile::praat),
               erb::Status::aboveScale);
     EXPECT_EQ(erb::stepRows(erb::Kind::erbNumber, 40.0F, 42.5F, 1.0F, count, erb::Profile::praat),

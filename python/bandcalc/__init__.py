@@ -19,7 +19,15 @@ Channels equally spaced on the ERB-number scale:
     space(low, high, count, kind="frequency"), space_by_step(low, high, step, kind="frequency")
 
 Every function takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
-(c1 = 24.673, c2 = 4.37) by default. numpy is used where it is installed and never required.
+(c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
+conventions of the field, PROFILES, each after its source, every value the float nearest the exact
+value of the profile's formulas. numpy is used where it is installed and never required.
+
+    >>> '%.3f' % bandcalc.from_frequency(1000, profile="praat").erb_number
+    '15.289'
+
+Coming from Slaney's toolbox: its ERBSpace(low, high, N) channels, which run downward and leave out
+high, are space(low, high, N + 1, profile="slaney") without its last row, reversed.
 
 The library is the one installed with this package; BANDCALC_ERB_LIBRARY in the environment names
 another file. __version__ is this package's version, library_version() that of the library loaded.
@@ -27,13 +35,14 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .spacing import KINDS, space, space_by_step
-from .values import (DTYPE, Constants, Values, from_erb_number, from_erb_numbers, from_erb_width,
-                     from_erb_widths, from_frequencies, from_frequency)
+from .values import (DTYPE, PROFILES, Constants, Profile, Values, from_erb_number,
+                     from_erb_numbers, from_erb_width, from_erb_widths, from_frequencies,
+                     from_frequency)
 
 __version__ = "1.2.0"
 
 __all__ = [
     "Values", "Constants", "from_frequency", "from_erb_number", "from_erb_width",
     "from_frequencies", "from_erb_numbers", "from_erb_widths", "space", "space_by_step",
-    "library_version", "KINDS", "MAX_ROWS",
+    "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile",
 ]

@@ -22,7 +22,7 @@ class _CConstants(ctypes.Structure):
 
 
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
-_OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT = 0, 1, 2, 4
+_OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT, _ABOVE_SCALE = 0, 1, 2, 4, 12
 
 
 def _candidates():
@@ -84,6 +84,24 @@ def _declare(lib):
                                              ctypes.c_char_p, size]),
         "bandcalc_erb_from_values": (ctypes.c_int, [ctypes.c_int, floats_p, values_p, size,
                                                     constants_p]),
+        "bandcalc_erb_profile_named": (ctypes.c_int, [ctypes.c_char_p]),
+        "bandcalc_erb_profile_name": (ctypes.c_char_p, [ctypes.c_int]),
+        "bandcalc_erb_profile_formulas": (ctypes.c_char_p, [ctypes.c_int]),
+        "bandcalc_erb_profile_source": (ctypes.c_char_p, [ctypes.c_int]),
+        "bandcalc_erb_profile_on_scale": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f,
+                                                         values_p]),
+        "bandcalc_erb_profile_scale_reason": (size, [ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                     ctypes.c_char_p, size]),
+        "bandcalc_erb_profile_from_values": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, floats_p,
+                                                            values_p, size]),
+        "bandcalc_erb_profile_space_by_count_from": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f,
+                                                                    f, size, size, size,
+                                                                    values_p]),
+        "bandcalc_erb_profile_step_rows": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, f,
+                                                          ctypes.POINTER(size)]),
+        "bandcalc_erb_profile_space_by_step": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, f,
+                                                              values_p, size,
+                                                              ctypes.POINTER(size)]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -95,13 +113,47 @@ _lib = _load()
 _default = _lib.bandcalc_erb_make_constants()
 
 
-def _out_of_range(x, kind, status, constants):
+class Scale:
+    """Which conversions a call makes: a profile of the library (its number), or the library's own
+    profile with constants (a _CConstants)."""
+
+    __slots__ = ("profile", "constants")
+
+    def __init__(self, profile=None, constants=None):
+        self.profile = profile
+        self.constants = constants
+
+
+def _profile_number(name):
+    """The library's number of the profile called name; ValueError for a name it does not know."""
+    if not isinstance(name, str):
+        raise TypeError("profile must be a name, not %s" % type(name).__name__)
+    number = _lib.bandcalc_erb_profile_named(name.encode())
+    if number < 0:
+        raise ValueError("profile must be one of %s, not %r" % (", ".join(_profile_names()), name))
+    return number
+
+
+def _profile_names():
+    names = []
+    while True:
+        name = _lib.bandcalc_erb_profile_name(len(names))
+        if name is None:
+            return names
+        names.append(name.decode())
+
+
+def _out_of_range(x, kind, status, scale):
     """erbtable's text for a value x of kind outside the scale, as status says: the value shown as
     erbtable shows a word, and the library's reason."""
     shown = repr(x)
     shown = shown if len(shown) <= 40 else shown[:40] + "..."
-    reason = ctypes.create_string_buffer(128)
-    _lib.bandcalc_erb_scale_reason(kind, status, ctypes.byref(constants), reason, len(reason))
+    reason = ctypes.create_string_buffer(192)
+    if scale.profile is not None:
+        _lib.bandcalc_erb_profile_scale_reason(scale.profile, kind, status, reason, len(reason))
+    else:
+        _lib.bandcalc_erb_scale_reason(kind, status, ctypes.byref(scale.constants), reason,
+                                       len(reason))
     return 'out of range: "%s" (%s)' % (shown, reason.value.decode())
 
 
