@@ -7,9 +7,9 @@
 #ifndef BANDCALC_ERB_BOUNDED_H
 #define BANDCALC_ERB_BOUNDED_H
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -196,7 +196,12 @@ inline Bounded<DD> expm1(Bounded<DD> a)
 
 // Rounding to single precision.
 
-inline std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
+inline std::uint32_t bitsOf(float x)
+{
+    std::uint32_t bits = 0; // by memcpy: not every standard library has std::bit_cast yet
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
 
 // The float nearest the double-double x, ties to even: the float nearest x.hi unless x.hi lies
 // exactly halfway between two floats, where x.lo decides.

@@ -5,7 +5,6 @@
 // exact value may lie on either side of a point halfway between two floats) is worked out again
 // in double-double, whose bound decides all but values that lie within some 2^-90 of such a point.
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -247,21 +246,22 @@ template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, Bounded<T> x
 
 template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
 {
-    return fieldsOf(t, kind, exact<T>(typed));
+    return fieldsOf(t, kind, exact<T>(static_cast<double>(typed)));
 }
 
 // The ERB number of an end of a spacing, x of kind.
-template <class T> Bounded<T> numberOfEnd(const Terms<T>& t, Kind kind, float x)
+template <class T> Bounded<T> numberOfEnd(const Terms<T>& t, Kind kind, float end)
 {
+    const Bounded<T> x = exact<T>(static_cast<double>(end));
     switch (kind) {
     case Kind::frequency:
-        return numberOf(t, exact<T>(x));
+        return numberOf(t, x);
     case Kind::erbNumber:
-        return exact<T>(x);
+        return x;
     case Kind::erbWidth:
         break;
     }
-    return numberOf(t, frequencyOfWidth(t, exact<T>(x)));
+    return numberOf(t, frequencyOfWidth(t, x));
 }
 
 // The ERB number (weightLow e(low) + weightHigh e(high) + steps) / divisor of a spacing, the
@@ -286,7 +286,7 @@ std::size_t indexOf(Profile profile) { return static_cast<std::size_t>(profile);
 float floatAbove(DD x)
 {
     const float r = bounded::nearestFloat(x);
-    return dd::sub(x, DD{r, 0.0}).hi > 0.0
+    return dd::sub(x, DD{static_cast<double>(r), 0.0}).hi > 0.0
                ? std::nextafter(r, std::numeric_limits<float>::infinity())
                : r;
 }
@@ -294,7 +294,7 @@ float floatAbove(DD x)
 float floatBelow(DD x)
 {
     const float r = bounded::nearestFloat(x);
-    return dd::sub(x, DD{r, 0.0}).hi <= 0.0
+    return dd::sub(x, DD{static_cast<double>(r), 0.0}).hi <= 0.0
                ? std::nextafter(r, -std::numeric_limits<float>::infinity())
                : r;
 }
@@ -487,7 +487,7 @@ float resolved(Profile profile, Kind kind, int field, float typed, const Bounded
         return guess;
     }
     const double m = (static_cast<double>(low) + static_cast<double>(high)) / 2.0;
-    const double x = typed;
+    const auto x = static_cast<double>(typed);
     int side = rationalSide(profile, kind, field, x, m);
     if (side == notKnown) {
         side = leadingSide(profile, kind, field, x, m);
@@ -498,7 +498,7 @@ float resolved(Profile profile, Kind kind, int field, float typed, const Bounded
     case -1:
         return low;
     case 0: // a tie: the even one
-        return (std::bit_cast<std::uint32_t>(low) & 1U) == 0 ? low : high;
+        return (bounded::bitsOf(low) & 1U) == 0 ? low : high;
     default:
         return guess;
     }
@@ -564,13 +564,13 @@ double stepsWithin(Profile profile, Kind kind, float low, float high, float step
 {
     const Spot span{kind, low, high, -1.0, 1.0, 0.0, 1.0};
     const Terms<double>& quick = inDouble[indexOf(profile)];
-    const Bounded<double> q = spacedNumber(quick, span) / exact<double>(step);
+    const Bounded<double> q = spacedNumber(quick, span) / exact<double>(static_cast<double>(step));
     const double err = q.err * (1.0 + 0x1p-30) + bounded::magnitude(q.v) * 0x1p-52;
     if (std::floor(q.v - err) == std::floor(q.v + err)) {
         return std::floor(q.v);
     }
     const Terms<DD>& slow = inDoubleDouble[indexOf(profile)];
-    const Bounded<DD> precise = spacedNumber(slow, span) / exact<DD>(step);
+    const Bounded<DD> precise = spacedNumber(slow, span) / exact<DD>(static_cast<double>(step));
     double k = std::floor(precise.v.hi);
     if (precise.v.hi == k && precise.v.lo < 0.0) {
         k -= 1.0;
@@ -579,7 +579,10 @@ double stepsWithin(Profile profile, Kind kind, float low, float high, float step
         // The ends and the step are floats: whether e(high) - e(low) - n step is 0 or more,
         // exactly (x stands for high, m for low).
         const auto within = [&](double n) {
-            return signOf({{{1, 1, 1}, 1, 0}, {{-1, 1, 1}, 0, 1}, {{-n, step, 1}, 0, 0}}, high, low)
+            return signOf({{{1, 1, 1}, 1, 0},
+                           {{-1, 1, 1}, 0, 1},
+                           {{-n, static_cast<double>(step), 1}, 0, 0}},
+                          static_cast<double>(high), static_cast<double>(low))
                    >= 0;
         };
         while (k > 0.0 && !within(k)) {

@@ -1,9 +1,10 @@
 // The five fields' bits of the native conversions of a sample of floats, for the check of the
 // browser page's module against them (web/tests/module-test.js): for each of the three
 // directions, the floats of bits first, first + step, ... (count of them, wrapping at 2^32), each
-// converted as by erb::fromValue, written to standard output as little-endian 32-bit words.
+// converted as by erb::fromValue in the profile numbered PROFILE (0, the library's own, by
+// default), written to standard output as little-endian 32-bit words.
 //
-//   web-sample FIRST STEP COUNT
+//   web-sample FIRST STEP COUNT [PROFILE]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,11 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fputs("usage: web-sample FIRST STEP COUNT\n", stderr);
+    if (argc != 4 && argc != 5) {
+        std::fputs("usage: web-sample FIRST STEP COUNT [PROFILE]\n", stderr);
         return 2;
     }
+    const auto profile = static_cast<erb::Profile>(argc == 5 ? std::atoi(argv[4]) : 0);
     const auto first = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const auto step = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
     const auto count = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
@@ -28,7 +30,9 @@ int main(int argc, char* argv[])
         for (std::uint32_t i = 0; i < count; ++i, bits += step) {
             float typed = 0.0F;
             std::memcpy(&typed, &bits, sizeof typed);
-            const erb::ErbValues v = erb::fromValue(kind, typed, k);
+            const erb::ErbValues v = profile == erb::Profile::bandcalc
+                                         ? erb::fromValue(kind, typed, k)
+                                         : erb::fromValue(kind, typed, profile);
             std::memcpy(&out[std::size_t{5} * i], &v, sizeof v);
         }
         if (std::fwrite(out.data(), sizeof out[0], out.size(), stdout) != out.size()) {

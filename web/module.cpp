@@ -26,6 +26,7 @@
 namespace {
 
 const erb::ErbConstants constants = erb::makeErbConstants();
+erbtable::Scale scale;            // the profile chosen: the library's own at first
 std::string text;                 // the last text made
 erb::ErbValues last{};            // the last conversion
 std::vector<erb::ErbValues> rows; // the last spacing or curve
@@ -82,6 +83,32 @@ float field(const erb::ErbValues& v, int which)
 
 extern "C" {
 
+// "ok\n" and the profiles, a line each: the name, the formulas and the source, tab-separated.
+const char* web_profiles()
+{
+    text = "ok\n";
+    for (int i = 0; i < erb::profileCount; ++i) {
+        const auto p = static_cast<erb::Profile>(i);
+        text += std::string(erb::profileName(p)) + "\t" + erb::profileFormulas(p) + "\t"
+                + erb::profileSource(p) + "\n";
+    }
+    return text.c_str();
+}
+
+// Makes the conversions and spacings from now on those of profile (numbered as erb::Profile):
+// "ok\n" and its name, or "error\n" for a profile not known, which leaves the one before.
+const char* web_use_profile(int profile)
+{
+    const auto p = static_cast<erb::Profile>(profile);
+    if (profile < 0 || profile >= erb::profileCount) {
+        text = "error\nno profile " + std::to_string(profile);
+        return text.c_str();
+    }
+    scale = {p, constants};
+    text = std::string("ok\n") + erb::profileName(p);
+    return text.c_str();
+}
+
 // "ok\n" and c1, c2 and c3 as erbtable writes numbers, tab-separated.
 const char* web_constants()
 {
@@ -92,9 +119,10 @@ const char* web_constants()
 
 // Converts the word typed in the field of kind (0 frequency, 1 ERB number, 2 ERB width), its
 // bytes and size as fieldOf takes them, as erbtable reads an argument word: "ok\n", the line
-// bandcalc (-n, -e) prints for it (or nothing, where it prints none: a value not above 0) and, on
-// the next line, erbtable's row of the four values, tab-separated; or "error\n" and erbtable's
-// message (a field longer than the page reads has one of the same form).
+// bandcalc (-n, -e) prints for it (or nothing, where it prints none: a value not above 0, or a
+// profile other than bandcalc's own, which bandcalc does not have) and, on the next line,
+// erbtable's row of the four values in the profile chosen, tab-separated; or "error\n" and
+// erbtable's message (a field longer than the page reads has one of the same form).
 const char* web_convert(int kind, const char* bytes, int size)
 {
     const erb::Kind k = kindOf(kind);
@@ -108,16 +136,16 @@ const char* web_convert(int kind, const char* bytes, int size)
         text = "error\n" + refusal("not a number", typed);
         return text.c_str();
     }
-    if (const erb::Status status = erb::onScale(k, value, last, constants);
+    if (const erb::Status status = erbtable::onScale(k, value, last, scale);
         status != erb::Status::ok) {
-        char reason[128];
-        const std::size_t n = erb::scaleReason(k, status, constants, reason, sizeof reason);
+        char reason[160];
+        const std::size_t n = erbtable::scaleReason(k, status, scale, reason, sizeof reason);
         text = "error\n" + refusal("out of range", typed) + " ("
                + std::string(reason, std::min(n, sizeof reason - 1)) + ")";
         return text.c_str();
     }
     text = "ok\n";
-    if (value > 0.0F) {
+    if (value > 0.0F && erbtable::ownProfile(scale)) {
         char line[calculator::resultLineMax];
         const std::size_t length =
             calculator::formatResult(line, last, calculator::widthLabelOf(k));
@@ -145,11 +173,11 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
         return text.c_str();
     }
     if (!erbtable::spacingIn(fieldOf(bytes, size), byCount != 0, s.spacing)) {
-        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, erbtable::Scale{});
+        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, scale);
         return text.c_str();
     }
     std::size_t count = 0;
-    if (const std::string why = erbtable::checkSpacing(s, erbtable::Scale{}, count); !why.empty()) {
+    if (const std::string why = erbtable::checkSpacing(s, scale, count); !why.empty()) {
         text = "error\n" + why;
         return text.c_str();
     }
@@ -158,7 +186,7 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
         return text.c_str();
     }
     rows.resize(count);
-    erbtable::spacingRows(s, count, 0, rows, erbtable::Scale{});
+    erbtable::spacingRows(s, count, 0, rows, scale);
     text = "ok\n";
     text += erbtable::headerOf(s.format);
     char row[erbtable::rowMax];
@@ -176,7 +204,7 @@ int web_curve(int n)
     const double steps = static_cast<double>(rows.size() - 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double hz = 20.0 * std::pow(1000.0, static_cast<double>(i) / steps);
-        rows[i] = erb::fromValue(erb::Kind::frequency, static_cast<float>(hz), constants);
+        erbtable::onScale(erb::Kind::frequency, static_cast<float>(hz), rows[i], scale);
     }
     return static_cast<int>(rows.size());
 }
@@ -196,9 +224,10 @@ double web_row_value(int i, int which)
     return static_cast<double>(field(rows[static_cast<std::size_t>(i)], which));
 }
 
-// For the check against the native library: the five fields' bits of the conversion of kind of
-// count floats, the first of bits first and each step on from the one before, into out.
-void web_sample(int kind, std::uint32_t first, std::uint32_t step, std::uint32_t count,
+// For the check against the native library: the five fields' bits of the conversion of kind in
+// profile (numbered as erb::Profile) of count floats, the first of bits first and each step on
+// from the one before, into out.
+void web_sample(int profile, int kind, std::uint32_t first, std::uint32_t step, std::uint32_t count,
                 std::uint32_t* out)
 {
     std::vector<float> typed(count);
@@ -208,7 +237,12 @@ void web_sample(int kind, std::uint32_t first, std::uint32_t step, std::uint32_t
         bits += step;
     }
     std::vector<erb::ErbValues> values(count);
-    erb::fromValues(kindOf(kind), typed, values, constants);
+    const auto p = static_cast<erb::Profile>(profile);
+    if (p == erb::Profile::bandcalc) {
+        erb::fromValues(kindOf(kind), typed, values, constants);
+    } else {
+        erb::fromValues(kindOf(kind), typed, values, p);
+    }
     std::memcpy(out, values.data(), values.size() * sizeof(erb::ErbValues));
 }
 

@@ -22,6 +22,9 @@
 
   let module = null;
   let csv = '';
+  let profiles = [];  // [name, formulas, source] of each, numbered as the library numbers them
+  let profile = 0;    // the one chosen; 0 is the library's own
+  let lastTyped = -1; // the field typed in last
 
   function call(name, types, args) {
     const answer = module.ccall(name, 'string', types, args);
@@ -141,6 +144,7 @@
   // The field typed in converts; the others show its values, as erbtable writes them, or nothing
   // while it holds none: no value of an earlier input stays beside it.
   function typed(from) {
+    lastTyped = from;
     const word = fields[from].value;
     $('program').textContent = programs[from];
     for (const f of fields) {
@@ -166,6 +170,7 @@
       return;
     }
     const [line, row] = result.text.split('\n');
+    const ownProfile = profile === 0;
     const values = row.split('\t');
     for (let i = 0; i < fields.length; ++i) {
       if (i !== from) {
@@ -174,7 +179,11 @@
     }
     $('p').textContent = values[1];
     $('message').textContent = '';
-    $('line').textContent = line === '' ? `(${programs[from]} ends at a value not above 0)` : line;
+    if (!ownProfile) {
+      $('line').textContent = `(bandcalc has no profiles: erbtable -P ${profiles[profile][0]})`;
+    } else {
+      $('line').textContent = line === '' ? `(${programs[from]} ends at a value not above 0)` : line;
+    }
     drawScale(module.ccall('web_value', 'number', ['number'], [0]));
   }
 
@@ -183,7 +192,7 @@
     const kind = Number($('bank-kind').value);
     const byCount = Number($('bank-by').value);
     const text = `${$('bank-low').value},${$('bank-high').value},${$('bank-third').value}`;
-    const switches = ['', ' -n', ' -e'][kind];
+    const switches = ['', ' -n', ' -e'][kind] + (profile === 0 ? '' : ` -P ${profiles[profile][0]}`);
     $('bank-command').textContent = `erbtable${switches} ${byCount ? '-s' : '-d'} ${text} -c`;
     const result = callWithText('web_spacing', [kind, byCount], text);
     const head = $('channels').tHead;
@@ -241,8 +250,37 @@
     link.remove();
   }
 
+  // The profile chosen: the module converts in it from now on, and the page says where its
+  // formulas come from; what is on the page is worked out again.
+  function useProfile(number) {
+    profile = number;
+    call('web_use_profile', ['number'], [number]);
+    const [name, formulas, source] = profiles[number];
+    $('profile-source').textContent = `${name}: ${source}`;
+    $('own-formulas').hidden = number !== 0;
+    $('profile-formulas').hidden = number === 0;
+    $('formulas').textContent = formulas;
+    if (lastTyped >= 0) {
+      typed(lastTyped);
+    } else {
+      drawScale(null);
+    }
+    makeBank();
+  }
+
   function start(loaded) {
     module = loaded;
+    profiles = call('web_profiles', [], []).text.split('\n').filter((l) => l !== '')
+      .map((l) => l.split('\t'));
+    const chooser = $('profile');
+    profiles.forEach(([name], i) => {
+      const option = document.createElement('option');
+      option.value = String(i);
+      option.textContent = i === 0 ? `${name} (this program's own)` : name;
+      chooser.appendChild(option);
+    });
+    chooser.addEventListener('change', () => useProfile(Number(chooser.value)));
+    $('profile-source').textContent = `${profiles[0][0]}: ${profiles[0][2]}`;
     const constants = call('web_constants', [], []).text.split('\t');
     $('c1').textContent = constants[0];
     $('c2').textContent = constants[1];

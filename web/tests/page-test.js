@@ -151,6 +151,32 @@ async function settled(file) {
     await page.keyboard.press('Enter'); // the keyboard alone makes the channels
     check('Enter in a field makes the channels', (await page.$$('#bank .band')).length === 32);
 
+    // A profile: the calculator and the filterbank in it, and its source shown.
+    await page.select('#profile', '6');
+    check('the praat profile: its source shown', (await text(page, '#profile-source')).startsWith('praat: Praat'),
+      await text(page, '#profile-source'));
+    await typeInto(page, '#frequency', '1000');
+    const inPraat = [await text(page, '#p'), await text(page, '#width'), await text(page, '#number')];
+    const praatRow = execFileSync(erbtable, ['-H', '-P', 'praat', '1000']).toString().trim().split('\t');
+    check('1000 Hz in praat: erbtable -P praat\'s values',
+      inPraat.join(' ') === [praatRow[1], praatRow[2], praatRow[3]].join(' '), inPraat.join(' '));
+    check('1000 Hz in praat: no line of bandcalc, which has no profiles',
+      (await text(page, '#line')) === '(bandcalc has no profiles: erbtable -P praat)', await text(page, '#line'));
+    await typeInto(page, '#number', '43');
+    check('an ERB number of 43 in praat: out of range, and why',
+      (await text(page, '#message')) === 'out of range: "43" (an ERB number of 43 or more has no frequency)',
+      await text(page, '#message'));
+    const praatBank = await page.$$eval('#channels tr', (rows) => rows.map(
+      (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
+    check('the filterbank in praat is erbtable -P praat -s 50,8000,32 -c',
+      praatBank === execFileSync(erbtable, ['-P', 'praat', '-s', '50,8000,32', '-c']).toString());
+    check('the filterbank\'s command names the profile',
+      (await text(page, '#bank-command')) === 'erbtable -P praat -s 50,8000,32 -c', await text(page, '#bank-command'));
+    await page.select('#profile', '0');
+    await typeInto(page, '#frequency', '1000');
+    check('back in bandcalc\'s own profile: its line again',
+      (await text(page, '#line')).startsWith('Frequency 1000.0 Hz:'), await text(page, '#line'));
+
     // Narrow and keyboard.
     await page.setViewport({ width: 320, height: 800 });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
