@@ -4,11 +4,13 @@
 // worked out in double with a bound on its error; a field that the bound leaves undecided (the
 // exact value may lie on either side of a point halfway between two floats) is worked out again
 // in double-double, whose bound decides all but values that lie within some 2^-90 of such a point.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -313,14 +315,14 @@ Limits limitsOf(Profile profile)
     }
     const Terms<DD>& t = inDoubleDouble[indexOf(profile)];
     const Fields<DD> atZero = fieldsOf(t, Kind::frequency, 0.0F);
-    Limits limits{{0.0F, floatAbove(atZero[ErbNo].v), floatAbove(atZero[ERBwidth].v)},
-                  {none, none, none}};
+    Limits found{{0.0F, floatAbove(atZero[ErbNo].v), floatAbove(atZero[ERBwidth].v)},
+                 {none, none, none}};
     if (t.shape == Shape::quadratic) {
-        limits.highest[1] = floatBelow(t.C.v); // as f grows the log goes to 0
+        found.highest[1] = floatBelow(t.C.v); // as f grows the log goes to 0
     } else if (t.shape == Shape::voicebox) {
-        limits.highest[1] = floatBelow((t.K * log1p(t.alpha)).v);
+        found.highest[1] = floatBelow((t.K * log1p(t.alpha)).v);
     }
-    return limits;
+    return found;
 }
 
 const Limits& limits(Profile profile)
@@ -384,6 +386,7 @@ int signOf(std::initializer_list<Term> terms, double x, double m)
         expansion::Expansion e;
         expansion::grow(e, 1.0);
         for (double f : t.factors) {
+            // cppcheck-suppress useStlAlgorithm ; a product of expansions, not of numbers
             e = expansion::times(e, f);
         }
         for (int i = 0; i < t.powerOfX; ++i) {
@@ -465,14 +468,16 @@ constexpr Leading leadingTerms[] = {
 
 int leadingSide(Profile profile, Kind kind, int field, double x, double m)
 {
-    for (const Leading& l : leadingTerms) {
-        if (l.profile == profile && l.kind == kind && l.field == field) {
-            const int s =
-                signOf({{{l.a[0], l.a[1], l.a[2]}, 1, 0}, {{-l.b[0], l.b[1], l.b[2]}, 0, 1}}, x, m);
-            return s == 0 ? l.side : notKnown;
-        }
+    const Leading* const end = std::end(leadingTerms);
+    const Leading* const l = std::find_if(std::begin(leadingTerms), end, [&](const Leading& t) {
+        return t.profile == profile && t.kind == kind && t.field == field;
+    });
+    if (l == end) {
+        return notKnown;
     }
-    return notKnown;
+    const int s =
+        signOf({{{l->a[0], l->a[1], l->a[2]}, 1, 0}, {{-l->b[0], l->b[1], l->b[2]}, 0, 1}}, x, m);
+    return s == 0 ? l->side : notKnown;
 }
 
 // The float nearest the exact value of a field that double-double left undecided.

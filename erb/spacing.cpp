@@ -71,11 +71,11 @@ Status steps(Kind kind, float low, float high, float step, const Scale& scale, E
     }
     if (scale.profile != Profile::bandcalc) {
         // the steps from the exact ERB number of low that do not pass that of high
-        const double steps = profiles::stepsWithin(scale.profile, kind, ends.typedLow, high, step);
-        if (!(steps < static_cast<double>(maxSpacedRows))) {
+        const double whole = profiles::stepsWithin(scale.profile, kind, ends.typedLow, high, step);
+        if (!(whole < static_cast<double>(maxSpacedRows))) {
             return Status::tooManyRows;
         }
-        count = static_cast<std::size_t>(steps) + 1;
+        count = static_cast<std::size_t>(whole) + 1;
         return Status::ok;
     }
     const double highest = wide(ends.high.ErbNo);
@@ -108,9 +108,9 @@ void fillSteps(const Ends& ends, float step, std::size_t first, std::span<ErbVal
             rows[i] = ends.low;
         } else if (scale.profile != Profile::bandcalc) {
             // at the exact ERB number of low and row steps (a product exact in double)
-            const double steps = static_cast<double>(row) * wide(step);
+            const double along = static_cast<double>(row) * wide(step);
             rows[i] = profiles::spacedValues(
-                scale.profile, {ends.kind, ends.typedLow, ends.typedHigh, 1.0, 0.0, steps, 1.0});
+                scale.profile, {ends.kind, ends.typedLow, ends.typedHigh, 1.0, 0.0, along, 1.0});
         } else {
             rows[i] = rowAtNumber(stepNumber(ends, step, row), scale);
         }

@@ -290,10 +290,11 @@ bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles)
 
 std::vector<Scale> scalesOf(const Settings& settings, const erb::ErbConstants& k)
 {
-    std::vector<Scale> scales;
-    for (erb::Profile p : settings.profiles) {
-        scales.push_back({p, erb::makeErbConstants()});
-    }
+    std::vector<Scale> scales(settings.profiles.size());
+    std::transform(settings.profiles.begin(), settings.profiles.end(), scales.begin(),
+                   [](erb::Profile p) {
+                       return Scale{p, erb::makeErbConstants()};
+                   });
     if (scales.empty()) {
         scales.push_back({erb::Profile::bandcalc, k});
     }

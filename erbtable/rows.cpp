@@ -124,9 +124,8 @@ std::string_view reasonOf(const Table& t, erb::Kind kind, erb::Status status, co
     std::size_t at = 0;
     if (t.profileColumn) {
         const std::string_view name = erb::profileName(scale.profile);
-        std::memcpy(reason, name.data(), name.size());
-        std::memcpy(reason + name.size(), ": ", 2);
-        at = name.size() + 2;
+        at = name.copy(reason, name.size());
+        at += std::string_view(": ").copy(reason + at, 2);
     }
     const std::size_t n = scaleReason(kind, status, scale, reason + at, reasonRoom - at);
     return {reason, at + std::min(n, reasonRoom - at - 1)};

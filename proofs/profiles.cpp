@@ -282,7 +282,7 @@ template <class N> struct Formulas {
     Fields<N> of(erb::Kind kind, float typed) const
     {
         Fields<N> out;
-        const N x(typed);
+        const N x(static_cast<long double>(typed));
         switch (kind) {
         case erb::Kind::frequency:
             out.freqHz = {x, 1.0L};
@@ -546,7 +546,8 @@ void checkField(const Formulas<long double>& quick, const Worked<long double>& f
     Verdict verdict = Verdict::open;
     if (std::isfinite(first.growth) && std::isfinite(first.value)) {
         verdict = judgeLongDouble(first.value, bound, got);
-    } else if (std::isinf(first.value) && std::isfinite(first.growth) && got == first.value) {
+    } else if (std::isinf(first.value) && std::isfinite(first.growth)
+               && static_cast<long double>(got) == first.value) {
         // Past long double's range, within a bound of 2^-56 grown by a finite factor: so far
         // past a float's that it rounds to infinity.
         verdict = Verdict::inside;
