@@ -1,7 +1,7 @@
 // Times the array conversions against the loop of single conversions over N values of each
 // direction (20 to 20000 Hz, ERB numbers 1 to 40, widths 25 to 2500 Hz), the median of R rounds,
 // and prints "path avx2" (or scalar), "direction-array seconds" and "direction-loop seconds"
-// lines, for bench/run.
+// lines, and the array conversions of each profile, "profile-direction seconds", for bench/run.
 //
 //   bench-arrays N R
 #include <algorithm>
@@ -67,6 +67,13 @@ int timeArrays(std::size_t n, int rounds)
             }
         });
         std::printf("%s-array %.6f\n%s-loop %.6f\n", names[d], array, names[d], loop);
+        // The profiles: each value worked out with its bound, correctly rounded.
+        for (int p = 1; p < erb::profileCount; ++p) {
+            const auto profile = static_cast<erb::Profile>(p);
+            const double t =
+                medianTime(rounds, [&] { erb::fromValues(dir.kind, typed, rows, profile); });
+            std::printf("%s-%s %.6f\n", erb::profileName(profile), names[d], t);
+        }
     }
     return 0;
 }
