@@ -4,7 +4,9 @@
 // float nearest the exact value, ties to even. The exact value comes from the formulas written
 // here anew, as their sources print them: first in long double, with a bound on its error from
 // the conditioning of each step; where that bound leaves the float in doubt, in MPFR at 128 bits
-// and, where that too is in doubt, at 256 and 512. Also checks each scale's limits against MPFR.
+// and, where that too is in doubt, at 256 and 512. Also checks each scale's limits against MPFR,
+// and the rows of a sample of spacings (150 a profile; 3000 in a full run), by count and by step,
+// against the exact values at their exact ERB numbers, with the count of each spacing by step.
 // Prints per profile and kind the count checked, how many MPFR decided, the differences (the
 // first few shown) and the floats no precision decided; exits 1 on any difference.
 //
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -660,6 +663,141 @@ int checkLimits(erb::Profile profile)
     return wrong;
 }
 
+// Spacings: rows between the ends of a sample of spacings, by count and by step, each field
+// against the exact value at the exact ERB number of the row, ((count - 1 - i) e(low) +
+// i e(high)) / (count - 1) or e(low) + i step, in MPFR. Returns the differences.
+int checkSpacings(erb::Profile profile, int spacings)
+{
+    std::mt19937 random(static_cast<unsigned>(profile) * 7919U + 1U);
+    int differences = 0;
+    int checked = 0;
+    const bool limited = profile == erb::Profile::mooreGlasberg1983
+                         || profile == erb::Profile::praat || profile == erb::Profile::voicebox;
+    for (int s = 0; s < spacings; ++s) {
+        const auto kind = static_cast<erb::Kind>(s % 3);
+        // Ends from the bottom of each kind's scale up: frequencies to 20 kHz, ERB numbers to 40,
+        // widths to 3 kHz; log-uniform, so that small ones come up too.
+        const double top[] = {20000.0, limited ? 42.0 : 40.0, 3000.0};
+        const double bottom = std::max(1e-6, static_cast<double>(erb::lowestOf(kind, profile)));
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        const auto at = [&] {
+            return static_cast<float>(bottom * std::pow(top[s % 3] / bottom, share(random)));
+        };
+        float low = at();
+        float high = at();
+        if (!(low < high)) {
+            std::swap(low, high);
+        }
+        if (!(low < high)) {
+            continue;
+        }
+        const bool byCount = s % 2 == 0;
+        const std::size_t count = 2 + random() % 200;
+        const float step = static_cast<float>(0.01 + 3.0 * share(random));
+        std::vector<erb::ErbValues> rows(count);
+        std::size_t made = count;
+        const erb::Status status =
+            byCount ? erb::spaceByCount(kind, low, high, rows, profile)
+                    : erb::spaceByStep(kind, low, high, step, rows, made, profile);
+        if (status == erb::Status::tooFewRows) {
+            continue; // more steps than the rows given: another spacing
+        }
+        if (status != erb::Status::ok) {
+            std::printf("  spacing refused: %s kind %d %.9g %.9g\n", erb::profileName(profile),
+                        static_cast<int>(kind), static_cast<double>(low),
+                        static_cast<double>(high));
+            ++differences;
+            continue;
+        }
+        if (!byCount) {
+            // The count: the last row's ERB number does not pass high's, the next one's would.
+            precision = 512;
+            const Formulas<Big> exact{profile};
+            const auto numberOf = [&](float end) {
+                const Big x(static_cast<long double>(end));
+                return kind == erb::Kind::frequency ? exact.erbNumber({x, 1.0L}).value
+                       : kind == erb::Kind::erbNumber
+                           ? x
+                           : exact.erbNumber(exact.fromErbWidth(x)).value;
+            };
+            const Big span = numberOf(high) - numberOf(low);
+            const Big lastSteps =
+                Big(static_cast<long double>(made - 1)) * Big(static_cast<long double>(step));
+            const Big nextSteps =
+                Big(static_cast<long double>(made)) * Big(static_cast<long double>(step));
+            if (mpfr_cmp(lastSteps.x, span.x) > 0 || mpfr_cmp(nextSteps.x, span.x) <= 0) {
+                ++differences;
+                std::printf("  step count: %s kind %d %.9g %.9g step %.9g: %zu rows\n",
+                            erb::profileName(profile), static_cast<int>(kind),
+                            static_cast<double>(low), static_cast<double>(high),
+                            static_cast<double>(step), made);
+            }
+        }
+        for (std::size_t i = 1; i < made; ++i) {
+            if (byCount && i + 1 == made) {
+                break; // the last row is high's own conversion
+            }
+            for (mpfr_prec_t bits : {256, 512}) {
+                precision = bits;
+                const Formulas<Big> exact{profile};
+                const auto endNumber = [&](float end) {
+                    const Big x(static_cast<long double>(end));
+                    switch (kind) {
+                    case erb::Kind::frequency:
+                        return exact.erbNumber({x, 1.0L}).value;
+                    case erb::Kind::erbNumber:
+                        return x;
+                    case erb::Kind::erbWidth:
+                        break;
+                    }
+                    return exact.erbNumber(exact.fromErbWidth(x)).value;
+                };
+                const Big eLow = endNumber(low);
+                Big e;
+                if (byCount) {
+                    const Big last(static_cast<long double>(made - 1));
+                    const Big row(static_cast<long double>(i));
+                    e = ((last - row) * eLow + row * endNumber(high)) / last;
+                } else {
+                    e = eLow
+                        + Big(static_cast<long double>(i)) * Big(static_cast<long double>(step));
+                }
+                const Worked<Big> freq = exact.fromErbNumber(e);
+                const Worked<Big> width = exact.width(freq);
+                const Big kHz = freq.value / Big("1000");
+                const Big p = Big("4") * freq.value / width.value;
+                const Big* const fields[] = {&freq.value, &kHz, &e, &width.value, &p};
+                const float got[] = {rows[i].freqHz, rows[i].freqkHz, rows[i].ErbNo,
+                                     rows[i].ERBwidth, rows[i].p};
+                bool open = false;
+                bool wrong = false;
+                for (int field = 0; field < 5; ++field) {
+                    const Verdict v = judgeBig(*fields[field], 1e6L, got[field]);
+                    open = open || v == Verdict::open;
+                    wrong = wrong || v == Verdict::outside;
+                }
+                if (wrong || (open && bits == 512)) {
+                    ++differences;
+                    if (differences <= 10) {
+                        std::printf("  spacing row: %s kind %d %s %.9g %.9g row %zu: %s\n",
+                                    erb::profileName(profile), static_cast<int>(kind),
+                                    byCount ? "count" : "step", static_cast<double>(low),
+                                    static_cast<double>(high), i, wrong ? "differs" : "undecided");
+                    }
+                }
+                if (!open || wrong) {
+                    break;
+                }
+            }
+            ++checked;
+        }
+    }
+    precision = 128;
+    std::printf("%s, spacings: checked %d rows of %d spacings, %d differences\n",
+                erb::profileName(profile), checked, spacings, differences);
+    return differences;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -688,6 +826,7 @@ int main(int argc, char** argv)
     std::uint64_t bad = 0;
     for (erb::Profile profile : chosen) {
         bad += static_cast<std::uint64_t>(checkLimits(profile));
+        bad += static_cast<std::uint64_t>(checkSpacings(profile, every == 1 ? 3000 : 150));
         for (erb::Kind kind : {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
             std::atomic<std::uint64_t> byMpfr{0};
             std::atomic<std::uint64_t> undecided{0};
