@@ -2,10 +2,12 @@
 // single conversions for the rest.
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "bandcalc/erb.h"
 #include "erb_arrays.h"
 #include "kinds.h"
+#include "scale.h"
 
 namespace erb {
 namespace {
@@ -77,6 +79,99 @@ std::size_t fromValues(Kind kind, std::span<const float> typed, std::span<ErbVal
         values[i] = fromValue(kind, typed[i], profile);
     }
     return n;
+}
+
+namespace {
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+// The rule over rows that fromValues made of typed: each row off the scale made all not a
+// number; the first of them, or the count when none is.
+std::size_t applyRule(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                      const scale::Scale& s, std::size_t offset, std::size_t firstOff)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool ok = s.profile == Profile::bandcalc
+                            ? onScaleConverted(kind, typed[i], values[i], s.constants) == Status::ok
+                            : scale::onScale(kind, typed[i], values[i], s) == Status::ok;
+        if (!ok) {
+            values[i] = {notANumber, notANumber, notANumber, notANumber, notANumber};
+            firstOff = std::min(firstOff, offset + i);
+        }
+    }
+    return firstOff;
+}
+
+// The rows of typed on scale, by the array conversion and the rule.
+std::size_t rowsOnScale(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                        const scale::Scale& s, std::size_t offset, std::size_t firstOff)
+{
+    if (s.profile == Profile::bandcalc) {
+        fromValues(kind, typed, values, s.constants); // the rule checks them as they are
+    }
+    return applyRule(kind, typed, values, s, offset, firstOff);
+}
+
+std::size_t valuesOn(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                     const scale::Scale& s)
+{
+    const std::size_t n = std::min(typed.size(), values.size());
+    if (scale::check(s) != Status::ok) {
+        std::fill_n(values.begin(), n,
+                    ErbValues{notANumber, notANumber, notANumber, notANumber, notANumber});
+        return 0;
+    }
+    return rowsOnScale(kind, typed.first(n), values.first(n), s, 0, n);
+}
+
+std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::span<float> out,
+                    const scale::Scale& s)
+{
+    const std::size_t n = std::min(typed.size(), out.size());
+    if (scale::check(s) != Status::ok) {
+        std::fill_n(out.begin(), n, notANumber);
+        return 0;
+    }
+    // A part at a time, in rows on the stack.
+    constexpr std::size_t part = 512;
+    ErbValues rows[part];
+    std::size_t firstOff = n;
+    for (std::size_t done = 0; done < n; done += part) {
+        const std::size_t m = std::min(part, n - done);
+        firstOff = rowsOnScale(kind, typed.subspan(done, m), {rows, m}, s, done, firstOff);
+        for (std::size_t i = 0; i < m; ++i) {
+            const ErbValues& v = rows[i];
+            const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+            out[done + i] = fields[static_cast<int>(field)];
+        }
+    }
+    return firstOff;
+}
+
+} // namespace
+
+std::size_t valuesOnScale(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                          const ErbConstants& constants)
+{
+    return valuesOn(kind, typed, values, scale::of(constants));
+}
+
+std::size_t valuesOnScale(Kind kind, std::span<const float> typed, std::span<ErbValues> values,
+                          Profile profile)
+{
+    return valuesOn(kind, typed, values, scale::of(profile));
+}
+
+std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed, std::span<float> out,
+                         const ErbConstants& constants)
+{
+    return fieldOn(kind, field, typed, out, scale::of(constants));
+}
+
+std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed, std::span<float> out,
+                         Profile profile)
+{
+    return fieldOn(kind, field, typed, out, scale::of(profile));
 }
 
 std::size_t fromFrequencies(std::span<const float> freqHz, std::span<ErbValues> values,

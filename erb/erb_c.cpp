@@ -33,6 +33,11 @@ static_assert(static_cast<int>(erb::Status::belowScale) == BANDCALC_ERB_BELOW_SC
               && static_cast<int>(erb::Status::badConstants) == BANDCALC_ERB_BAD_CONSTANTS
               && static_cast<int>(erb::Status::aboveScale) == BANDCALC_ERB_ABOVE_SCALE
               && static_cast<int>(erb::Status::badProfile) == BANDCALC_ERB_BAD_PROFILE);
+static_assert(static_cast<int>(erb::Field::freqHz) == BANDCALC_ERB_FIELD_FREQUENCY
+              && static_cast<int>(erb::Field::freqkHz) == BANDCALC_ERB_FIELD_FREQUENCY_KHZ
+              && static_cast<int>(erb::Field::ErbNo) == BANDCALC_ERB_FIELD_NUMBER
+              && static_cast<int>(erb::Field::ERBwidth) == BANDCALC_ERB_FIELD_WIDTH
+              && static_cast<int>(erb::Field::p) == BANDCALC_ERB_FIELD_P);
 static_assert(erb::profileCount == BANDCALC_ERB_PROFILES
               && static_cast<int>(erb::Profile::voicebox) == BANDCALC_ERB_PROFILE_VOICEBOX
               && static_cast<int>(erb::Profile::slaney) == BANDCALC_ERB_PROFILE_SLANEY);
@@ -77,6 +82,22 @@ bool profileOf(int profile, erb::Profile& to)
     }
     to = static_cast<erb::Profile>(profile);
     return true;
+}
+
+bool fieldOf(int field, erb::Field& to)
+{
+    if (field < BANDCALC_ERB_FIELD_FREQUENCY || field > BANDCALC_ERB_FIELD_P) {
+        return false;
+    }
+    to = static_cast<erb::Field>(field);
+    return true;
+}
+
+void setFirstOff(size_t* firstOff, std::size_t index)
+{
+    if (firstOff != nullptr) {
+        *firstOff = index;
+    }
 }
 
 // BANDCALC_ERB_OK with the profile and the kind asked for, or the status that refuses the call.
@@ -398,6 +419,70 @@ int bandcalc_erb_profile_space_by_step_from(int profile, int kind, float low, fl
                : toC(erb::spaceByStepFrom(k, low, high, step, first, {rows, n}, p));
 }
 
+int bandcalc_erb_values_on_scale(int kind, const float* typed, bandcalc_erb_values* values,
+                                 size_t n, size_t* first_off,
+                                 const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    const int status =
+        checked(kind, constants != nullptr && (n == 0 || (typed != nullptr && values != nullptr)),
+                constants, k);
+    if (status == BANDCALC_ERB_OK) {
+        setFirstOff(first_off,
+                    n == 0 ? 0 : erb::valuesOnScale(k, {typed, n}, {values, n}, *constants));
+    }
+    return status;
+}
+
+int bandcalc_erb_field_on_scale(int kind, int field, const float* typed, float* out, size_t n,
+                                size_t* first_off, const bandcalc_erb_constants* constants)
+{
+    erb::Kind k{};
+    erb::Field f{};
+    const int status =
+        checked(kind, constants != nullptr && (n == 0 || (typed != nullptr && out != nullptr)),
+                constants, k);
+    if (status != BANDCALC_ERB_OK) {
+        return status;
+    }
+    if (!fieldOf(field, f)) {
+        return BANDCALC_ERB_BAD_FIELD;
+    }
+    setFirstOff(first_off, n == 0 ? 0 : erb::fieldOnScale(k, f, {typed, n}, {out, n}, *constants));
+    return BANDCALC_ERB_OK;
+}
+
+int bandcalc_erb_profile_values_on_scale(int profile, int kind, const float* typed,
+                                         bandcalc_erb_values* values, size_t n, size_t* first_off)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status =
+        checkedIn(profile, kind, n == 0 || (typed != nullptr && values != nullptr), p, k);
+    if (status == BANDCALC_ERB_OK) {
+        setFirstOff(first_off, n == 0 ? 0 : erb::valuesOnScale(k, {typed, n}, {values, n}, p));
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_field_on_scale(int profile, int kind, int field, const float* typed,
+                                        float* out, size_t n, size_t* first_off)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    erb::Field f{};
+    const int status =
+        checkedIn(profile, kind, n == 0 || (typed != nullptr && out != nullptr), p, k);
+    if (status != BANDCALC_ERB_OK) {
+        return status;
+    }
+    if (!fieldOf(field, f)) {
+        return BANDCALC_ERB_BAD_FIELD;
+    }
+    setFirstOff(first_off, n == 0 ? 0 : erb::fieldOnScale(k, f, {typed, n}, {out, n}, p));
+    return BANDCALC_ERB_OK;
+}
+
 const char* bandcalc_erb_status_text(int status)
 {
     switch (status) {
@@ -429,6 +514,8 @@ const char* bandcalc_erb_status_text(int status)
         return "an end is above the scale";
     case BANDCALC_ERB_BAD_PROFILE:
         return "unknown profile";
+    case BANDCALC_ERB_BAD_FIELD:
+        return "unknown field";
     default:
         return "unknown status";
     }

@@ -392,7 +392,8 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_BAD_CONSTANTS, 11, "a constant is not a finite number above 0"},
         {BANDCALC_ERB_ABOVE_SCALE, 12, "an end is above the scale"},
         {BANDCALC_ERB_BAD_PROFILE, 13, "unknown profile"},
-        {14, 14, "unknown status"},
+        {BANDCALC_ERB_BAD_FIELD, 14, "unknown field"},
+        {15, 15, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {
@@ -595,6 +596,72 @@ TEST(CInterface, profilesAreTheCxxProfiles)
     EXPECT_EQ(bandcalc_erb_profile_space_by_step_from(
                   BANDCALC_ERB_PROFILE_LTFAT, BANDCALC_ERB_NUMBER, 1.0F, 5.0F, 1.0F, 4, 2, spaced),
               BANDCALC_ERB_PAST_LAST_ROW);
+}
+
+// The arrays with the scale's rule: the rows on the scale are the conversions', those off it all
+// not a number, the first of them told; one field of each as a plain array; in a profile too.
+TEST(CInterface, arraysOnTheScaleMarkTheRowsOffIt)
+{
+    const float mixed[] = {1000.0F, -1.0F, 0.0F, std::nanf(""), 3e38F, -0.0F, 50.0F};
+    constexpr std::size_t count = std::size(mixed);
+    const bandcalc_erb_constants own = bandcalc_erb_make_constants();
+    for (const int profile : {-1, static_cast<int>(BANDCALC_ERB_PROFILE_BANDCALC),
+                              static_cast<int>(BANDCALC_ERB_PROFILE_PRAAT)}) {
+        bandcalc_erb_values marked[count];
+        float widths[count];
+        std::size_t firstOff = 99;
+        std::size_t fieldFirstOff = 99;
+        if (profile < 0) { // with the constants
+            ASSERT_EQ(bandcalc_erb_values_on_scale(BANDCALC_ERB_FREQUENCY, mixed, marked, count,
+                                                   &firstOff, &own),
+                      BANDCALC_ERB_OK);
+            ASSERT_EQ(bandcalc_erb_field_on_scale(BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_FIELD_WIDTH,
+                                                  mixed, widths, count, &fieldFirstOff, &own),
+                      BANDCALC_ERB_OK);
+        } else {
+            ASSERT_EQ(bandcalc_erb_profile_values_on_scale(profile, BANDCALC_ERB_FREQUENCY, mixed,
+                                                           marked, count, &firstOff),
+                      BANDCALC_ERB_OK);
+            ASSERT_EQ(bandcalc_erb_profile_field_on_scale(profile, BANDCALC_ERB_FREQUENCY,
+                                                          BANDCALC_ERB_FIELD_WIDTH, mixed, widths,
+                                                          count, &fieldFirstOff),
+                      BANDCALC_ERB_OK);
+        }
+        EXPECT_EQ(firstOff, 1U) << profile;
+        EXPECT_EQ(fieldFirstOff, 1U) << profile;
+        for (std::size_t i = 0; i < count; ++i) {
+            bandcalc_erb_values single{};
+            const int status =
+                profile < 0 ? bandcalc_erb_on_scale(BANDCALC_ERB_FREQUENCY, mixed[i], &single, &own)
+                            : bandcalc_erb_profile_on_scale(profile, BANDCALC_ERB_FREQUENCY,
+                                                            mixed[i], &single);
+            if (status == BANDCALC_ERB_OK) {
+                EXPECT_TRUE(sameBytes(marked[i], single)) << profile << " " << i;
+                EXPECT_EQ(widths[i], single.ERBwidth) << profile << " " << i;
+            } else {
+                EXPECT_TRUE(std::isnan(marked[i].freqHz) && std::isnan(marked[i].freqkHz)
+                            && std::isnan(marked[i].ErbNo) && std::isnan(marked[i].ERBwidth)
+                            && std::isnan(marked[i].p))
+                    << profile << " " << i;
+                EXPECT_TRUE(std::isnan(widths[i])) << profile << " " << i;
+            }
+        }
+        EXPECT_FALSE(std::signbit(marked[5].freqHz)); // -0 is 0
+    }
+    float out[1];
+    std::size_t firstOff = 7;
+    EXPECT_EQ(bandcalc_erb_field_on_scale(BANDCALC_ERB_NUMBER, 5, mixed, out, 1, &firstOff, &own),
+              BANDCALC_ERB_BAD_FIELD);
+    EXPECT_EQ(
+        bandcalc_erb_profile_field_on_scale(9, BANDCALC_ERB_NUMBER, 0, mixed, out, 1, &firstOff),
+        BANDCALC_ERB_BAD_PROFILE);
+    EXPECT_EQ(
+        bandcalc_erb_values_on_scale(BANDCALC_ERB_NUMBER, nullptr, nullptr, 3, &firstOff, &own),
+        BANDCALC_ERB_NULL_POINTER);
+    EXPECT_EQ(
+        bandcalc_erb_field_on_scale(BANDCALC_ERB_NUMBER, 0, nullptr, nullptr, 0, &firstOff, &own),
+        BANDCALC_ERB_OK);
+    EXPECT_EQ(firstOff, 0U);
 }
 
 } // namespace

@@ -205,6 +205,26 @@ BANDCALC_ERB_API Status onScale(Kind kind, float typed, ErbValues& values, Profi
 BANDCALC_ERB_API std::size_t scaleReason(Kind kind, Status status, Profile profile, char* text,
                                          std::size_t size);
 
+// The array conversions with the scale's rule: values[i] as onScale makes it of typed[i] (-0 as
+// 0), and where that is not ok every field of it not a number. Converts min(typed.size(),
+// values.size()) of them and returns the index of the first off the scale, or that count when
+// none is. The arrays must not overlap.
+BANDCALC_ERB_API std::size_t valuesOnScale(Kind kind, std::span<const float> typed,
+                                           std::span<ErbValues> values,
+                                           const ErbConstants& constants);
+BANDCALC_ERB_API std::size_t valuesOnScale(Kind kind, std::span<const float> typed,
+                                           std::span<ErbValues> values, Profile profile);
+
+// A field of ErbValues, in the order of the record.
+enum class Field { freqHz = 0, freqkHz = 1, ErbNo = 2, ERBwidth = 3, p = 4 };
+
+// One field of each conversion, as a plain array: out[i] is field of valuesOnScale's row of
+// typed[i] (not a number off the scale). Returns as valuesOnScale.
+BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed,
+                                          std::span<float> out, const ErbConstants& constants);
+BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed,
+                                          std::span<float> out, Profile profile);
+
 // ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
 
 // The most rows one spacing makes.

@@ -39,7 +39,8 @@ enum {
     BANDCALC_ERB_PAST_LAST_ROW = 10, /* the rows asked for go on past the spacing's last */
     BANDCALC_ERB_BAD_CONSTANTS = 11, /* a constant is not a finite number above 0 (since 1.2) */
     BANDCALC_ERB_ABOVE_SCALE = 12,   /* at or above the kind's upper limit in a profile (1.2) */
-    BANDCALC_ERB_BAD_PROFILE = 13    /* a profile not known (since 1.2) */
+    BANDCALC_ERB_BAD_PROFILE = 13,   /* a profile not known (since 1.2) */
+    BANDCALC_ERB_BAD_FIELD = 14      /* a field not known (since 1.2) */
 };
 
 /* The most rows one spacing makes. */
@@ -211,6 +212,38 @@ BANDCALC_ERB_API int bandcalc_erb_profile_space_by_step(int profile, int kind, f
 BANDCALC_ERB_API int bandcalc_erb_profile_space_by_step_from(int profile, int kind, float low,
                                                              float high, float step, size_t first,
                                                              size_t n, bandcalc_erb_values* rows);
+
+/* The fields of bandcalc_erb_values, in the order of the record (since 1.2). */
+enum {
+    BANDCALC_ERB_FIELD_FREQUENCY = 0,     /* freqHz */
+    BANDCALC_ERB_FIELD_FREQUENCY_KHZ = 1, /* freqkHz */
+    BANDCALC_ERB_FIELD_NUMBER = 2,        /* ErbNo */
+    BANDCALC_ERB_FIELD_WIDTH = 3,         /* ERBwidth */
+    BANDCALC_ERB_FIELD_P = 4              /* p */
+};
+
+/* The array conversions with the scale's rule (since 1.2): values[i] as bandcalc_erb_on_scale
+ * makes it of typed[i], every field not a number where that is not on the scale; *first_off
+ * (where first_off is not NULL) is set to the index of the first value off the scale, or n when
+ * none is. bandcalc_erb_field_on_scale fills the plain array out with one field of each row
+ * instead, as erb_number(frequencies) wants it. The arrays must not overlap. */
+BANDCALC_ERB_API int bandcalc_erb_values_on_scale(int kind,
+                                                  const float* BANDCALC_ERB_RESTRICT typed,
+                                                  bandcalc_erb_values* BANDCALC_ERB_RESTRICT values,
+                                                  size_t n, size_t* first_off,
+                                                  const bandcalc_erb_constants* constants);
+BANDCALC_ERB_API int bandcalc_erb_field_on_scale(int kind, int field,
+                                                 const float* BANDCALC_ERB_RESTRICT typed,
+                                                 float* BANDCALC_ERB_RESTRICT out, size_t n,
+                                                 size_t* first_off,
+                                                 const bandcalc_erb_constants* constants);
+BANDCALC_ERB_API int bandcalc_erb_profile_values_on_scale(
+    int profile, int kind, const float* BANDCALC_ERB_RESTRICT typed,
+    bandcalc_erb_values* BANDCALC_ERB_RESTRICT values, size_t n, size_t* first_off);
+BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale(int profile, int kind, int field,
+                                                         const float* BANDCALC_ERB_RESTRICT typed,
+                                                         float* BANDCALC_ERB_RESTRICT out, size_t n,
+                                                         size_t* first_off);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);
