@@ -12,8 +12,15 @@ through ctypes, with results identical to the bit to those of the programs bandc
 One value:
     from_frequency(hz), from_erb_number(n), from_erb_width(hz) -> Values
 
-Arrays (a numpy array gives a numpy structured array, any other sequence a list of Values):
+Arrays (with numpy, any array-like gives a numpy structured array of its shape, of DTYPE, and a
+pandas Series a DataFrame; without numpy a sequence gives a list of Values):
     from_frequencies(a), from_erb_numbers(a), from_erb_widths(a)
+
+One value of each, as a plain array of the input's shape (a float for a scalar, a Series for a
+Series): erb_number(hz), erb_width(hz), frequency_of_erb_number(n), frequency_of_erb_width(hz)
+
+Values outside the scale are refused as erbtable refuses them, by the library's rule: a ValueError
+with erbtable's reason, or with invalid="nan" rows of NaN.
 
 Channels equally spaced on the ERB-number scale:
     space(low, high, count, kind="frequency"), space_by_step(low, high, step, kind="frequency")
@@ -35,7 +42,8 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .spacing import KINDS, space, space_by_step
-from .values import (DTYPE, PROFILES, Constants, Profile, Values, from_erb_number,
+from .values import (DTYPE, PROFILES, Constants, Profile, Values, erb_number, erb_width,
+                     frequency_of_erb_number, frequency_of_erb_width, from_erb_number,
                      from_erb_numbers, from_erb_width, from_erb_widths, from_frequencies,
                      from_frequency)
 
@@ -44,5 +52,6 @@ __version__ = "1.2.0"
 __all__ = [
     "Values", "Constants", "from_frequency", "from_erb_number", "from_erb_width",
     "from_frequencies", "from_erb_numbers", "from_erb_widths", "space", "space_by_step",
-    "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile",
+    "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "erb_number",
+    "erb_width", "frequency_of_erb_number", "frequency_of_erb_width",
 ]

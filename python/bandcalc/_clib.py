@@ -102,6 +102,17 @@ def _declare(lib):
         "bandcalc_erb_profile_space_by_step": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, f,
                                                               values_p, size,
                                                               ctypes.POINTER(size)]),
+        "bandcalc_erb_values_on_scale": (ctypes.c_int, [ctypes.c_int, floats_p, values_p, size,
+                                                        ctypes.POINTER(size), constants_p]),
+        "bandcalc_erb_field_on_scale": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, floats_p,
+                                                       floats_p, size, ctypes.POINTER(size),
+                                                       constants_p]),
+        "bandcalc_erb_profile_values_on_scale": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
+                                                                floats_p, values_p, size,
+                                                                ctypes.POINTER(size)]),
+        "bandcalc_erb_profile_field_on_scale": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
+                                                               ctypes.c_int, floats_p, floats_p,
+                                                               size, ctypes.POINTER(size)]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -4,7 +4,7 @@ import ctypes
 import numbers
 
 from ._clib import MAX_ROWS, _CValues, _check, _lib, _single
-from .values import _rows, _scale, _values, numpy
+from .values import DTYPE, _rows, _scale, _values, numpy
 
 #: The kinds of the ends of a spacing, as space() and space_by_step() name them.
 KINDS = ("frequency", "erb_number", "erb_width")
@@ -22,7 +22,7 @@ def _spaced(n, fill):
     if numpy is not None:
         rows, pointer = _rows(n)
         _check(fill(pointer))
-        return rows
+        return rows.view(DTYPE)
     c_rows = (_CValues * n)()
     _check(fill(c_rows))
     return [_values(v) for v in c_rows]

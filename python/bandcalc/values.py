@@ -1,8 +1,10 @@
-"""The conversions of one value and of arrays: the four values of points of the scale."""
+"""The conversions of one value and of arrays: the four values of points of the scale, and the
+plain arrays of one of them."""
 
 import collections
 import collections.abc
 import ctypes
+import sys
 import types
 
 from . import _clib
@@ -17,6 +19,8 @@ Values = collections.namedtuple("Values", "frequency_hz p erb_width_hz erb_numbe
 Values.__doc__ = """The four values of one point of the scale, as erbtable's columns name them:
 the frequency (Hz), p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value
 of the library's single-precision result, so '%.2f' % v.p gives the digits bandcalc prints."""
+
+_NAN_VALUES = Values(*(4 * [float("nan")]))
 
 
 class Constants(collections.namedtuple("Constants", "c1 c2 c3")):
@@ -47,11 +51,14 @@ def _constants(constants):
     return _CConstants(*constants)
 
 
+_OWN = _clib.Scale(None, _clib._default)
+
+
 def _scale(profile, constants):
     """The conversions that profile= and constants= ask for: constants belong to the library's own
     profile, "bandcalc", so both at once is a ValueError, as erbtable -P with -C is."""
     if profile is None or profile == "bandcalc":
-        return _clib.Scale(None, _constants(constants))
+        return _OWN if constants is None else _clib.Scale(None, _constants(constants))
     number = _clib._profile_number(profile)
     if constants is not None:
         raise ValueError("profile and constants cannot be given together: constants are those "
@@ -76,121 +83,268 @@ def _profiles():
 #: come from. "bandcalc" is the library's own (the default).
 PROFILES = _profiles()
 
+_INVALID = ("raise", "nan")
+
+
+def _checked_invalid(invalid):
+    if invalid not in _INVALID:
+        raise ValueError("invalid must be 'raise' or 'nan', not %r" % (invalid,))
+    return invalid
+
 
 def _values(v):
     return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
 
 
-def _one(kind, x, constants, profile):
-    """The Values of x, of kind, by the library's rule of the scale: ValueError when they are not
-    all finite, or x is at or above its profile's upper limit."""
-    typed = _single(x)
-    v = _CValues()
-    scale = _scale(profile, constants)
+def _status_of(kind, typed, scale, v):
+    """The library's rule of the scale for one value, converting it into v."""
     if scale.profile is not None:
-        status = _lib.bandcalc_erb_profile_on_scale(scale.profile, kind, typed, ctypes.byref(v))
-    else:
-        status = _lib.bandcalc_erb_on_scale(kind, typed, ctypes.byref(v),
-                                            ctypes.byref(scale.constants))
-    if status in (_clib._BEYOND_SCALE, _clib._ABOVE_SCALE):
-        raise ValueError(_clib._out_of_range(x, kind, status, scale))
-    if status != _clib._BELOW_SCALE:
-        _clib._check(status)
-    return _values(v)
+        return _lib.bandcalc_erb_profile_on_scale(scale.profile, kind, typed, ctypes.byref(v))
+    return _lib.bandcalc_erb_on_scale(kind, typed, ctypes.byref(v), ctypes.byref(scale.constants))
 
 
-def from_frequency(hz, constants=None, profile=None):
+def _refusal(kind, x, scale, where=""):
+    """ValueError for the value x off the scale, with erbtable's text and the library's reason."""
+    v = _CValues()
+    status = _status_of(kind, _single(x), scale, v)
+    return ValueError(where + _clib._out_of_range(x, kind, status, scale))
+
+
+def _one(kind, x, constants, profile, invalid):
+    """The Values of x, of kind, by the library's rule of the scale."""
+    typed = _single(x)
+    scale = _OWN if profile is None and constants is None else _scale(profile, constants)
+    v = _CValues()
+    if _status_of(kind, typed, scale, v) == _clib._OK:
+        return _values(v)
+    if _checked_invalid(invalid) == "nan":
+        return _NAN_VALUES
+    raise _refusal(kind, x, scale)
+
+
+def from_frequency(hz, constants=None, profile=None, invalid="raise"):
     """The Values of the frequency hz (Hz).
 
     hz is rounded to single precision first, as the library's input is a float: in rare cases
     that can differ from bandcalc reading the same decimal text (two roundings against one).
-    ValueError (erbtable's 'out of range') when the values are not all finite, hz beyond the float
-    range among them; below the scale (a negative frequency, say) the formulas give what they give,
-    negative values, and NaN gives NaN. TypeError when hz is no number.
+    A value outside the scale (below 0 Hz, not a number, or with values that are not all finite)
+    is refused by the library's rule, as erbtable refuses it: ValueError with erbtable's text, or
+    with invalid="nan" Values of NaN. TypeError when hz is no number.
 
     profile names one of PROFILES instead of the library's own formulas: then every value is the
     float nearest the exact value of that profile's formulas.
     """
-    return _one(_clib._FREQUENCY, hz, constants, profile)
+    return _one(_clib._FREQUENCY, hz, constants, profile, invalid)
 
 
-def from_erb_number(n, constants=None, profile=None):
+def from_erb_number(n, constants=None, profile=None, invalid="raise"):
     """The Values of the ERB number n; rounded and checked as in from_frequency. In the profiles
     moore-glasberg-1983, praat and voicebox an ERB number at or above the upper limit (43, 43,
-    43.032) has no frequency: ValueError."""
-    return _one(_clib._ERB_NUMBER, n, constants, profile)
+    43.032) has no frequency."""
+    return _one(_clib._ERB_NUMBER, n, constants, profile, invalid)
 
 
-def from_erb_width(hz, constants=None, profile=None):
-    """The Values of the ERB width hz (Hz); rounded and checked as in from_frequency. A width
-    below c1 gives a negative frequency, p and ERB number."""
-    return _one(_clib._ERB_WIDTH, hz, constants, profile)
+def from_erb_width(hz, constants=None, profile=None, invalid="raise"):
+    """The Values of the ERB width hz (Hz); rounded and checked as in from_frequency: a width below
+    its value at 0 Hz (c1) has no frequency."""
+    return _one(_clib._ERB_WIDTH, hz, constants, profile, invalid)
 
 
-#: The numpy record of one row, laid over the library's record (five float32 fields).
-DTYPE = None if numpy is None else numpy.dtype(
+# The library's record, and the view of it that the package gives: erbtable's four columns, in
+# erbtable's order, over the same bytes (frequency_khz left out).
+_RECORD = None if numpy is None else numpy.dtype(
     [("frequency_hz", numpy.float32), ("frequency_khz", numpy.float32),
      ("erb_number", numpy.float32), ("erb_width_hz", numpy.float32), ("p", numpy.float32)])
 
-
-def _as_floats(a):
-    """A numpy array's values as a contiguous float32 array of the same shape (rounded to
-    nearest); TypeError for values that are no numbers, bools among them."""
-    if a.dtype.kind not in "iuf":
-        raise TypeError("the values must be numbers, not %s" % a.dtype)
-    return numpy.asarray(a, dtype=numpy.float32, order="C")
+#: The numpy record of one row: frequency_hz, p, erb_width_hz and erb_number, float32 each, in
+#: erbtable's order, a view over the library's records of 20 bytes (whose frequency in kHz it
+#: leaves out). pandas.DataFrame(rows) makes a table of them.
+DTYPE = None if numpy is None else numpy.dtype(
+    {"names": ["frequency_hz", "p", "erb_width_hz", "erb_number"],
+     "formats": 4 * [numpy.float32], "offsets": [0, 16, 12, 8], "itemsize": 20})
 
 
 def _rows(n):
-    """A numpy structured array of n rows and the library's pointer to it."""
-    rows = numpy.empty(n, dtype=DTYPE)
+    """A numpy array of n of the library's records, and the library's pointer to it."""
+    rows = numpy.empty(n, dtype=_RECORD)
     return rows, rows.ctypes.data_as(ctypes.POINTER(_CValues))
 
 
-def _many(kind, a, constants, profile):
-    scale = _scale(profile, constants)
+def _series_of(a):
+    """a when it is a pandas Series (pandas loaded, since a is one), else None."""
+    pandas = sys.modules.get("pandas")
+    return a if pandas is not None and isinstance(a, pandas.Series) else None
 
-    def convert(typed, rows, n):
-        if scale.profile is not None:
-            _lib.bandcalc_erb_profile_from_values(scale.profile, kind, typed, rows, n)
-        else:
-            _lib.bandcalc_erb_from_values(kind, typed, rows, n, ctypes.byref(scale.constants))
 
-    if numpy is not None and isinstance(a, numpy.ndarray):
-        typed = _as_floats(a)
-        rows, pointer = _rows(typed.size)
-        convert(typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer, typed.size)
-        return rows.reshape(typed.shape)
+def _as_floats(a):
+    """Any array-like of numbers as a contiguous float32 numpy array of its shape (rounded to
+    nearest); TypeError for values that are no numbers, bools among them."""
+    if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
+        raise TypeError("the values must be numbers, not %s" % type(a).__name__)
+    try:
+        array = numpy.asarray(a)
+    except (ValueError, TypeError) as e:
+        raise TypeError("the values must be numbers: %s" % e) from None
+    if array.dtype.kind not in "iuf":
+        raise TypeError("the values must be numbers, not %s" % array.dtype)
+    with numpy.errstate(over="ignore"):  # beyond the float range: infinity, refused by the rule
+        return numpy.asarray(array, dtype=numpy.float32, order="C")
+
+
+def _raise_first_off(first, invalid, kind, typed, scale):
+    """With invalid="raise", ValueError for the first value off the scale, index first, if any
+    is: typed is the list or the numpy array of the values converted."""
+    if invalid != "raise" or first.value >= len(typed if isinstance(typed, list) else
+                                               typed.ravel()):
+        return
+    if isinstance(typed, list):
+        x, where = typed[first.value], "index %d: " % first.value
+    else:
+        x = float(typed.ravel()[first.value])
+        index = numpy.unravel_index(first.value, typed.shape)
+        where = "index %s: " % (int(index[0]) if typed.ndim == 1 else tuple(map(int, index)),)
+    raise _refusal(kind, x, scale, where)
+
+
+def _convert_rows(kind, pointer_in, pointer_out, n, scale, first):
+    if scale.profile is not None:
+        _lib.bandcalc_erb_profile_values_on_scale(scale.profile, kind, pointer_in, pointer_out, n,
+                                                  ctypes.byref(first))
+    else:
+        _lib.bandcalc_erb_values_on_scale(kind, pointer_in, pointer_out, n, ctypes.byref(first),
+                                          ctypes.byref(scale.constants))
+
+
+def _convert_field(kind, field, pointer_in, pointer_out, n, scale, first):
+    if scale.profile is not None:
+        _lib.bandcalc_erb_profile_field_on_scale(scale.profile, kind, field, pointer_in,
+                                                 pointer_out, n, ctypes.byref(first))
+    else:
+        _lib.bandcalc_erb_field_on_scale(kind, field, pointer_in, pointer_out, n,
+                                         ctypes.byref(first), ctypes.byref(scale.constants))
+
+
+def _floats_of_sequence(a):
     if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
         raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
     typed = [_single(x) for x in a]
-    n = len(typed)
-    c_typed = (ctypes.c_float * n)(*typed)
-    c_rows = (_CValues * n)()
-    convert(c_typed, c_rows, n)
-    return [_values(v) for v in c_rows]
+    return typed, (ctypes.c_float * len(typed))(*typed)
 
 
-def from_frequencies(a, constants=None, profile=None):
+def _many(kind, a, constants, profile, invalid):
+    scale = _scale(profile, constants)
+    _checked_invalid(invalid)
+    first = ctypes.c_size_t(0)
+    if numpy is None:
+        typed, c_typed = _floats_of_sequence(a)
+        n = len(typed)
+        c_rows = (_CValues * n)()
+        _convert_rows(kind, c_typed, c_rows, n, scale, first)
+        _raise_first_off(first, invalid, kind, typed, scale)
+        return [_values(v) for v in c_rows]
+    series = _series_of(a)
+    typed = _as_floats(a)
+    rows, pointer = _rows(typed.size)
+    _convert_rows(kind, typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer,
+                  typed.size, scale, first)
+    _raise_first_off(first, invalid, kind, typed, scale)
+    rows = rows.view(DTYPE).reshape(typed.shape)
+    if series is not None:
+        return sys.modules["pandas"].DataFrame(rows, index=series.index)
+    return rows
+
+
+def from_frequencies(a, constants=None, profile=None, invalid="raise"):
     """The rows of the frequencies in a (Hz), by one call into the library for the whole array.
 
-    A numpy array gives a numpy structured array of the same shape with float32 fields
-    frequency_hz, frequency_khz, erb_number, erb_width_hz and p (pandas.DataFrame(result) makes a
-    table of it); its values are rounded to float32 first. Any other sequence of numbers gives a
-    list of Values. NaN gives a row of NaN, as the C functions do; values outside the scale are
-    not checked (see from_frequency). TypeError for values that are no numbers. profile as in
+    With numpy installed, any array-like (a list, a tuple, a numpy array of any shape, a scalar)
+    gives a numpy structured array of its shape, of DTYPE: float32 fields frequency_hz, p,
+    erb_width_hz and erb_number (pandas.DataFrame(result) makes a table of it); a pandas Series
+    gives a DataFrame with the Series' index. The values are rounded to float32 first. Without
+    numpy a sequence of numbers gives a list of Values.
+
+    The library's rule of the scale decides each value, as for from_frequency: with
+    invalid="raise" (the default) a value off the scale is a ValueError that names its index, its
+    value and the reason; with invalid="nan" its row is NaN in every field and the others are
+    exact. NaN is off the scale. TypeError for values that are no numbers. profile as in
     from_frequency.
     """
-    return _many(_clib._FREQUENCY, a, constants, profile)
+    return _many(_clib._FREQUENCY, a, constants, profile, invalid)
 
 
-def from_erb_numbers(a, constants=None, profile=None):
+def from_erb_numbers(a, constants=None, profile=None, invalid="raise"):
     """The rows of the ERB numbers in a; as from_frequencies."""
-    return _many(_clib._ERB_NUMBER, a, constants, profile)
+    return _many(_clib._ERB_NUMBER, a, constants, profile, invalid)
 
 
-def from_erb_widths(a, constants=None, profile=None):
+def from_erb_widths(a, constants=None, profile=None, invalid="raise"):
     """The rows of the ERB widths in a (Hz); as from_frequencies."""
-    return _many(_clib._ERB_WIDTH, a, constants, profile)
+    return _many(_clib._ERB_WIDTH, a, constants, profile, invalid)
 
 
+_FIELD_FREQUENCY, _FIELD_NUMBER, _FIELD_WIDTH = 0, 2, 3
+
+
+def _plain(name, kind, field, a, constants, profile, invalid):
+    """One field of the conversions of a, as a plain array of a's shape, a float for a scalar and
+    a Series named name for a Series."""
+    scale = _scale(profile, constants)
+    _checked_invalid(invalid)
+    first = ctypes.c_size_t(0)
+    scalar = not isinstance(a, (collections.abc.Sequence, collections.abc.Iterable)) or (
+        numpy is not None and isinstance(a, numpy.generic))
+    if numpy is None:
+        if scalar:
+            typed, c_typed = _floats_of_sequence([a])
+        else:
+            typed, c_typed = _floats_of_sequence(a)
+        n = len(typed)
+        out = (ctypes.c_float * n)()
+        _convert_field(kind, field, c_typed, out, n, scale, first)
+        _raise_first_off(first, invalid, kind, typed, scale)
+        return out[0] if scalar else list(out)
+    series = _series_of(a)
+    typed = numpy.array(_single(a), dtype=numpy.float32) if scalar else _as_floats(a)
+    out = numpy.empty(typed.shape, dtype=numpy.float32)
+    floats = ctypes.POINTER(ctypes.c_float)
+    _convert_field(kind, field, typed.ctypes.data_as(floats), out.ctypes.data_as(floats),
+                   typed.size, scale, first)
+    _raise_first_off(first, invalid, kind, typed, scale)
+    if series is not None:
+        return sys.modules["pandas"].Series(out, index=series.index, name=name)
+    return float(out) if out.ndim == 0 else out
+
+
+def erb_number(frequency_hz, constants=None, profile=None, invalid="raise"):
+    """The ERB numbers of frequencies (Hz): hz2erb, freqtoerb or frqtoerb in other toolboxes.
+
+    A plain float32 array of the input's shape (any array-like, with numpy), a float for a single
+    value, a Series named "erb_number" with the same index for a pandas Series, a list of floats
+    without numpy; by one call into the library. Values off the scale as in from_frequencies
+    (invalid="raise" or "nan"); profile and constants as in from_frequency.
+
+        >>> bandcalc.erb_number(1000)
+        15.58915901184082
+    """
+    return _plain("erb_number", _clib._FREQUENCY, _FIELD_NUMBER, frequency_hz, constants, profile,
+                  invalid)
+
+
+def erb_width(frequency_hz, constants=None, profile=None, invalid="raise"):
+    """The ERB widths (Hz) of frequencies (Hz): audfiltbw or erb in other toolboxes. As
+    erb_number."""
+    return _plain("erb_width", _clib._FREQUENCY, _FIELD_WIDTH, frequency_hz, constants, profile,
+                  invalid)
+
+
+def frequency_of_erb_number(erb_number, constants=None, profile=None, invalid="raise"):
+    """The frequencies (Hz) of ERB numbers: erb2hz, erbtofreq or audtofreq in other toolboxes. As
+    erb_number."""
+    return _plain("frequency_of_erb_number", _clib._ERB_NUMBER, _FIELD_FREQUENCY, erb_number,
+                  constants, profile, invalid)
+
+
+def frequency_of_erb_width(erb_width_hz, constants=None, profile=None, invalid="raise"):
+    """The frequencies (Hz) of ERB widths (Hz). As erb_number."""
+    return _plain("frequency_of_erb_width", _clib._ERB_WIDTH, _FIELD_FREQUENCY, erb_width_hz,
+                  constants, profile, invalid)

@@ -104,10 +104,65 @@ def test_numpy_edges():
     assert scalar["erb_width_hz"] == numpy.float32(bandcalc.from_frequency(1000).erb_width_hz)
 
 
-def test_values_outside_the_scale_are_not_checked():
-    assert bandcalc.from_erb_width(10).frequency_hz < 0
-    assert all(math.isnan(x) for x in bandcalc.from_frequency(math.nan))
-    assert all(math.isnan(x) for x in bandcalc.from_frequencies([math.nan])[0])
+def test_values_outside_the_scale_are_refused_by_the_rule():
+    # erbtable's message for the same word, after its "erbtable: argument N: "
+    with pytest.raises(ValueError, match=r'^out of range: "10" \(an ERB width below c1 = 24.673 Hz '
+                       r'has no frequency\)$'):
+        bandcalc.from_erb_width(10)
+    with pytest.raises(ValueError, match=r'^out of range: "nan" \(a frequency below 0 Hz, or not '):
+        bandcalc.from_frequency(math.nan)
+    with pytest.raises(ValueError, match=r'^index 2: out of range: "-1.0" \(a frequency below 0 Hz'):
+        bandcalc.from_frequencies([100, 0, -1, math.nan])
+    assert all(math.isnan(x) for x in bandcalc.from_frequency(-1, invalid="nan"))
+    rows = bandcalc.from_frequencies([100, -1, math.nan, 1e39], invalid="nan")
+    assert same_rows(rows[:1], [tuple(bandcalc.from_frequency(100))])
+    assert all(math.isnan(x) for r in rows[1:] for x in (tuple(r) if numpy is None else r.item()))
+    with pytest.raises(ValueError, match="invalid must be 'raise' or 'nan'"):
+        bandcalc.from_frequencies([1], invalid="ignore")
+
+
+@pytest.mark.parametrize("plain, kind, field", [
+    (bandcalc.erb_number, "frequency", 3), (bandcalc.erb_width, "frequency", 2),
+    (bandcalc.frequency_of_erb_number, "erb_number", 0),
+    (bandcalc.frequency_of_erb_width, "erb_width", 0),
+])
+def test_plain_arrays_are_one_column_of_the_rows(plain, kind, field):
+    typed = TYPED[kind]
+    want = [row[field] for row in erbtable(*SWITCH[kind], *[repr(x) for x in typed])]
+    got = plain(typed)
+    assert [bits(float(x)) for x in got] == [bits(x) for x in want]
+    assert isinstance(plain(typed[1]), float) and bits(plain(typed[1])) == bits(want[1])
+    assert math.isnan(plain(-1.0, invalid="nan"))
+    with pytest.raises(ValueError, match="out of range"):
+        plain([typed[0], -1.0])
+    assert bits(plain(typed[1], profile="ltfat")) == bits(
+        SINGLE[kind](typed[1], profile="ltfat")[field])
+    if numpy is not None:
+        grid = plain(numpy.array(typed[:4], dtype=numpy.float64).reshape(2, 2))
+        assert grid.shape == (2, 2) and grid.dtype == numpy.float32
+        assert [bits(float(x)) for x in grid.ravel()] == [bits(x) for x in want[:4]]
+
+
+@pytest.mark.skipif(numpy is None, reason="numpy is not installed")
+def test_array_likes_go_through_numpy():
+    lists = bandcalc.from_frequencies([100, 1000])
+    assert isinstance(lists, numpy.ndarray) and lists.dtype == bandcalc.DTYPE
+    assert same_rows(bandcalc.from_frequencies((100, 1000)), [tuple(r) for r in
+                                                                [bandcalc.from_frequency(100),
+                                                                 bandcalc.from_frequency(1000)]])
+    assert same_rows(lists, [tuple(bandcalc.from_frequency(x)) for x in (100, 1000)])
+    # a view over the library's records: four fields in erbtable's order, 20 bytes a row
+    assert bandcalc.DTYPE.names == ("frequency_hz", "p", "erb_width_hz", "erb_number")
+    assert bandcalc.DTYPE.itemsize == 20
+    pandas = pytest.importorskip("pandas")
+    series = pandas.Series([100.0, 1000.0], index=["low", "high"])
+    table = bandcalc.from_frequencies(series)
+    assert isinstance(table, pandas.DataFrame) and list(table.index) == ["low", "high"]
+    assert list(table.columns) == list(bandcalc.DTYPE.names)
+    numbers = bandcalc.erb_number(series)
+    assert isinstance(numbers, pandas.Series) and numbers.name == "erb_number"
+    assert list(numbers.index) == ["low", "high"]
+    assert numbers["high"] == numpy.float32(bandcalc.from_frequency(1000).erb_number)
 
 
 @pytest.mark.parametrize("words, call", [
@@ -131,9 +186,8 @@ def test_numpy_arrays_keep_their_shape_and_make_a_table():
     typed = numpy.array([[100, 1000], [440, 4000]])
     rows = bandcalc.from_frequencies(typed)
     assert rows.shape == (2, 2)
-    assert rows.dtype.names == ("frequency_hz", "frequency_khz", "erb_number", "erb_width_hz", "p")
+    assert rows.dtype.names == ("frequency_hz", "p", "erb_width_hz", "erb_number")
     assert rows[0, 1]["frequency_hz"] == 1000
-    assert rows[0, 1]["frequency_khz"] == numpy.float32(1)
     assert same_rows(rows.ravel(), [tuple(bandcalc.from_frequency(x)) for x in (100, 1000, 440, 4000)])
     pandas = pytest.importorskip("pandas")
     table = pandas.DataFrame(bandcalc.from_frequencies(numpy.array([100, 1000])))
@@ -170,7 +224,7 @@ def test_constants():
     (lambda: bandcalc.from_frequency("1000"), TypeError, "must be a number"),
     (lambda: bandcalc.from_frequency(None), TypeError, "must be a number"),
     (lambda: bandcalc.from_erb_number(True), TypeError, "must be a number"),
-    (lambda: bandcalc.from_frequencies([1, "x"]), TypeError, "must be a number"),
+    (lambda: bandcalc.from_frequencies([1, "x"]), TypeError, "must be (a number|numbers)"),
     (lambda: bandcalc.Constants("a", 4.37), TypeError, "c1 must be a number"),
     (lambda: bandcalc.Constants(-24.673, 4.37), ValueError, "a constant is not a finite number"),
     (lambda: bandcalc.Constants(24.673, 4.37, math.nan), ValueError, "a constant is not"),

@@ -106,7 +106,8 @@ def test_each_profile_has_its_own_lower_limit():
     # slaney, whose scale starts at 0
     v = bandcalc.from_erb_number(-0.01, profile="praat")
     assert 0 < v.frequency_hz < 1
-    assert bandcalc.from_erb_number(-0.01, profile="slaney").frequency_hz < 0
+    with pytest.raises(ValueError, match=r"\(an ERB number below 0, or not a number"):
+        bandcalc.from_erb_number(-0.01, profile="slaney")
 
 
 def slaney_erb_space(low, high, n, ear_q=9.26449, min_bw=24.7):
