@@ -32,10 +32,14 @@ def _candidates():
         return [named]
     tried = []
     try:
-        from . import _library  # written when the package is built or installed
+        from . import _library  # written when the package is built or installed with the library
         tried.append(_library.PATH)
     except ImportError:
         pass
+    # The wheel's (pip's install): the library inside the package, beside this file.
+    inside = os.path.join(os.path.dirname(os.path.abspath(__file__)), "libbandcalc-erb.so.1")
+    if os.path.exists(inside):
+        tried.append(inside)
     tried.append("libbandcalc-erb.so.1")  # where the loader looks
     return tried
 

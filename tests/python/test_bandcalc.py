@@ -269,7 +269,7 @@ def test_the_smallest_count_is_two():
 
 
 def test_library_named_in_the_environment_is_loaded():
-    env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._library.PATH)
+    env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._clib._lib._name)
     run = subprocess.run([sys.executable, "-c", "import bandcalc; print(bandcalc.library_version())"],
                          env=env, capture_output=True, text=True, check=True)
     assert run.stdout == "1.2.0\n"
@@ -279,5 +279,13 @@ def test_installed_package_loads_the_library_installed_with_it():
     prefix = os.environ.get("BANDCALC_TEST_PREFIX")
     if not prefix:
         pytest.skip("run on the build tree")
-    assert bandcalc._library.PATH.startswith(prefix + "/")
+    assert bandcalc._clib._lib._name.startswith(prefix + "/")
     assert bandcalc.__file__.startswith(prefix + "/")
+
+
+def test_a_wheel_loads_the_library_inside_it():
+    if os.environ.get("BANDCALC_TEST_WHEEL") != "1":
+        pytest.skip("not installed from the wheel")
+    package = os.path.dirname(os.path.abspath(bandcalc.__file__))
+    assert bandcalc._clib._lib._name == os.path.join(package, "libbandcalc-erb.so.1")
+    assert not os.path.exists(os.path.join(package, "_library.py"))
