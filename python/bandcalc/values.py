@@ -249,8 +249,9 @@ def _many(kind, a, constants, profile, invalid):
                   typed.size, scale, first)
     _raise_first_off(first, invalid, kind, typed, scale)
     rows = rows.view(DTYPE).reshape(typed.shape)
-    if series is not None:
-        return sys.modules["pandas"].DataFrame(rows, index=series.index)
+    if series is not None:  # the columns as views of the rows, not copies of them
+        return sys.modules["pandas"].DataFrame({name: rows[name] for name in DTYPE.names},
+                                               index=series.index, copy=False)
     return rows
 
 
