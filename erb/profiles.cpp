@@ -283,8 +283,8 @@ constexpr int fieldOf(Kind kind)
 
 std::size_t indexOf(Profile profile) { return static_cast<std::size_t>(profile); }
 
-// The float nearest a double-double, above it or below it (for the limits, none of which is a
-// float itself but 43).
+// The float at or above a double-double, and the one below it (for the limits: a limit that is a
+// float, 0 or 43, is its own float above and not its float below).
 float floatAbove(DD x)
 {
     const float r = bounded::nearestFloat(x);
