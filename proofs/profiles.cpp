@@ -843,6 +843,7 @@ int main(int argc, char** argv)
                     const auto typed = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
                     checkValue(quick, kind, typed, tally);
                 }
+                mpfr_free_cache(); // this thread's constants (ln 2 and the like), kept by MPFR
                 byMpfr += tally.byMpfr;
                 undecided += tally.undecided;
                 inRationals += tally.inRationals;
