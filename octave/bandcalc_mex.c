@@ -1,0 +1,324 @@
+/* The gateway of the Octave and MATLAB functions to the conversions library: one MEX file, over
+ * the library's C interface, with the documented MEX C API alone (mx* and mex* calls), so that
+ * the same file builds with Octave's mkoctfile --mex and with MATLAB's mex. The functions'
+ * .m files call it; it is not meant to be called by hand:
+ *
+ *   bandcalc_mex('field', kind, field, x, profile, constants, invalid)   a single array, x's shape
+ *   bandcalc_mex('values', kind, x, profile, constants, invalid)         a struct of four of them
+ *   bandcalc_mex('space', byCount, kind, low, high, third, profile, constants)   a struct of rows
+ *   bandcalc_mex('profile', name)      the profile's number (-1: none, the constants)
+ *   bandcalc_mex('version')            the library's version
+ *
+ * kind 0 frequency, 1 ERB number, 2 ERB width; field 0 frequency, 2 ERB number, 3 ERB width;
+ * profile the library's number or -1; constants [] or [c1 c2] or [c1 c2 c3]; invalid 0 raises
+ * an error for a value off the scale, 1 makes its fields NaN. */
+#include <stdio.h>
+#include <string.h>
+
+#include "bandcalc/erb_c.h"
+#include "mex.h"
+
+#define OUT_OF_SCALE "bandcalc:outOfScale"
+#define BAD_ARGUMENT "bandcalc:badArgument"
+#define BAD_CONSTANTS "bandcalc:badConstants"
+#define BAD_SPACING "bandcalc:badSpacing"
+
+static const char* fieldNames[] = {"frequency_hz", "p", "erb_width_hz", "erb_number"};
+
+/* The values of a, any real numeric class, each rounded to single precision as the library's
+ * float input is (a double to the nearest float); in memory of mxMalloc's, n of them. */
+static float* singlesOf(const mxArray* a, size_t* n, const char* what)
+{
+    size_t i;
+    float* out;
+    const void* data;
+    if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real numbers", what);
+    }
+    *n = mxGetNumberOfElements(a);
+    out = (float*)mxMalloc((*n > 0 ? *n : 1) * sizeof(float));
+    data = mxGetData(a);
+#define BANDCALC_COPY(type)                                                                        \
+    for (i = 0; i < *n; ++i) {                                                                     \
+        out[i] = (float)((const type*)data)[i];                                                    \
+    }                                                                                              \
+    break
+    switch (mxGetClassID(a)) {
+    case mxSINGLE_CLASS:
+        if (*n > 0) {
+            memcpy(out, data, *n * sizeof(float));
+        }
+        break;
+    case mxDOUBLE_CLASS:
+        BANDCALC_COPY(double);
+    case mxINT8_CLASS:
+        BANDCALC_COPY(signed char);
+    case mxUINT8_CLASS:
+        BANDCALC_COPY(unsigned char);
+    case mxINT16_CLASS:
+        BANDCALC_COPY(short);
+    case mxUINT16_CLASS:
+        BANDCALC_COPY(unsigned short);
+    case mxINT32_CLASS:
+        BANDCALC_COPY(int);
+    case mxUINT32_CLASS:
+        BANDCALC_COPY(unsigned int);
+    case mxINT64_CLASS:
+        BANDCALC_COPY(long long);
+    case mxUINT64_CLASS:
+        BANDCALC_COPY(unsigned long long);
+    default:
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real numbers", what);
+    }
+#undef BANDCALC_COPY
+    return out;
+}
+
+static double scalarOf(const mxArray* a, const char* what)
+{
+    if (!mxIsNumeric(a) || mxIsComplex(a) || mxGetNumberOfElements(a) != 1) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be one real number", what);
+    }
+    return mxGetScalar(a);
+}
+
+static int intOf(const mxArray* a, const char* what) { return (int)scalarOf(a, what); }
+
+/* The constants of [] (the library's own), [c1 c2] (c3 worked out) or [c1 c2 c3], checked by the
+ * library's rule. */
+static bandcalc_erb_constants constantsOf(const mxArray* a)
+{
+    bandcalc_erb_constants k = bandcalc_erb_make_constants();
+    size_t n = 0;
+    float* c;
+    if (mxIsEmpty(a)) {
+        return k;
+    }
+    c = singlesOf(a, &n, "the constants");
+    if (n != 2 && n != 3) {
+        mexErrMsgIdAndTxt(BAD_CONSTANTS, "the constants must be [c1 c2] or [c1 c2 c3]");
+    }
+    k = bandcalc_erb_make_constants_from(c[0], c[1]);
+    if (n == 3) {
+        k.c3 = c[2];
+    }
+    mxFree(c);
+    if (bandcalc_erb_check_constants(&k) != BANDCALC_ERB_OK) {
+        mexErrMsgIdAndTxt(BAD_CONSTANTS, "the constants: %s",
+                          bandcalc_erb_status_text(BANDCALC_ERB_BAD_CONSTANTS));
+    }
+    return k;
+}
+
+/* The error of the value x off the scale, at its index (from 1) in its array: erbtable's words
+ * and the library's reason. */
+static void outOfScale(int profile, int kind, float x, size_t index,
+                       const bandcalc_erb_constants* k)
+{
+    bandcalc_erb_values v;
+    char reason[192];
+    const int status = profile >= 0 ? bandcalc_erb_profile_on_scale(profile, kind, x, &v)
+                                    : bandcalc_erb_on_scale(kind, x, &v, k);
+    if (profile >= 0) {
+        bandcalc_erb_profile_scale_reason(profile, kind, status, reason, sizeof reason);
+    } else {
+        bandcalc_erb_scale_reason(kind, status, k, reason, sizeof reason);
+    }
+    mexErrMsgIdAndTxt(OUT_OF_SCALE, "index %lu: out of range: %.9g (%s)",
+                      (unsigned long)index + 1UL, (double)x, reason);
+}
+
+/* What one call converts: the values, their scale, and what a value off it does. */
+struct Request {
+    int kind;
+    int profile;
+    bandcalc_erb_constants constants;
+    int invalid;
+    size_t n;
+    float* typed;
+};
+
+static struct Request requestOf(const mxArray* kind, const mxArray* x, const mxArray* profile,
+                                const mxArray* constants, const mxArray* invalid)
+{
+    struct Request r;
+    r.kind = intOf(kind, "kind");
+    r.profile = intOf(profile, "profile");
+    if (r.profile >= 0 && !mxIsEmpty(constants)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'profile' and 'constants' cannot be given together: "
+                                        "the constants are those of the bandcalc profile");
+    }
+    r.constants = constantsOf(constants);
+    r.invalid = intOf(invalid, "invalid");
+    r.typed = singlesOf(x, &r.n, "the values");
+    return r;
+}
+
+static void checkStatus(int status)
+{
+    if (status != BANDCALC_ERB_OK) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s", bandcalc_erb_status_text(status));
+    }
+}
+
+static mxArray* singleLike(const mxArray* shape)
+{
+    return mxCreateNumericArray(mxGetNumberOfDimensions(shape), mxGetDimensions(shape),
+                                mxSINGLE_CLASS, mxREAL);
+}
+
+/* One field of each conversion, in an array of x's shape. */
+static mxArray* field(const mxArray* kind, const mxArray* which, const mxArray* x,
+                      const mxArray* profile, const mxArray* constants, const mxArray* invalid)
+{
+    struct Request r = requestOf(kind, x, profile, constants, invalid);
+    const int f = intOf(which, "field");
+    mxArray* out = singleLike(x);
+    size_t firstOff = r.n;
+    float* into = (float*)mxGetData(out);
+    checkStatus(r.profile >= 0 ? bandcalc_erb_profile_field_on_scale(r.profile, r.kind, f, r.typed,
+                                                                     into, r.n, &firstOff)
+                               : bandcalc_erb_field_on_scale(r.kind, f, r.typed, into, r.n,
+                                                             &firstOff, &r.constants));
+    if (firstOff < r.n && r.invalid == 0) {
+        outOfScale(r.profile, r.kind, r.typed[firstOff], firstOff, &r.constants);
+    }
+    mxFree(r.typed);
+    return out;
+}
+
+/* The four values of rows, n of them, as a struct of arrays of shape's shape (or n by 1). */
+static mxArray* structOf(const bandcalc_erb_values* rows, size_t n, const mxArray* shape)
+{
+    mxArray* s = mxCreateStructMatrix(1, 1, 4, fieldNames);
+    int f;
+    for (f = 0; f < 4; ++f) {
+        mxArray* a = shape != NULL ? singleLike(shape)
+                                   : mxCreateNumericMatrix(n, 1, mxSINGLE_CLASS, mxREAL);
+        float* into = (float*)mxGetData(a);
+        size_t i;
+        for (i = 0; i < n; ++i) {
+            const bandcalc_erb_values* v = &rows[i];
+            into[i] = f == 0 ? v->freqHz : f == 1 ? v->p : f == 2 ? v->ERBwidth : v->ErbNo;
+        }
+        mxSetField(s, 0, fieldNames[f], a);
+    }
+    return s;
+}
+
+static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* profile,
+                       const mxArray* constants, const mxArray* invalid)
+{
+    struct Request r = requestOf(kind, x, profile, constants, invalid);
+    bandcalc_erb_values* rows =
+        (bandcalc_erb_values*)mxMalloc((r.n > 0 ? r.n : 1) * sizeof(bandcalc_erb_values));
+    size_t firstOff = r.n;
+    mxArray* s;
+    checkStatus(r.profile >= 0 ? bandcalc_erb_profile_values_on_scale(r.profile, r.kind, r.typed,
+                                                                      rows, r.n, &firstOff)
+                               : bandcalc_erb_values_on_scale(r.kind, r.typed, rows, r.n,
+                                                              &firstOff, &r.constants));
+    if (firstOff < r.n && r.invalid == 0) {
+        outOfScale(r.profile, r.kind, r.typed[firstOff], firstOff, &r.constants);
+    }
+    s = structOf(rows, r.n, x);
+    mxFree(rows);
+    mxFree(r.typed);
+    return s;
+}
+
+/* The rows of a spacing by count (byCount) or by step, as a struct of column vectors. */
+static mxArray* space(const mxArray* const* in)
+{
+    const int byCount = intOf(in[1], "byCount");
+    const int kind = intOf(in[2], "kind");
+    const float low = (float)scalarOf(in[3], "low");
+    const float high = (float)scalarOf(in[4], "high");
+    const double third = scalarOf(in[5], byCount ? "count" : "step");
+    const int profile = intOf(in[6], "profile");
+    bandcalc_erb_constants k;
+    size_t count = 0;
+    int status;
+    bandcalc_erb_values* rows;
+    mxArray* s;
+    if (profile >= 0 && !mxIsEmpty(in[7])) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'profile' and 'constants' cannot be given together: "
+                                        "the constants are those of the bandcalc profile");
+    }
+    k = constantsOf(in[7]);
+    if (byCount) {
+        if (!(third >= 2 && third <= BANDCALC_ERB_MAX_ROWS) || third != (double)(size_t)third) {
+            mexErrMsgIdAndTxt(BAD_SPACING, "%s", bandcalc_erb_status_text(BANDCALC_ERB_BAD_COUNT));
+        }
+        count = (size_t)third;
+        status = profile >= 0 ? bandcalc_erb_profile_space_by_count_from(profile, kind, low, high,
+                                                                         count, 0, 0, NULL)
+                              : bandcalc_erb_space_by_count_from(kind, low, high, count, 0, 0,
+                                                                 NULL, &k);
+    } else {
+        status = profile >= 0 ? bandcalc_erb_profile_step_rows(profile, kind, low, high,
+                                                               (float)third, &count)
+                              : bandcalc_erb_step_rows(kind, low, high, (float)third, &count, &k);
+    }
+    if (status != BANDCALC_ERB_OK) {
+        mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_KIND ? BAD_ARGUMENT : BAD_SPACING, "%s",
+                          bandcalc_erb_status_text(status));
+    }
+    rows = (bandcalc_erb_values*)mxMalloc(count * sizeof(bandcalc_erb_values));
+    if (byCount) {
+        status = profile >= 0 ? bandcalc_erb_profile_space_by_count(profile, kind, low, high,
+                                                                    count, rows)
+                              : bandcalc_erb_space_by_count(kind, low, high, count, rows, &k);
+    } else {
+        status = profile >= 0 ? bandcalc_erb_profile_space_by_step_from(
+                                    profile, kind, low, high, (float)third, 0, count, rows)
+                              : bandcalc_erb_space_by_step_from(kind, low, high, (float)third, 0,
+                                                                count, rows, &k);
+    }
+    checkStatus(status);
+    s = structOf(rows, count, NULL);
+    mxFree(rows);
+    return s;
+}
+
+static mxArray* profileNumber(const mxArray* name)
+{
+    char text[64];
+    char names[512] = "";
+    int number;
+    int i;
+    if (!mxIsChar(name) || mxGetString(name, text, sizeof text) != 0) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'profile' must be a name");
+    }
+    number = bandcalc_erb_profile_named(text);
+    if (number < 0) {
+        for (i = 0; i < BANDCALC_ERB_PROFILES; ++i) {
+            strncat(names, i == 0 ? "" : ", ", sizeof names - strlen(names) - 1);
+            strncat(names, bandcalc_erb_profile_name(i), sizeof names - strlen(names) - 1);
+        }
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'profile' must be one of %s, not '%s'", names, text);
+    }
+    return mxCreateDoubleScalar((double)number);
+}
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
+{
+    char op[16];
+    (void)nlhs;
+    if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], op, sizeof op) != 0) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bandcalc_mex is called by the bandcalc functions");
+    }
+    if (strcmp(op, "field") == 0 && nrhs == 7) {
+        plhs[0] = field(prhs[1], prhs[2], prhs[3], prhs[4], prhs[5], prhs[6]);
+    } else if (strcmp(op, "values") == 0 && nrhs == 6) {
+        plhs[0] = values(prhs[1], prhs[2], prhs[3], prhs[4], prhs[5]);
+    } else if (strcmp(op, "space") == 0 && nrhs == 8) {
+        plhs[0] = space(prhs);
+    } else if (strcmp(op, "profile") == 0 && nrhs == 2) {
+        plhs[0] = profileNumber(prhs[1]);
+    } else if (strcmp(op, "version") == 0 && nrhs == 1) {
+        plhs[0] = mxCreateString(bandcalc_erb_version());
+    } else {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bandcalc_mex: no such call");
+    }
+}

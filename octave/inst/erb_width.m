@@ -1,0 +1,29 @@
+function w = erb_width (frequency_hz, varargin)
+% ERB_WIDTH  The equivalent rectangular bandwidths (Hz) of the auditory filter at frequencies.
+%
+%   w = erb_width (frequency_hz)
+%   w = erb_width (frequency_hz, 'profile', 'ltfat')
+%
+% The ERB width of each frequency (Hz), after Glasberg and Moore (1990): c1 (c2 F + 1) Hz with
+% F = f / 1000, c1 = 24.673 Hz and c2 = 4.37 per kHz, as bandcalc computes it. w is of class
+% single and of the shape of frequency_hz (any real numeric class, rounded to single first).
+% Other toolboxes call this audfiltbw or erb. The options are erb_number's: 'profile',
+% 'constants' and 'invalid'.
+%
+% Example:
+%   erb_width (1000)                 % 132.494, of class single
+%   erb_width (1000, 'constants', [24.7 4.37])
+%
+% See also erb_number, frequency_of_erb_width, erb_values.
+  [profile, constants, invalid] = bandcalc_options ('erb_width', varargin);
+  w = bandcalc_call ('erb_width', 'field', 0, 3, frequency_hz, profile, constants, invalid);
+end
+
+%!assert (erb_width (1000), single (132.494))
+%!assert (erb_width (0), single (24.673))
+%!assert (erb_width (1000, 'constants', [24.7 4.37]), single (132.639))
+%!assert (erb_width (1000, 'profile', 'ltfat'), single (132.63309))
+%!error id=bandcalc:badConstants erb_width (1000, 'constants', [-1 4.37])
+%!error id=bandcalc:badConstants erb_width (1000, 'constants', [1 2 3 4])
+%!error <cannot be given together> erb_width (1000, 'profile', 'praat', 'constants', [24.7 4.37])
+%!error <options come as name-value pairs> erb_width (1000, 'profile')

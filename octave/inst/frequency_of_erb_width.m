@@ -1,0 +1,21 @@
+function f = frequency_of_erb_width (w, varargin)
+% FREQUENCY_OF_ERB_WIDTH  The frequencies (Hz) of ERB widths (Hz).
+%
+%   f = frequency_of_erb_width (w)
+%
+% The inverse of erb_width: (w / c1 - 1) 1000 / c2 Hz with the constants of erb_width, as
+% bandcalc computes it, of class single and of the shape of w. A width below its value at 0 Hz
+% (c1 = 24.673 Hz) has no frequency. The options are erb_number's: 'profile', 'constants' and
+% 'invalid'.
+%
+% Example:
+%   frequency_of_erb_width (132.494)            % 999.99994, of class single
+%
+% See also erb_width, frequency_of_erb_number.
+  [profile, constants, invalid] = bandcalc_options ('frequency_of_erb_width', varargin);
+  f = bandcalc_call ('frequency_of_erb_width', 'field', 2, 0, w, profile, constants, invalid);
+end
+
+%!assert (frequency_of_erb_width (24.673), single (0))
+%!assert (frequency_of_erb_width (132.494), single (999.99994))
+%!error <an ERB width below c1 = 24.673 Hz has no frequency> frequency_of_erb_width (10)

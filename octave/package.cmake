@@ -1,0 +1,25 @@
+# Makes the Octave package OUT (bandcalc-VERSION.tar.gz) in the folder STAGE: DESCRIPTION,
+# COPYING, post_install.m, inst/ (the FUNCTIONS of SOURCE/octave/inst) and src/ (the gateway, the conversions
+# library's sources from SOURCE/erb and its headers from INCLUDE, and the Makefile).
+file(REMOVE_RECURSE ${STAGE})
+set(root ${STAGE}/bandcalc)
+file(MAKE_DIRECTORY ${root}/inst/private ${root}/src/erb ${root}/src/include/bandcalc)
+file(COPY ${DESCRIPTION} DESTINATION ${root})
+file(COPY_FILE ${SOURCE}/LICENSE ${root}/COPYING)
+file(COPY ${SOURCE}/octave/post_install.m DESTINATION ${root})
+foreach(f ${FUNCTIONS})
+  get_filename_component(dir ${f} DIRECTORY)
+  file(COPY ${SOURCE}/octave/inst/${f} DESTINATION ${root}/inst/${dir})
+endforeach()
+file(COPY_FILE ${SOURCE}/octave/Makefile.package ${root}/src/Makefile)
+file(COPY ${SOURCE}/octave/bandcalc_mex.c ${SOURCE}/octave/bandcalc_mex.m DESTINATION ${root}/src)
+file(GLOB library ${SOURCE}/erb/*.cpp ${SOURCE}/erb/*.h)
+file(COPY ${library} DESTINATION ${root}/src/erb)
+file(GLOB headers ${SOURCE}/erb/bandcalc/*.h)
+file(COPY ${headers} ${INCLUDE}/bandcalc/erb_version.h DESTINATION ${root}/src/include/bandcalc)
+get_filename_component(name ${OUT} NAME)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUT} bandcalc WORKING_DIRECTORY ${STAGE}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot make ${name}")
+endif()
