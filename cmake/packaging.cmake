@@ -5,6 +5,7 @@
 #   libbandcalc-erb-dev   headers, the .so link, the static library, pkg-config, the CMake
 #                         package, the examples
 #   python3-bandcalc      the Python package (cmake/python.cmake)
+#   octave-bandcalc       the Octave package (octave/), where Octave is installed
 # Each package's documentation folder holds its copyright (Debian's format) and changelog.gz.
 include(CMakePackageConfigHelpers)
 set(BANDCALC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/bandcalc)
@@ -27,6 +28,9 @@ bandcalc_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_D
 add_custom_target(gzipped ALL DEPENDS ${BANDCALC_GZIPPED})
 
 set(BANDCALC_COMPONENTS bandcalc libbandcalc-erb1 libbandcalc-erb-dev python3-bandcalc)
+if(BANDCALC_OCTAVE_PACKAGE)
+  list(APPEND BANDCALC_COMPONENTS octave-bandcalc)
+endif()
 foreach(component ${BANDCALC_COMPONENTS})
   install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
     DESTINATION ${BANDCALC_DOC_ROOT}/${component} COMPONENT ${component})
@@ -154,5 +158,18 @@ and erbtable.
 
 Pure Python over the library's C interface (ctypes); a numpy array in gives a
 numpy structured array out, ready for pandas, where numpy is installed.")
+
+set(CPACK_DEBIAN_OCTAVE-BANDCALC_PACKAGE_NAME octave-bandcalc)
+set(CPACK_DEBIAN_OCTAVE-BANDCALC_PACKAGE_DEPENDS "octave")
+set(CPACK_DEBIAN_OCTAVE-BANDCALC_PACKAGE_SECTION math)
+set(CPACK_COMPONENT_OCTAVE-BANDCALC_DESCRIPTION "conversions of the ERB scale of hearing for Octave
+The Octave package bandcalc (pkg load bandcalc) gives the conversions of
+libbandcalc-erb to Octave: erb_number, erb_width, frequency_of_erb_number,
+frequency_of_erb_width, erb_values, erb_space and erb_space_by_step, after
+Glasberg and Moore (1990) and the field's other conventions, vectorised and
+in single precision, with results identical to the bit to those of bandcalc
+and erbtable.
+
+The conversions library is inside its MEX file.")
 
 include(CPack)
