@@ -11,3 +11,17 @@ if(failed OR NOT EXISTS ${STAGE}/share/bandcalc-${VERSION}/packinfo/DESCRIPTION)
   message(FATAL_ERROR "pkg install into ${STAGE} failed:\n${out}${err}")
 endif()
 file(REMOVE ${STAGE}/list)
+# As a Debian package has them: the licence in the package's copyright alone, the gateway
+# stripped and not executable, as shared objects in /usr/lib are.
+file(REMOVE ${STAGE}/share/bandcalc-${VERSION}/packinfo/COPYING)
+file(GLOB_RECURSE gateways ${STAGE}/arch/*.mex)
+foreach(gateway ${gateways})
+  if(STRIP)
+    execute_process(COMMAND ${STRIP} --strip-unneeded --remove-section=.comment
+                            --remove-section=.note ${gateway} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "cannot strip ${gateway}")
+    endif()
+  endif()
+  file(CHMOD ${gateway} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
