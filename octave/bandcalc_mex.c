@@ -193,8 +193,8 @@ static mxArray* structOf(const bandcalc_erb_values* rows, size_t n, const mxArra
     mxArray* s = mxCreateStructMatrix(1, 1, 4, fieldNames);
     int f;
     for (f = 0; f < 4; ++f) {
-        mxArray* a = shape != NULL ? singleLike(shape)
-                                   : mxCreateNumericMatrix(n, 1, mxSINGLE_CLASS, mxREAL);
+        mxArray* a =
+            shape != NULL ? singleLike(shape) : mxCreateNumericMatrix(n, 1, mxSINGLE_CLASS, mxREAL);
         float* into = (float*)mxGetData(a);
         size_t i;
         for (i = 0; i < n; ++i) {
@@ -214,10 +214,10 @@ static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* pro
         (bandcalc_erb_values*)mxMalloc((r.n > 0 ? r.n : 1) * sizeof(bandcalc_erb_values));
     size_t firstOff = r.n;
     mxArray* s;
-    checkStatus(r.profile >= 0 ? bandcalc_erb_profile_values_on_scale(r.profile, r.kind, r.typed,
-                                                                      rows, r.n, &firstOff)
-                               : bandcalc_erb_values_on_scale(r.kind, r.typed, rows, r.n,
-                                                              &firstOff, &r.constants));
+    checkStatus(
+        r.profile >= 0
+            ? bandcalc_erb_profile_values_on_scale(r.profile, r.kind, r.typed, rows, r.n, &firstOff)
+            : bandcalc_erb_values_on_scale(r.kind, r.typed, rows, r.n, &firstOff, &r.constants));
     if (firstOff < r.n && r.invalid == 0) {
         outOfScale(r.profile, r.kind, r.typed[firstOff], firstOff, &r.constants);
     }
@@ -251,10 +251,10 @@ static mxArray* space(const mxArray* const* in)
             mexErrMsgIdAndTxt(BAD_SPACING, "%s", bandcalc_erb_status_text(BANDCALC_ERB_BAD_COUNT));
         }
         count = (size_t)third;
-        status = profile >= 0 ? bandcalc_erb_profile_space_by_count_from(profile, kind, low, high,
-                                                                         count, 0, 0, NULL)
-                              : bandcalc_erb_space_by_count_from(kind, low, high, count, 0, 0,
-                                                                 NULL, &k);
+        status = profile >= 0
+                     ? bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0,
+                                                                0, NULL)
+                     : bandcalc_erb_space_by_count_from(kind, low, high, count, 0, 0, NULL, &k);
     } else {
         status = profile >= 0 ? bandcalc_erb_profile_step_rows(profile, kind, low, high,
                                                                (float)third, &count)
@@ -266,12 +266,12 @@ static mxArray* space(const mxArray* const* in)
     }
     rows = (bandcalc_erb_values*)mxMalloc(count * sizeof(bandcalc_erb_values));
     if (byCount) {
-        status = profile >= 0 ? bandcalc_erb_profile_space_by_count(profile, kind, low, high,
-                                                                    count, rows)
-                              : bandcalc_erb_space_by_count(kind, low, high, count, rows, &k);
+        status = profile >= 0
+                     ? bandcalc_erb_profile_space_by_count(profile, kind, low, high, count, rows)
+                     : bandcalc_erb_space_by_count(kind, low, high, count, rows, &k);
     } else {
         status = profile >= 0 ? bandcalc_erb_profile_space_by_step_from(
-                                    profile, kind, low, high, (float)third, 0, count, rows)
+                     profile, kind, low, high, (float)third, 0, count, rows)
                               : bandcalc_erb_space_by_step_from(kind, low, high, (float)third, 0,
                                                                 count, rows, &k);
     }
