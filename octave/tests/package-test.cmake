@@ -1,11 +1,13 @@
 # Installs the Octave package PACKAGE with OCTAVE's pkg into the scratch folder WORK (its own
-# prefix and list of packages), loads it, calls a function and runs its tests; then uninstalls it.
+# prefix and lists of packages: as root pkg install would install globally, into the system's
+# list), loads it, calls a function and runs its tests; then uninstalls it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(script "
   pkg prefix '${WORK}/packages' '${WORK}/packages';
   pkg local_list '${WORK}/octave_packages';
-  pkg install '${PACKAGE}';
+  pkg global_list '${WORK}/global_packages';
+  pkg install -local '${PACKAGE}';
   pkg load bandcalc;
   assert (erb_number (1000), single (15.589159));
   assert (erb_number (1000, 'profile', 'praat'), single (15.289092));
