@@ -13,7 +13,7 @@ function v = erb_space (low, high, count, varargin)
 %
 % Example:
 %   v = erb_space (50, 8000, 32);    % 32 channels from 50 Hz to 8 kHz
-%   v.frequency_hz(1:3)              % 50  63.946  79.2776 ...
+%   v.frequency_hz(1:3)              % 50  82.16911  118.0496
 %
 % See also erb_space_by_step, erb_values.
   [kind, options] = bandcalc_kind ('erb_space', varargin);

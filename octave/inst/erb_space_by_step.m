@@ -10,7 +10,7 @@ function v = erb_space_by_step (low, high, step, varargin)
 %
 % Example:
 %   v = erb_space_by_step (1, 5, 1, 'erb_number');   % channels one ERB apart
-%   v.frequency_hz'                  % 26.0461  55.0674  87.3897  123.3926  163.4925
+%   v.frequency_hz'                  % 26.05208  55.07012  87.3918  123.3932  163.4933
 %
 % See also erb_space, erb_values.
   [kind, options] = bandcalc_kind ('erb_space_by_step', varargin);
