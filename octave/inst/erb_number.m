@@ -24,8 +24,17 @@ function n = erb_number (frequency_hz, varargin)
 %   erb_number ([100 1000 4000])     % 3.3626  15.5892  27.0514, of class single
 %
 % See also erb_width, frequency_of_erb_number, erb_values, erb_space.
-  [profile, constants, invalid] = bandcalc_options ('erb_number', varargin);
-  n = bandcalc_call ('erb_number', 'field', 0, 2, frequency_hz, profile, constants, invalid);
+  profile = -1;
+  constants = [];
+  invalid = 0;
+  if ~ isempty (varargin) % the options, when there are any: a call without them is quicker
+    [profile, constants, invalid] = bandcalc_options ('erb_number', varargin);
+  end
+  try
+    n = bandcalc_mex ('field', 0, 2, frequency_hz, profile, constants, invalid);
+  catch failure
+    bandcalc_rethrow ('erb_number', failure);
+  end
 end
 
 %!assert (erb_number (1000), single (15.589159))
