@@ -24,17 +24,7 @@ function n = erb_number (frequency_hz, varargin)
 %   erb_number ([100 1000 4000])     % 3.3626  15.5892  27.0514, of class single
 %
 % See also erb_width, frequency_of_erb_number, erb_values, erb_space.
-  profile = -1;
-  constants = [];
-  invalid = 0;
-  if ~ isempty (varargin) % the options, when there are any: a call without them is quicker
-    [profile, constants, invalid] = bandcalc_options ('erb_number', varargin);
-  end
-  try
-    n = bandcalc_mex ('field', 0, 2, frequency_hz, profile, constants, invalid);
-  catch failure
-    bandcalc_rethrow ('erb_number', failure);
-  end
+  n = bandcalc_converted ('erb_number', 0, 2, frequency_hz, varargin);
 end
 
 %!assert (erb_number (1000), single (15.589159))

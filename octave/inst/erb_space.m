@@ -17,16 +17,8 @@ function v = erb_space (low, high, count, varargin)
 %
 % See also erb_space_by_step, erb_values.
   [kind, options] = bandcalc_kind ('erb_space', varargin);
-  profile = -1;
-  constants = [];
-  if ~ isempty (options) % the options, when there are any: a call without them is quicker
-    [profile, constants] = bandcalc_options ('erb_space', options);
-  end
-  try
-    v = bandcalc_mex ('space', 1, kind, low, high, count, profile, constants);
-  catch failure
-    bandcalc_rethrow ('erb_space', failure);
-  end
+  [profile, constants] = bandcalc_options ('erb_space', options);
+  v = bandcalc_call ('erb_space', 'space', 1, kind, low, high, count, profile, constants);
 end
 
 %!test

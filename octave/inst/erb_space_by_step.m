@@ -14,16 +14,8 @@ function v = erb_space_by_step (low, high, step, varargin)
 %
 % See also erb_space, erb_values.
   [kind, options] = bandcalc_kind ('erb_space_by_step', varargin);
-  profile = -1;
-  constants = [];
-  if ~ isempty (options) % the options, when there are any: a call without them is quicker
-    [profile, constants] = bandcalc_options ('erb_space_by_step', options);
-  end
-  try
-    v = bandcalc_mex ('space', 0, kind, low, high, step, profile, constants);
-  catch failure
-    bandcalc_rethrow ('erb_space_by_step', failure);
-  end
+  [profile, constants] = bandcalc_options ('erb_space_by_step', options);
+  v = bandcalc_call ('erb_space_by_step', 'space', 0, kind, low, high, step, profile, constants);
 end
 
 %!test

@@ -17,17 +17,7 @@ function v = erb_values (x, varargin)
 %
 % See also erb_number, erb_space.
   [kind, options] = bandcalc_kind ('erb_values', varargin);
-  profile = -1;
-  constants = [];
-  invalid = 0;
-  if ~ isempty (options) % the options, when there are any: a call without them is quicker
-    [profile, constants, invalid] = bandcalc_options ('erb_values', options);
-  end
-  try
-    v = bandcalc_mex ('values', kind, x, profile, constants, invalid);
-  catch failure
-    bandcalc_rethrow ('erb_values', failure);
-  end
+  v = bandcalc_converted ('erb_values', kind, [], x, options);
 end
 
 %!test

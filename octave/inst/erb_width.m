@@ -15,17 +15,7 @@ function w = erb_width (frequency_hz, varargin)
 %   erb_width (1000, 'constants', [24.7 4.37])
 %
 % See also erb_number, frequency_of_erb_width, erb_values.
-  profile = -1;
-  constants = [];
-  invalid = 0;
-  if ~ isempty (varargin) % the options, when there are any: a call without them is quicker
-    [profile, constants, invalid] = bandcalc_options ('erb_width', varargin);
-  end
-  try
-    w = bandcalc_mex ('field', 0, 3, frequency_hz, profile, constants, invalid);
-  catch failure
-    bandcalc_rethrow ('erb_width', failure);
-  end
+  w = bandcalc_converted ('erb_width', 0, 3, frequency_hz, varargin);
 end
 
 %!assert (erb_width (1000), single (132.494))

@@ -13,17 +13,7 @@ function f = frequency_of_erb_number (n, varargin)
 %   frequency_of_erb_number (43, 'profile', 'praat')      % an error: 43 or more has no frequency
 %
 % See also erb_number, frequency_of_erb_width.
-  profile = -1;
-  constants = [];
-  invalid = 0;
-  if ~ isempty (varargin) % the options, when there are any: a call without them is quicker
-    [profile, constants, invalid] = bandcalc_options ('frequency_of_erb_number', varargin);
-  end
-  try
-    f = bandcalc_mex ('field', 1, 0, n, profile, constants, invalid);
-  catch failure
-    bandcalc_rethrow ('frequency_of_erb_number', failure);
-  end
+  f = bandcalc_converted ('frequency_of_erb_number', 1, 0, n, varargin);
 end
 
 %!assert (frequency_of_erb_number (0), single (0))

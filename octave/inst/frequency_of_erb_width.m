@@ -12,17 +12,7 @@ function f = frequency_of_erb_width (w, varargin)
 %   frequency_of_erb_width (132.494)            % 999.99994, of class single
 %
 % See also erb_width, frequency_of_erb_number.
-  profile = -1;
-  constants = [];
-  invalid = 0;
-  if ~ isempty (varargin) % the options, when there are any: a call without them is quicker
-    [profile, constants, invalid] = bandcalc_options ('frequency_of_erb_width', varargin);
-  end
-  try
-    f = bandcalc_mex ('field', 2, 0, w, profile, constants, invalid);
-  catch failure
-    bandcalc_rethrow ('frequency_of_erb_width', failure);
-  end
+  f = bandcalc_converted ('frequency_of_erb_width', 2, 0, w, varargin);
 end
 
 %!assert (frequency_of_erb_width (24.673), single (0))
