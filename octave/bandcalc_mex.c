@@ -247,10 +247,11 @@ static mxArray* space(const mxArray* const* in)
     }
     k = constantsOf(in[7]);
     if (byCount) {
-        if (!(third >= 2 && third <= BANDCALC_ERB_MAX_ROWS) || third != (double)(size_t)third) {
-            mexErrMsgIdAndTxt(BAD_SPACING, "%s", bandcalc_erb_status_text(BANDCALC_ERB_BAD_COUNT));
-        }
-        count = (size_t)third;
+        /* The count's rule is the library's: a count that is no whole number a size_t holds goes
+         * to it as 0, which it refuses as it refuses any other it takes for none. */
+        const int whole =
+            third >= 0 && third < 18446744073709551616.0 && third == (double)(size_t)third;
+        count = whole ? (size_t)third : 0;
         status = profile >= 0
                      ? bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0,
                                                                 0, NULL)

@@ -91,9 +91,9 @@ def main():
     counts = {"passed": 0, "failed": 0, "skipped": 0}
     for name in ["conftest"] + sorted(f[:-3] for f in os.listdir(here)
                                       if f.startswith("test_") and f.endswith(".py")):
-        spec = importlib.util.spec_from_file_location(name, os.path.join(here, name + ".py"))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(name, os.path.join(here, name + ".py"))
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         for test, function in vars(module).items():
             if not test.startswith("test_") or not callable(function):
                 continue
