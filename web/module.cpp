@@ -1,6 +1,8 @@
-// The page's module: the conversions, bandcalc's result line, erbtable's rows, spacing and reading
-// of words, compiled to WebAssembly from the programs' own files and called by the page's script.
-// Every number is read and written here; the script only places the texts and draws.
+// The page's calls: bandcalc's result line, erbtable's rows, spacing and reading of words, compiled
+// to WebAssembly from the programs' own files into the module of the npm package bandcalc-erb
+// (beside the library's C calls, which the package's index.js makes) and called by the page's
+// script. Every number the page shows is read and written here; the script only places the texts
+// and draws.
 //
 // A call that makes text returns it as "ok\n..." or "error\n<message>", valid until the next
 // call; the values of the last conversion, spacing or curve are read with web_value and
@@ -82,6 +84,8 @@ float field(const erb::ErbValues& v, int which)
 } // namespace
 
 extern "C" {
+
+const char* web_table(int csv);
 
 // "ok\n" and the profiles, a line each: the name, the formulas and the source, tab-separated.
 const char* web_profiles()
@@ -187,11 +191,20 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
     }
     rows.resize(count);
     erbtable::spacingRows(s, count, 0, rows, scale);
+    return web_table(1);
+}
+
+// "ok\n" and the table of the last spacing as erbtable writes it, its header first: CSV (as with
+// -c) when csv is not 0, else tab-separated (as without).
+const char* web_table(int csv)
+{
+    erbtable::Format format;
+    format.csv = csv != 0;
     text = "ok\n";
-    text += erbtable::headerOf(s.format);
+    text += erbtable::headerOf(format);
     char row[erbtable::rowMax];
     for (const erb::ErbValues& v : rows) {
-        text.append(row, erbtable::formatRow(row, v, s.format));
+        text.append(row, erbtable::formatRow(row, v, format));
     }
     return text.c_str();
 }

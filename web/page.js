@@ -1,6 +1,9 @@
-// The page's script: it places what the module (erb-module.js) reads and writes, and draws.
+// The page's script: it places what the module (the npm package bandcalc-erb's, loaded as
+// classic scripts: bandcalc-erb-module.js and bandcalc-erb.js) reads and writes, and draws.
 // Numbers are read from the fields and written as text by the module alone; the script only
-// turns the values the module gives into positions in the drawings.
+// turns the values the module gives into positions in the drawings. What is typed and chosen
+// lives in the page's address too (?f=1000&profile=ltfat&low=50&high=8000&count=32), so that a
+// link shows the same, and Back and Forward go through what was shown.
 'use strict';
 
 (function () {
@@ -20,8 +23,19 @@
     [2500, '2500']];
   const numberTicks = [[0, '0'], [10, '10'], [20, '20'], [30, '30'], [40, '40']];
 
+  // The address's names: of the calculator's fields (as bandcalc's switches: -n, -e) and of the
+  // kinds of the filterbank's ends.
+  const addressFields = ['f', 'n', 'e'];
+  const addressEnds = ['hz', 'erb-number', 'erb-width'];
+  const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '8000', third: '32' };
+
   let module = null;
   let csv = '';
+  let tsv = '';
+  let made = { ...bankDefaults }; // the filterbank's inputs as last made
+  let bands = [];                 // its channels' frequencies and widths, for the drawing
+  let editing = false;            // typing goes on in the history's entry made at its start
+  let lastRow = [];               // erbtable's row of the last conversion: its four texts
   let profiles = [];  // [name, formulas, source] of each, numbered as the library numbers them
   let profile = 0;    // the one chosen; 0 is the library's own
   let lastTyped = -1; // the field typed in last
@@ -67,10 +81,20 @@
 
   function clear(svg) {
     for (const child of Array.from(svg.children)) {
-      if (child.tagName !== 'title') {
+      if (child.tagName !== 'title' && child.tagName !== 'desc') {
         svg.removeChild(child);
       }
     }
+  }
+
+  // Makes the drawing as wide as the space it has, in the page's pixels (so that its text is as
+  // large as the page's), height high; its width.
+  function sized(svg, height) {
+    const width = Math.max(240, Math.round(svg.parentNode.clientWidth || 640));
+    svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+    svg.setAttribute('width', width);
+    svg.setAttribute('height', height);
+    return width;
   }
 
   // A panel of a drawing: its box and the scales of its axes.
@@ -83,13 +107,28 @@
     };
   }
 
+  // The ticks whose labels do not run into the one before, at about 7.5 px a character.
+  function spaced(ticks, place) {
+    let end = -Infinity;
+    return ticks.filter(([v, text]) => {
+      const half = text.length * 3.75;
+      if (place(v) - half < end + 6) {
+        return false;
+      }
+      end = place(v) + half;
+      return true;
+    });
+  }
+
   function frequencyAxis(svg, p, label) {
     const bottom = p.top + p.height;
     element(svg, 'line', { class: 'axis', x1: p.left, y1: bottom, x2: p.left + p.width, y2: bottom });
-    for (const [hz, text] of hzTicks) {
+    for (const [hz] of hzTicks) {
       const x = p.x(hz);
       element(svg, 'line', { class: 'tick', x1: x, y1: bottom, x2: x, y2: bottom + 5 });
-      element(svg, 'text', { x, y: bottom + 18, 'text-anchor': 'middle' }, text);
+    }
+    for (const [hz, text] of spaced(hzTicks, p.x)) {
+      element(svg, 'text', { class: 'tick-label', x: p.x(hz), y: bottom + 18, 'text-anchor': 'middle' }, text);
     }
     element(svg, 'text', { x: p.left + p.width / 2, y: bottom + 34, 'text-anchor': 'middle' }, label);
   }
@@ -99,7 +138,7 @@
     for (const [v, text] of ticks) {
       const y = p.y(v);
       element(svg, 'line', { class: 'tick', x1: p.left - 5, y1: y, x2: p.left, y2: y });
-      element(svg, 'text', { x: p.left - 8, y: y + 4, 'text-anchor': 'end' }, text);
+      element(svg, 'text', { class: 'tick-label', x: p.left - 8, y: y + 4, 'text-anchor': 'end' }, text);
     }
     element(svg, 'text', {
       x: 14, y: p.top + p.height / 2, 'text-anchor': 'middle',
@@ -111,8 +150,14 @@
   function drawScale(markHz) {
     const svg = $('scale');
     clear(svg);
-    const widthPanel = panel(70, 15, 550, 170, 2500);
-    const numberPanel = panel(70, 280, 550, 170, 45);
+    const drawingWidth = sized(svg, 520);
+    const left = drawingWidth < 480 ? 58 : 70;
+    const widthPanel = panel(left, 15, drawingWidth - left - 20, 170, 2500);
+    const numberPanel = panel(left, 280, drawingWidth - left - 20, 170, 45);
+    const inProfile = profile === 0 ? '' : `, in the profile ${profiles[profile][0]}`;
+    $('scale-desc').textContent = 'Two curves against frequency from 20 Hz to 20 kHz on a logarithmic '
+      + `axis${inProfile}: above, the ERB width (Hz) rising from about 25 Hz to over 2000 Hz; `
+      + 'below, the ERB number rising from 0 to about 40.';
     valueAxis(svg, widthPanel, widthTicks, 'ERB width (Hz)');
     frequencyAxis(svg, widthPanel, 'frequency (Hz)');
     valueAxis(svg, numberPanel, numberTicks, 'ERB number');
@@ -132,6 +177,8 @@
     if (markHz === null || !(markHz >= lowHz && markHz <= highHz)) {
       return;
     }
+    $('scale-desc').textContent += ` Marked: ${lastRow[0]} Hz, its ERB width ${lastRow[2]} Hz and`
+      + ` ERB number ${lastRow[3]}.`;
     const width = module.ccall('web_value', 'number', ['number'], [3]);
     const number = module.ccall('web_value', 'number', ['number'], [2]);
     for (const [p, v] of [[widthPanel, width], [numberPanel, number]]) {
@@ -153,33 +200,35 @@
         f.value = '';
       }
     }
-    if (word === '') {
-      $('message').textContent = '';
+    const nothing = (message) => {
+      $('message').textContent = message;
       $('line').textContent = '';
       $('p').textContent = '';
+      $('announce').textContent = '';
       drawScale(null);
+    };
+    if (word === '') {
+      nothing('');
       return;
     }
     const result = callWithText('web_convert', [from], word);
     if (!result.ok) {
       fields[from].setAttribute('aria-invalid', 'true');
-      $('message').textContent = result.text;
-      $('line').textContent = '';
-      $('p').textContent = '';
-      drawScale(null);
+      nothing(result.text);
       return;
     }
     const [line, row] = result.text.split('\n');
-    const ownProfile = profile === 0;
-    const values = row.split('\t');
+    lastRow = row.split('\t');
     for (let i = 0; i < fields.length; ++i) {
       if (i !== from) {
-        fields[i].value = values[rowPlace[i]];
+        fields[i].value = lastRow[rowPlace[i]];
       }
     }
-    $('p').textContent = values[1];
+    $('p').textContent = lastRow[1];
     $('message').textContent = '';
-    if (!ownProfile) {
+    $('announce').textContent = `${lastRow[0]} Hz: ERB width ${lastRow[2]} Hz, ERB number `
+      + `${lastRow[3]}, p ${lastRow[1]}`;
+    if (profile !== 0) {
       $('line').textContent = `(bandcalc has no profiles: erbtable -P ${profiles[profile][0]})`;
     } else {
       $('line').textContent = line === '' ? `(${programs[from]} ends at a value not above 0)` : line;
@@ -187,11 +236,29 @@
     drawScale(module.ccall('web_value', 'number', ['number'], [0]));
   }
 
-  // The channels: the table, the bands and the CSV to save.
+  // The filterbank's inputs as the fields hold them.
+  function bankInputs() {
+    return {
+      kind: Number($('bank-kind').value), byCount: Number($('bank-by').value),
+      low: $('bank-low').value, high: $('bank-high').value, third: $('bank-third').value,
+    };
+  }
+
+  function showBankInputs(b) {
+    $('bank-kind').value = String(b.kind);
+    $('bank-by').value = String(b.byCount);
+    $('bank-low').value = b.low;
+    $('bank-high').value = b.high;
+    $('bank-third').value = b.third;
+    $('bank-third-label').textContent = b.byCount ? 'Count' : 'Step';
+  }
+
+  // The channels of the filterbank's fields: the table, the drawing, the CSV to save and the TSV
+  // to copy.
   function makeBank() {
-    const kind = Number($('bank-kind').value);
-    const byCount = Number($('bank-by').value);
-    const text = `${$('bank-low').value},${$('bank-high').value},${$('bank-third').value}`;
+    made = bankInputs();
+    const { kind, byCount } = made;
+    const text = `${made.low},${made.high},${made.third}`;
     const switches = ['', ' -n', ' -e'][kind] + (profile === 0 ? '' : ` -P ${profiles[profile][0]}`);
     $('bank-command').textContent = `erbtable${switches} ${byCount ? '-s' : '-d'} ${text} -c`;
     const result = callWithText('web_spacing', [kind, byCount], text);
@@ -199,25 +266,34 @@
     const body = $('channels').tBodies[0];
     head.replaceChildren();
     body.replaceChildren();
-    const svg = $('bank');
-    clear(svg);
-    const p = panel(20, 20, 600, 90, 1);
-    frequencyAxis(svg, p, 'frequency (Hz)');
+    $('bank-status').textContent = '';
+    bands = [];
     if (!result.ok) {
       csv = '';
+      tsv = '';
       $('bank-save').disabled = true;
+      $('bank-copy').disabled = true;
       $('bank-message').textContent = result.text;
+      drawBank();
       return;
     }
     csv = result.text;
+    tsv = call('web_table', ['number'], [0]).text;
     $('bank-save').disabled = false;
+    $('bank-copy').disabled = false;
     $('bank-message').textContent = '';
     const lines = csv.split('\n').filter((l) => l !== '');
     const headRow = head.insertRow();
     for (const name of lines[0].split(',')) {
       const th = document.createElement('th');
       th.scope = 'col';
-      th.textContent = name;
+      // A narrow screen may break the name after its underscores.
+      name.split('_').forEach((part, i) => {
+        if (i > 0) {
+          th.append('_', document.createElement('wbr'));
+        }
+        th.append(part);
+      });
       headRow.appendChild(th);
     }
     for (const line of lines.slice(1)) {
@@ -228,44 +304,210 @@
     }
     const rows = module.ccall('web_rows', 'number', [], []);
     for (let i = 0; i < rows; ++i) {
-      const hz = module.ccall('web_row_value', 'number', ['number', 'number'], [i, 0]);
-      const width = module.ccall('web_row_value', 'number', ['number', 'number'], [i, 3]);
-      const from = Math.max(lowHz, hz - width / 2);
-      const to = Math.min(highHz, hz + width / 2);
+      bands.push({
+        hz: module.ccall('web_row_value', 'number', ['number', 'number'], [i, 0]),
+        width: module.ccall('web_row_value', 'number', ['number', 'number'], [i, 3]),
+      });
+    }
+    const first = lines[1].split(',')[0];
+    const last = lines[lines.length - 1].split(',')[0];
+    $('bank-desc').textContent = `${rows} channel${rows === 1 ? '' : 's'} from ${first} Hz to `
+      + `${last} Hz, equally spaced on the ERB-number scale, each drawn as a band one ERB wide `
+      + 'around its frequency on a logarithmic axis from 20 Hz to 20 kHz; the table lists them.';
+    drawBank();
+  }
+
+  function drawBank() {
+    const svg = $('bank');
+    clear(svg);
+    const width = sized(svg, 170);
+    const p = panel(20, 20, width - 40, 90, 1);
+    frequencyAxis(svg, p, 'frequency (Hz)');
+    if (bands.length === 0) {
+      $('bank-desc').textContent = 'No channels.';
+    }
+    bands.forEach(({ hz, width: erb }, i) => {
+      const from = Math.max(lowHz, hz - erb / 2);
+      const to = Math.min(highHz, hz + erb / 2);
       if (to > from) {
         element(svg, 'rect', {
-          class: 'band', x: p.x(from), y: p.top + (i % 2) * 10,
+          class: i % 2 ? 'band odd' : 'band', x: p.x(from), y: p.top + (i % 2) * 10,
           width: Math.max(0.5, p.x(to) - p.x(from)), height: p.height - 10,
         });
       }
-    }
+    });
   }
 
-  function save() {
+  function download(blob, name) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([csv], { type: 'text/csv' }));
-    link.download = 'channels.csv';
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
     document.body.appendChild(link);
     link.click();
     link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // The profile chosen: the module converts in it from now on, and the page says where its
-  // formulas come from; what is on the page is worked out again.
-  function useProfile(number) {
+  // The drawing as a file of its own: its styles written into it, on the page's background.
+  const drawn = ['fill', 'fill-opacity', 'stroke', 'stroke-width', 'stroke-dasharray',
+    'stroke-opacity', 'font-family', 'font-size', 'font-weight'];
+  function svgText(svg) {
+    const copy = svg.cloneNode(true);
+    const from = svg.querySelectorAll('*');
+    const to = copy.querySelectorAll('*');
+    from.forEach((e, i) => {
+      const style = getComputedStyle(e);
+      to[i].setAttribute('style', drawn.map((name) => `${name}:${style.getPropertyValue(name)}`).join(';'));
+      to[i].removeAttribute('class');
+    });
+    copy.setAttribute('xmlns', svgNs);
+    copy.removeAttribute('aria-labelledby');
+    copy.removeAttribute('aria-describedby');
+    const [, , width, height] = svg.getAttribute('viewBox').split(' ');
+    const back = document.createElementNS(svgNs, 'rect');
+    back.setAttribute('width', width);
+    back.setAttribute('height', height);
+    back.setAttribute('fill', getComputedStyle(document.body).backgroundColor);
+    copy.insertBefore(back, copy.querySelector('desc').nextSibling);
+    return new XMLSerializer().serializeToString(copy);
+  }
+
+  function saveSvg(svg, name) {
+    download(new Blob([svgText(svg)], { type: 'image/svg+xml' }), `${name}.svg`);
+  }
+
+  // The drawing as PNG, at its size on the page (times the screen's pixels per CSS pixel).
+  function savePng(svg, name) {
+    const [, , width, height] = svg.getAttribute('viewBox').split(' ').map(Number);
+    const scale = Math.max(1, Math.round(window.devicePixelRatio || 1));
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = width * scale;
+      canvas.height = height * scale;
+      const context = canvas.getContext('2d');
+      context.scale(scale, scale);
+      context.drawImage(image, 0, 0, width, height);
+      canvas.toBlob((blob) => download(blob, `${name}.png`), 'image/png');
+    };
+    image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svgText(svg))}`;
+  }
+
+  // The table as erbtable writes it (tab-separated: a spreadsheet takes it as columns) to the
+  // clipboard; where the browser refuses that, by the older way of a selection copied.
+  async function copyTable() {
+    const rows = tsv.split('\n').length - 2;
+    const done = `Copied the ${rows} rows as tab-separated text, as erbtable writes them.`;
+    try {
+      await navigator.clipboard.writeText(tsv);
+      $('bank-status').textContent = done;
+    } catch (error) {
+      const area = document.createElement('textarea');
+      area.value = tsv;
+      document.body.appendChild(area);
+      area.select();
+      const copied = document.execCommand('copy');
+      area.remove();
+      $('bank-status').textContent = copied ? done : `The browser did not let the page copy: ${error}`;
+    }
+  }
+
+  // The profile numbered number: the module converts in it from now on, and the page says where
+  // its formulas come from.
+  function setProfile(number) {
     profile = number;
+    $('profile').value = String(number);
     call('web_use_profile', ['number'], [number]);
     const [name, formulas, source] = profiles[number];
     $('profile-source').textContent = `${name}: ${source}`;
     $('own-formulas').hidden = number !== 0;
     $('profile-formulas').hidden = number === 0;
     $('formulas').textContent = formulas;
+  }
+
+  // What is shown worked out again: the calculator's field typed in last, the drawing, the
+  // filterbank as last made.
+  function showAll() {
     if (lastTyped >= 0) {
       typed(lastTyped);
     } else {
       drawScale(null);
     }
+    showBankInputs(made);
     makeBank();
+  }
+
+  // The address of what is shown: the calculator's value, the profile (none for the library's
+  // own), and the filterbank as last made.
+  function address() {
+    const q = new URLSearchParams();
+    if (lastTyped >= 0 && fields[lastTyped].value !== '') {
+      q.set(addressFields[lastTyped], fields[lastTyped].value);
+    }
+    if (profile !== 0) {
+      q.set('profile', profiles[profile][0]);
+    }
+    if (made.kind !== 0) {
+      q.set('ends', addressEnds[made.kind]);
+    }
+    q.set('low', made.low);
+    q.set('high', made.high);
+    q.set(made.byCount ? 'count' : 'step', made.third);
+    return `?${q}`;
+  }
+
+  // Keeps the address up to date: a new entry of the history for each change made, typing going
+  // on in the entry its first key made until the field is left (done).
+  function remember(done) {
+    const wanted = address();
+    if (wanted !== window.location.search) {
+      if (editing) {
+        history.replaceState(null, '', wanted);
+      } else {
+        history.pushState(null, '', wanted);
+      }
+    }
+    editing = !done;
+  }
+
+  // What the address asks for, shown; what it names that the page does not know is said.
+  function showAddress() {
+    const q = new URLSearchParams(window.location.search);
+    const unknown = [];
+    const shown = (text) => JSON.stringify(text.length > 40 ? `${text.slice(0, 40)}...` : text);
+    let number = 0;
+    if (q.has('profile')) {
+      number = profiles.findIndex(([name]) => name === q.get('profile'));
+      if (number < 0) {
+        unknown.push(`no profile ${shown(q.get('profile'))}`);
+        number = 0;
+      }
+    }
+    setProfile(number);
+    lastTyped = addressFields.findIndex((key) => q.has(key));
+    fields.forEach((f, i) => { f.value = i === lastTyped ? q.get(addressFields[i]) : ''; });
+    made = { ...bankDefaults };
+    if (q.has('ends')) {
+      made.kind = addressEnds.indexOf(q.get('ends'));
+      if (made.kind < 0) {
+        unknown.push(`no kind of ends ${shown(q.get('ends'))} (${addressEnds.join(', ')})`);
+        made.kind = 0;
+      }
+    }
+    for (const key of ['low', 'high']) {
+      if (q.has(key)) {
+        made[key] = q.get(key);
+      }
+    }
+    if (q.has('count') || q.has('step')) {
+      made.byCount = q.has('count') ? 1 : 0;
+      made.third = q.get(made.byCount ? 'count' : 'step');
+    }
+    showAll();
+    if (unknown.length > 0) {
+      $('profile-source').textContent += ` (The address asks for what the page does not know: `
+        + `${unknown.join('; ')}.)`;
+    }
   }
 
   function start(loaded) {
@@ -279,27 +521,54 @@
       option.textContent = i === 0 ? `${name} (this program's own)` : name;
       chooser.appendChild(option);
     });
-    chooser.addEventListener('change', () => useProfile(Number(chooser.value)));
-    $('profile-source').textContent = `${profiles[0][0]}: ${profiles[0][2]}`;
+    chooser.addEventListener('change', () => {
+      setProfile(Number(chooser.value));
+      showAll();
+      remember(true);
+    });
     const constants = call('web_constants', [], []).text.split('\t');
     $('c1').textContent = constants[0];
     $('c2').textContent = constants[1];
     $('c3').textContent = constants[2];
-    fields.forEach((f, i) => f.addEventListener('input', () => typed(i)));
+    fields.forEach((f, i) => {
+      f.addEventListener('input', () => {
+        typed(i);
+        remember(false);
+      });
+      f.addEventListener('change', () => remember(true));
+    });
     $('bank-by').addEventListener('change', () => {
       $('bank-third-label').textContent = $('bank-by').value === '1' ? 'Count' : 'Step';
     });
     $('bank-form').addEventListener('submit', (event) => {
       event.preventDefault();
       makeBank();
+      remember(true);
     });
-    $('bank-save').addEventListener('click', save);
-    drawScale(null);
-    makeBank();
+    $('bank-save').addEventListener('click', () => download(new Blob([csv], { type: 'text/csv' }), 'channels.csv'));
+    $('bank-copy').addEventListener('click', copyTable);
+    $('scale-svg').addEventListener('click', () => saveSvg($('scale'), 'erb-scale'));
+    $('scale-png').addEventListener('click', () => savePng($('scale'), 'erb-scale'));
+    $('bank-svg').addEventListener('click', () => saveSvg($('bank'), 'channels'));
+    $('bank-png').addEventListener('click', () => savePng($('bank'), 'channels'));
+    window.addEventListener('popstate', () => {
+      editing = false;
+      showAddress();
+    });
+    let resizing = 0;
+    window.addEventListener('resize', () => {
+      cancelAnimationFrame(resizing);
+      resizing = requestAnimationFrame(() => {
+        drawScale(lastTyped >= 0 && lastRow.length > 0 && $('p').textContent !== ''
+          ? module.ccall('web_value', 'number', ['number'], [0]) : null);
+        drawBank();
+      });
+    });
+    showAddress();
     document.body.dataset.ready = 'true';
   }
 
-  createErbModule().then(start, (error) => {
+  bandcalcErb.load().then((erb) => start(erb.module), (error) => {
     $('message').textContent = `The page's module did not load: ${error}`;
   });
 }());

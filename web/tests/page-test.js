@@ -1,9 +1,14 @@
 // The page in a real browser, Debian's Chromium without a window, opened from its file: the
 // calculator's fields, the messages, the filterbank's table, drawing and saved CSV against
-// erbtable's, the page at 320 px, no request to the network, and a screenshot kept and checked
-// not blank. Prints one line per check; exits 1 when any fails.
+// erbtable's, the address (a link's round trip, Back and Forward), the exports (SVG, PNG, the
+// clipboard's TSV against erbtable's), the page at 390 px and 320 px, the text for screen
+// readers, the npm package's calls in the browser bit for bit against the native library's, no
+// request to the network, and a screenshot kept and checked not blank. Prints one line per check;
+// exits 1 when any fails.
 //
 //   node page-test.js BUILD-WEB/web BUILD/erbtable [ARTIFACTS-DIR]
+//
+// BUILD/tests/web-sample, beside erbtable's folder, gives the native values.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -35,6 +40,26 @@ async function typeInto(page, selector, word) {
   await page.click(selector, { clickCount: 3 });
   await page.keyboard.press('Backspace');
   await page.type(selector, word);
+}
+
+// A digest of 32-bit words, every not-a-number taken as one: the page's values and the native
+// library's compared without moving millions of them between the two. Runs in the page too.
+function digest(words) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < words.length; ++i) {
+    const w = (words[i] & 0x7fffffff) > 0x7f800000 ? 0x7fc00000 : words[i];
+    h = Math.imul(h ^ w, 0x01000193) >>> 0;
+  }
+  return h;
+}
+
+async function tableText(page) {
+  return page.$$eval('#channels tr', (rows) => rows.map(
+    (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
+}
+
+async function search(page) {
+  return page.evaluate(() => window.location.search);
 }
 
 // Waits until file holds bytes that stop growing.
@@ -177,11 +202,194 @@ async function settled(file) {
     check('back in bandcalc\'s own profile: its line again',
       (await text(page, '#line')).startsWith('Frequency 1000.0 Hz:'), await text(page, '#line'));
 
-    // Narrow and keyboard.
+    // For screen readers: the result said, the drawings described.
+    await typeInto(page, '#frequency', '1000');
+    check('the result announced politely',
+      (await text(page, '#announce')) === '1000 Hz: ERB width 132.494 Hz, ERB number 15.589159, p 30.190046'
+      && (await page.$eval('#announce', (e) => e.getAttribute('aria-live'))) === 'polite',
+      await text(page, '#announce'));
+    check('the scale\'s drawing says what it shows, the value marked',
+      (await text(page, '#scale-desc')).includes('Marked: 1000 Hz, its ERB width 132.494 Hz and ERB number 15.589159.'),
+      await text(page, '#scale-desc'));
+    check('the filterbank\'s drawing says what it shows',
+      (await text(page, '#bank-desc')).startsWith('32 channels from 50 Hz to 8000 Hz'), await text(page, '#bank-desc'));
+    const unlabelled = await page.$$eval('input, select', (all) => all.filter((e) => !e.closest('label')).length);
+    check('every field labelled', unlabelled === 0, `${unlabelled} without a label`);
+
+    // The address: a link shows what it names; what is changed goes into it; Back and Forward.
+    const link = `${pageUrl}?f=1000&profile=ltfat&low=50&high=8000&count=32`;
+    await page.goto(link, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    const ltfatRow = execFileSync(erbtable, ['-H', '-P', 'ltfat', '1000']).toString().trim().split('\t');
+    check('a link: the value, the profile and the filterbank it names',
+      (await text(page, '#frequency')) === '1000' && (await text(page, '#number')) === ltfatRow[3]
+      && (await page.$eval('#profile', (e) => e.options[e.selectedIndex].textContent)) === 'ltfat'
+      && (await tableText(page)) === execFileSync(erbtable, ['-P', 'ltfat', '-s', '50,8000,32', '-c']).toString(),
+      `${await text(page, '#number')} against ${ltfatRow[3]}`);
+    await typeInto(page, '#bank-third', '16');
+    await page.click('#bank-make');
+    check('making channels puts them in the address',
+      (await search(page)) === '?f=1000&profile=ltfat&low=50&high=8000&count=16', await search(page));
+    await typeInto(page, '#frequency', '2000');
+    await page.keyboard.press('Tab');
+    check('a value typed goes into the address', (await search(page)).startsWith('?f=2000&'), await search(page));
+    await page.goBack();
+    check('Back: the value before',
+      (await text(page, '#frequency')) === '1000' && (await search(page)).endsWith('count=16'),
+      `${await text(page, '#frequency')} ${await search(page)}`);
+    await page.goBack();
+    check('Back again: the 32 channels before',
+      (await page.$$('#channels tbody tr')).length === 32 && (await text(page, '#bank-third')) === '32');
+    await page.goForward();
+    check('Forward: the 16 channels again', (await page.$$('#channels tbody tr')).length === 16);
+    await page.goto(`${pageUrl}?e=132.494&profile=slany&ends=erb-number&low=3&high=30&step=1`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    check('a link\'s width and ERB-number ends by step, as erbtable -e and erbtable -n -d',
+      (await text(page, '#frequency')) === execFileSync(erbtable, ['-H', '-e', '132.494']).toString().split('\t')[0]
+      && (await tableText(page)) === execFileSync(erbtable, ['-n', '-d', '3,30,1', '-c']).toString(),
+      await text(page, '#frequency'));
+    check('a link\'s profile the page does not know: said, and the library\'s own shown',
+      (await text(page, '#profile-source')).endsWith('(The address asks for what the page does not know: no profile "slany".)')
+      && (await page.$eval('#profile', (e) => e.value)) === '0', await text(page, '#profile-source'));
+
+    // The exports: the drawings as SVG and PNG, the table to the clipboard as erbtable's TSV.
+    await page.goto(`${pageUrl}?f=1000&profile=praat&low=100&high=6000&count=24`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    const exportCdp = await page.createCDPSession();
+    await exportCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    for (const [button, name, drawing] of [['#scale-svg', 'erb-scale.svg', '#scale'], ['#bank-svg', 'channels.svg', '#bank']]) {
+      await page.click(button);
+      const file = path.join(downloads, name);
+      const saved = (await settled(file)) ? fs.readFileSync(file).toString() : '';
+      const parsed = await page.evaluate((svgText, selector) => {
+        const doc = new DOMParser().parseFromString(svgText, 'image/svg+xml');
+        const root = doc.documentElement;
+        return {
+          error: doc.getElementsByTagName('parsererror').length > 0, root: root.localName,
+          size: root.getAttribute('viewBox'), own: document.querySelector(selector).getAttribute('viewBox'),
+          shapes: root.querySelectorAll('line, polyline, rect, circle').length,
+          ownShapes: document.querySelector(selector).querySelectorAll('line, polyline, rect, circle').length,
+          styled: Array.from(root.querySelectorAll('text')).every((t) => /font-size:\s*12px/.test(t.getAttribute('style'))),
+        };
+      }, saved, drawing);
+      check(`${name}: parses, the drawing's size and shapes (and one for its background), styled`,
+        !parsed.error && parsed.root === 'svg' && parsed.size === parsed.own
+        && parsed.shapes === parsed.ownShapes + 1 && parsed.styled, JSON.stringify(parsed));
+    }
+    for (const [button, name, drawing] of [['#scale-png', 'erb-scale.png', '#scale'], ['#bank-png', 'channels.png', '#bank']]) {
+      await page.click(button);
+      const file = path.join(downloads, name);
+      const png = (await settled(file)) ? fs.readFileSync(file).toString('base64') : '';
+      const decoded = await page.evaluate(async (data, selector) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const box = document.querySelector(selector).getBoundingClientRect();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, image.width, image.height).data;
+        const seen = new Set();
+        for (let i = 0; i < pixels.length; i += 4 * 5) {
+          seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+        }
+        return { width: image.width, height: image.height, box: [Math.round(box.width), Math.round(box.height)], colours: seen.size };
+      }, png, drawing);
+      check(`${name}: decodes to the drawing's size, drawn`,
+        decoded.width === decoded.box[0] && decoded.height === decoded.box[1] && decoded.colours > 3,
+        JSON.stringify(decoded));
+    }
+    await exportCdp.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    await page.click('#bank-copy');
+    await page.waitForFunction(() => document.getElementById('bank-status').textContent !== '');
+    const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+    const clipboardExpected = execFileSync(erbtable, ['-P', 'praat', '-s', '100,6000,24']).toString();
+    check('the table copied is erbtable -P praat -s 100,6000,24, byte for byte',
+      clipboard === clipboardExpected, `${JSON.stringify(clipboard.slice(0, 80))} ${await text(page, '#bank-status')}`);
+
+    // A phone, 390 px wide: nothing wider than the screen, the table's columns without scrolling,
+    // labels of at least 11 px, 64 bands told apart.
+    await page.goto(`${pageUrl}?f=1000&low=50&high=8000&count=64`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    await page.setViewport({ width: 390, height: 844 });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const phone = await page.evaluate(() => {
+      const wide = Array.from(document.querySelectorAll('body *')).filter((e) => {
+        const box = e.getBoundingClientRect();
+        return box.width > 0 && (box.right > window.innerWidth + 0.5 || box.left < -0.5);
+      }).map((e) => e.id || e.tagName);
+      const tableBox = document.querySelector('.table-box');
+      const labels = Array.from(document.querySelectorAll('svg .tick-label')).map(
+        (t) => parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a);
+      const bands = Array.from(document.querySelectorAll('#bank .band'));
+      const shade = (e) => getComputedStyle(e).fill;
+      return {
+        scroll: document.documentElement.scrollWidth, wide,
+        table: [tableBox.scrollWidth, tableBox.clientWidth], smallest: Math.min(...labels), labels: labels.length,
+        bands: bands.length,
+        alternate: bands.every((b, i) => i === 0 || shade(b) !== shade(bands[i - 1])),
+        outlined: bands.every((b) => parseFloat(getComputedStyle(b).strokeWidth) > 0 && getComputedStyle(b).stroke !== 'none'),
+      };
+    });
+    check('at 390 px: no element wider than the screen', phone.scroll <= 390 && phone.wide.length === 0,
+      `${phone.scroll} px; ${phone.wide.join(' ')}`);
+    check('at 390 px: the table\'s four columns without sideways scrolling', phone.table[0] <= phone.table[1],
+      phone.table.join(' > '));
+    check('at 390 px: the drawings\' labels at least 11 px', phone.labels > 20 && phone.smallest >= 11,
+      `${phone.smallest} px, ${phone.labels} labels`);
+    check('at 390 px: 64 bands, outlined, in alternate shades', phone.bands === 64 && phone.alternate && phone.outlined,
+      JSON.stringify(phone));
     await page.setViewport({ width: 320, height: 800 });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
     check('readable at 320 px: nothing wider than the screen', overflow <= 320, overflow);
     await page.setViewport({ width: 1000, height: 900 });
+
+    // The npm package's calls in the browser: every 4099th float of each direction and profile,
+    // the native library's values bit for bit (by digests of them).
+    const sample = path.join(path.dirname(erbtable), 'tests', 'web-sample');
+    const step = 4099;
+    const count = Math.floor(2 ** 32 / step);
+    const inBrowser = await page.evaluate(async (digestText, step, count) => {
+      const digestOf = eval(`(${digestText})`);
+      const erb = await bandcalcErb.load();
+      const typed = new Float32Array(count);
+      const bits = new Uint32Array(typed.buffer);
+      for (let i = 0; i < count; ++i) {
+        bits[i] = (1 + i * step) >>> 0;
+      }
+      const out = {};
+      for (const profile of Object.keys(erb.PROFILES)) {
+        [erb.fromFrequencies, erb.fromErbNumbers, erb.fromErbWidths].forEach((call, kind) => {
+          const r = call(typed, { profile, invalid: 'nan' });
+          out[`${profile} ${kind}`] = [r.frequencyHz, r.erbNumber, r.erbWidthHz, r.p].map(
+            (a) => digestOf(new Uint32Array(a.buffer)));
+        });
+      }
+      return out;
+    }, digest.toString(), step, count);
+    let packageDifferences = 0;
+    Object.keys(inBrowser).map((key) => key.split(' ')[0]).filter((p, i, all) => all.indexOf(p) === i)
+      .forEach((profile, number) => {
+        const native = execFileSync(sample, ['1', String(step), String(count), String(number), 'on-scale'],
+          { maxBuffer: 1 << 27 });
+        const words = new Uint32Array(native.buffer, native.byteOffset, native.length / 4);
+        for (let kind = 0; kind < 3; ++kind) {
+          const fields = [0, 2, 3, 4].map((f) => {
+            const column = new Uint32Array(count);
+            for (let i = 0; i < count; ++i) {
+              column[i] = words[(kind * count + i) * 5 + f];
+            }
+            return digest(column);
+          });
+          packageDifferences += fields.filter((d, i) => d !== inBrowser[`${profile} ${kind}`][i]).length;
+        }
+      });
+    check(`the package's calls in Chromium: ${Object.keys(inBrowser).length} profiles and directions of ${count} floats, `
+      + 'the native library\'s values', packageDifferences === 0 && Object.keys(inBrowser).length === 24,
+      `${packageDifferences} fields differ`);
 
     // A screenshot, kept, and not blank: many colours in it.
     await typeInto(page, '#frequency', '1000');

@@ -1,0 +1,315 @@
+// The ERB-scale conversions for JavaScript: the conversions library compiled to WebAssembly
+// (bandcalc-erb-module.js, the WebAssembly inside it), called through its C interface. Every
+// rule (the scale's limits, the profiles, the spacings, the messages) is the library's; this file
+// only moves numbers in and out of the module's memory and turns its statuses into errors.
+//
+// CommonJS for Node and bundlers; loaded by a <script> after bandcalc-erb-module.js it defines
+// the global bandcalcErb instead.
+(function (root, factory) {
+  if (typeof module === 'object' && module.exports) {
+    module.exports = factory(require('./bandcalc-erb-module.js'));
+  } else {
+    root.bandcalcErb = factory(root.createBandcalcErbModule);
+  }
+}(typeof self !== 'undefined' ? self : this, function (createModule) {
+  'use strict';
+
+  const version = '@PROJECT_VERSION@';
+  const OK = 0;
+  const KINDS = Object.freeze(['frequency', 'erbNumber', 'erbWidth']);
+  // The record's fields, as the library lays them out: five floats a row.
+  const ROW_FLOATS = 5;
+  const FIELD = { frequencyHz: 0, erbNumber: 2, erbWidthHz: 3, p: 4 };
+  const MAX_ROWS = 10000000;
+  // Values go through the module's memory this many at a time, so that its memory stays small
+  // whatever the size of the array.
+  const CHUNK = 65536;
+
+  const PROFILES = {};
+  let m = null;
+  let loading = null;
+
+  function load() {
+    if (loading === null) {
+      loading = Promise.resolve(createModule()).then((loaded) => {
+        m = loaded;
+        for (let i = 0; ; ++i) {
+          const name = m.ccall('bandcalc_erb_profile_name', 'string', ['number'], [i]);
+          if (!name) {
+            break;
+          }
+          PROFILES[name] = Object.freeze({
+            name,
+            formulas: m.ccall('bandcalc_erb_profile_formulas', 'string', ['number'], [i]),
+            source: m.ccall('bandcalc_erb_profile_source', 'string', ['number'], [i]),
+          });
+        }
+        Object.freeze(PROFILES);
+        const loadedVersion = m.ccall('bandcalc_erb_version', 'string', [], []);
+        if (loadedVersion !== version) {
+          throw new Error(`bandcalc-erb ${version} found the library ${loadedVersion} in its module`);
+        }
+        return api;
+      });
+    }
+    return loading;
+  }
+
+  function loaded() {
+    if (m === null) {
+      throw new Error('bandcalc-erb is not loaded yet: await load() first');
+    }
+    return m;
+  }
+
+  function statusText(status) {
+    return m.ccall('bandcalc_erb_status_text', 'string', ['number'], [status]);
+  }
+
+  function checked(status) {
+    if (status !== OK) {
+      throw new RangeError(statusText(status));
+    }
+  }
+
+  const OPTIONS = ['kind', 'profile', 'invalid'];
+
+  // The options object's values, each checked; what is not given takes its default.
+  function options(given, allowed) {
+    if (given === undefined || given === null) {
+      given = {};
+    }
+    if (typeof given !== 'object') {
+      throw new TypeError(`the options must be an object, not ${typeof given}`);
+    }
+    for (const key of Object.keys(given)) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`no option "${key}" (the options: ${allowed.join(', ')})`);
+      }
+    }
+    const profileName = given.profile === undefined ? 'bandcalc' : given.profile;
+    if (typeof profileName !== 'string') {
+      throw new TypeError(`profile must be a name, not ${typeof profileName}`);
+    }
+    const profile = m.ccall('bandcalc_erb_profile_named', 'number', ['string'], [profileName]);
+    if (profile < 0) {
+      throw new RangeError(`profile must be one of ${Object.keys(PROFILES).join(', ')}, ` +
+        `not ${JSON.stringify(profileName)}`);
+    }
+    const kindName = given.kind === undefined ? 'frequency' : given.kind;
+    const kind = KINDS.indexOf(kindName);
+    if (kind < 0) {
+      throw new RangeError(`kind must be one of ${KINDS.join(', ')}, not ${JSON.stringify(kindName)}`);
+    }
+    const invalid = given.invalid === undefined ? 'raise' : given.invalid;
+    if (invalid !== 'raise' && invalid !== 'nan') {
+      throw new RangeError(`invalid must be 'raise' or 'nan', not ${JSON.stringify(invalid)}`);
+    }
+    return { profile, kind, invalid };
+  }
+
+  function number(x, what) {
+    if (typeof x !== 'number') {
+      throw new TypeError(`${what} must be a number, not ${typeof x}`);
+    }
+    return x;
+  }
+
+  // The values as the library's float input: a Float32Array as it is, any other array-like or
+  // iterable of numbers rounded to float32.
+  function floats(values) {
+    if (values instanceof Float32Array) {
+      return values;
+    }
+    if (ArrayBuffer.isView(values) && !(values instanceof DataView)
+        && !(values instanceof BigInt64Array) && !(values instanceof BigUint64Array)) {
+      return Float32Array.from(values);
+    }
+    if (values === null || typeof values !== 'object' || typeof values[Symbol.iterator] !== 'function') {
+      throw new TypeError('the values must be an array of numbers or a typed array');
+    }
+    const list = Array.isArray(values) ? values : Array.from(values);
+    list.forEach((x, i) => number(x, `values[${i}]`));
+    return Float32Array.from(list);
+  }
+
+  // Why the value x (typed, as the library took it) of kind is not on the profile's scale, as
+  // erbtable says it, after where.
+  function refusal(where, x, typed, kind, profile) {
+    const row = m._malloc(ROW_FLOATS * 4);
+    const text = m._malloc(192);
+    try {
+      const status = m.ccall('bandcalc_erb_profile_on_scale', 'number',
+        ['number', 'number', 'number', 'number'], [profile, kind, typed, row]);
+      m.ccall('bandcalc_erb_profile_scale_reason', 'number',
+        ['number', 'number', 'number', 'number', 'number'], [profile, kind, status, text, 192]);
+      let shown = String(x);
+      shown = shown.length <= 40 ? shown : `${shown.slice(0, 40)}...`;
+      return new RangeError(`${where}out of range: "${shown}" (${m.UTF8ToString(text)})`);
+    } finally {
+      m._free(text);
+      m._free(row);
+    }
+  }
+
+  // Converts typed (a Float32Array of the values given) chunk by chunk: call(input, output, n,
+  // firstOff) converts n values into the module's memory, take(output, done, n) copies them out.
+  // With invalid 'raise', the first value off the scale is a RangeError naming its index (none
+  // for a single number), the value as given and why.
+  function convert(given, typed, o, rowFloats, call, take) {
+    const scalar = typeof given === 'number';
+    const indexed = scalar || Array.isArray(given) || ArrayBuffer.isView(given);
+    const chunk = Math.min(CHUNK, Math.max(typed.length, 1));
+    const input = m._malloc(chunk * 4);
+    const output = m._malloc(chunk * rowFloats * 4);
+    const firstOff = m._malloc(4);
+    if (input === 0 || output === 0 || firstOff === 0) {
+      m._free(input);
+      m._free(output);
+      m._free(firstOff);
+      throw new RangeError('the module has no memory left for the values');
+    }
+    try {
+      for (let done = 0; done < typed.length; done += chunk) {
+        const n = Math.min(chunk, typed.length - done);
+        m.HEAPF32.set(typed.subarray(done, done + n), input / 4);
+        call(input, output, n, firstOff);
+        const first = m.HEAPU32[firstOff / 4];
+        if (first < n && o.invalid === 'raise') {
+          const i = done + first;
+          throw refusal(scalar ? '' : `index ${i}: `, scalar ? given : (indexed ? given[i] : typed[i]),
+            typed[i], o.kind, o.profile);
+        }
+        take(m.HEAPF32.subarray(output / 4, output / 4 + n * rowFloats), done, n);
+      }
+    } finally {
+      m._free(firstOff);
+      m._free(output);
+      m._free(input);
+    }
+  }
+
+  function fromValues(kindName, values, given) {
+    loaded();
+    const o = options(given, ['profile', 'invalid']);
+    o.kind = KINDS.indexOf(kindName);
+    const typed = floats(values);
+    const n = typed.length;
+    const out = {
+      frequencyHz: new Float32Array(n), p: new Float32Array(n),
+      erbWidthHz: new Float32Array(n), erbNumber: new Float32Array(n),
+    };
+    convert(values, typed, o, ROW_FLOATS, (input, output, count, firstOff) => {
+      m.ccall('bandcalc_erb_profile_values_on_scale', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number'],
+        [o.profile, o.kind, input, output, count, firstOff]);
+    }, (rows, done, count) => unpack(rows, out, done, count));
+    return out;
+  }
+
+  function unpack(rows, out, done, count) {
+    for (let i = 0; i < count; ++i) {
+      const at = i * ROW_FLOATS;
+      out.frequencyHz[done + i] = rows[at + FIELD.frequencyHz];
+      out.p[done + i] = rows[at + FIELD.p];
+      out.erbWidthHz[done + i] = rows[at + FIELD.erbWidthHz];
+      out.erbNumber[done + i] = rows[at + FIELD.erbNumber];
+    }
+  }
+
+  // One field of the conversions of x: a number for a number, a Float32Array for an array.
+  function plain(kindName, field, x, given) {
+    loaded();
+    const o = options(given, ['profile', 'invalid']);
+    o.kind = KINDS.indexOf(kindName);
+    const scalar = typeof x === 'number';
+    const typed = scalar ? Float32Array.of(x) : floats(x);
+    const out = new Float32Array(typed.length);
+    convert(x, typed, o, 1, (input, output, count, firstOff) => {
+      m.ccall('bandcalc_erb_profile_field_on_scale', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
+        [o.profile, o.kind, field, input, output, count, firstOff]);
+    }, (values, done) => out.set(values, done));
+    return scalar ? out[0] : out;
+  }
+
+  // The rows that fill(first, n, rows) makes (rows first to first + n - 1 of a spacing of count
+  // rows, at rows in the module's memory), as fromFrequencies gives them.
+  function spaced(count, fill) {
+    const out = {
+      frequencyHz: new Float32Array(count), p: new Float32Array(count),
+      erbWidthHz: new Float32Array(count), erbNumber: new Float32Array(count),
+    };
+    const chunk = Math.min(CHUNK, Math.max(count, 1));
+    const rows = m._malloc(chunk * ROW_FLOATS * 4);
+    if (rows === 0) {
+      throw new RangeError('the module has no memory left for the rows');
+    }
+    try {
+      for (let done = 0; done < count; done += chunk) {
+        const n = Math.min(chunk, count - done);
+        checked(fill(done, n, rows));
+        unpack(m.HEAPF32.subarray(rows / 4, rows / 4 + n * ROW_FLOATS), out, done, n);
+      }
+    } finally {
+      m._free(rows);
+    }
+    return out;
+  }
+
+  function space(low, high, count, given) {
+    loaded();
+    const o = options(given, ['kind', 'profile']);
+    number(low, 'low');
+    number(high, 'high');
+    if (!Number.isInteger(count)) {
+      throw new TypeError(`count must be an integer, not ${count}`);
+    }
+    const n = count >= 2 && count <= MAX_ROWS ? count : 0; // else the library's own refusal
+    const fill = (first, many, rows) => m.ccall('bandcalc_erb_profile_space_by_count_from',
+      'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+      [o.profile, o.kind, low, high, n, first, many, rows]);
+    checked(fill(0, 0, 0));
+    return spaced(n, fill);
+  }
+
+  function spaceByStep(low, high, step, given) {
+    loaded();
+    const o = options(given, ['kind', 'profile']);
+    number(low, 'low');
+    number(high, 'high');
+    number(step, 'step');
+    const size = m._malloc(4);
+    let count = 0;
+    try {
+      checked(m.ccall('bandcalc_erb_profile_step_rows', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number'],
+        [o.profile, o.kind, low, high, step, size]));
+      count = m.HEAPU32[size / 4];
+    } finally {
+      m._free(size);
+    }
+    return spaced(count, (first, n, rows) => m.ccall('bandcalc_erb_profile_space_by_step_from',
+      'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+      [o.profile, o.kind, low, high, step, first, n, rows]));
+  }
+
+  const api = {
+    load,
+    version,
+    PROFILES,
+    KINDS,
+    fromFrequencies: (values, o) => fromValues('frequency', values, o),
+    fromErbNumbers: (values, o) => fromValues('erbNumber', values, o),
+    fromErbWidths: (values, o) => fromValues('erbWidth', values, o),
+    erbNumber: (hz, o) => plain('frequency', FIELD.erbNumber, hz, o),
+    erbWidth: (hz, o) => plain('frequency', FIELD.erbWidthHz, hz, o),
+    frequencyOfErbNumber: (n, o) => plain('erbNumber', FIELD.frequencyHz, n, o),
+    frequencyOfErbWidth: (hz, o) => plain('erbWidth', FIELD.frequencyHz, hz, o),
+    space,
+    spaceByStep,
+  };
+  // The module itself, for the page of the calculator, whose own calls are in it too.
+  Object.defineProperty(api, 'module', { get: loaded, enumerable: false });
+  return api;
+}));

@@ -1,0 +1,188 @@
+// The package as a program that installed it uses it (run by node --test in a scratch project
+// where the tarball was installed): loading, the conversions bit for bit against the native
+// library on every 4099th float of each direction and profile, the forms of input, the errors,
+// and the spacings against the native erbtable.
+//
+//   BANDCALC_NATIVE=BUILD node --test      (BUILD: the native build, its erbtable and
+//                                           tests/web-sample)
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
+const test = require('node:test');
+const erb = require('bandcalc-erb');
+
+const native = process.env.BANDCALC_NATIVE;
+const erbtable = (args) => execFileSync(path.join(native, 'erbtable'), args).toString();
+
+// The rows erbtable writes (-H: no header), as float32 columns in erbtable's order.
+function tableOf(text) {
+  const rows = text.trim().split('\n').map((line) => line.split('\t').map(Number));
+  return [0, 1, 2, 3].map((c) => Float32Array.from(rows.map((r) => r[c])));
+}
+
+function sameFloats(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: length`);
+  const a = new Uint32Array(Float32Array.from(actual).buffer);
+  const b = new Uint32Array(Float32Array.from(expected).buffer);
+  for (let i = 0; i < a.length; ++i) {
+    assert.equal(a[i], b[i], `${what}: row ${i}, ${actual[i]} against ${expected[i]}`);
+  }
+}
+
+test('before load() a call says to await it', () => {
+  assert.throws(() => erb.erbNumber(1000), { message: /await load\(\) first/ });
+});
+
+test('load() gives the package, its profiles and its version', async () => {
+  const loaded = await erb.load();
+  assert.equal(loaded, erb);
+  assert.equal(await erb.load(), erb);
+  assert.equal(erb.version, require('bandcalc-erb/package.json').version);
+  assert.equal(erb.version, erbtable(['-V']).trim().replace('erbtable ', ''));
+  const listed = erbtable(['-P', 'list']).trim().split('\n').map((l) => l.split('\t'));
+  assert.deepEqual(Object.keys(erb.PROFILES), listed.map((l) => l[0]));
+  for (const [name, source, formulas] of listed) {
+    assert.deepEqual(erb.PROFILES[name], { name, formulas, source });
+  }
+});
+
+test('every 4099th float of each direction and profile: the native library\'s values, bit for bit', async () => {
+  await erb.load();
+  const step = 4099;
+  const count = Math.floor(2 ** 32 / step);
+  const typed = new Float32Array(count);
+  const bits = new Uint32Array(typed.buffer);
+  for (let i = 0; i < count; ++i) {
+    bits[i] = (1 + i * step) >>> 0;
+  }
+  const calls = [erb.fromFrequencies, erb.fromErbNumbers, erb.fromErbWidths];
+  const plain = [
+    [[erb.erbNumber, 2], [erb.erbWidth, 3]], [[erb.frequencyOfErbNumber, 0]],
+    [[erb.frequencyOfErbWidth, 0]]];
+  Object.keys(erb.PROFILES).forEach((profile, number) => {
+    const out = execFileSync(path.join(native, 'tests', 'web-sample'),
+      ['1', String(step), String(count), String(number), 'on-scale'], { maxBuffer: 1 << 27 });
+    const words = new Uint32Array(out.buffer, out.byteOffset, out.length / 4);
+    calls.forEach((call, kind) => {
+      const got = call(typed, { profile, invalid: 'nan' });
+      const fields = [got.frequencyHz, null, got.erbNumber, got.erbWidthHz, got.p];
+      for (const [field, values] of fields.entries()) {
+        if (values === null) {
+          continue;
+        }
+        const mine = new Uint32Array(values.buffer);
+        let differences = 0;
+        for (let i = 0; i < count; ++i) {
+          const theirs = words[(kind * count + i) * 5 + field];
+          const nan = Number.isNaN(values[i]) && (theirs & 0x7fffffff) > 0x7f800000;
+          differences += mine[i] === theirs || nan ? 0 : 1;
+        }
+        assert.equal(differences, 0, `${profile}, kind ${kind}, field ${field}`);
+      }
+      // The single fields' calls, on every 16th of the sample.
+      const some = typed.filter((_, i) => i % 16 === 0);
+      for (const [one, field] of plain[kind]) {
+        const values = one(some, { profile, invalid: 'nan' });
+        sameFloats(values, fields[field].filter((_, i) => i % 16 === 0), `${profile}, field ${field} of kind ${kind}`);
+      }
+    });
+  });
+});
+
+test('the forms of input: arrays, typed arrays, iterables, single numbers', async () => {
+  await erb.load();
+  const expected = erb.fromFrequencies(new Float32Array([100, 1000.0000001, 8000]));
+  for (const input of [[100, 1000.0000001, 8000], new Float64Array([100, 1000.0000001, 8000]),
+    new Set([100, 1000.0000001, 8000]), new Int16Array([100, 1000, 8000])]) {
+    const got = erb.fromFrequencies(input);
+    for (const field of ['frequencyHz', 'p', 'erbWidthHz', 'erbNumber']) {
+      assert.ok(got[field] instanceof Float32Array);
+      sameFloats(got[field], expected[field], `${input.constructor.name} ${field}`);
+    }
+  }
+  assert.equal(erb.erbNumber(1000), expected.erbNumber[1]);
+  assert.equal(typeof erb.erbWidth(1000), 'number');
+  assert.deepEqual(erb.fromFrequencies([]).p, new Float32Array(0));
+  for (const bad of ['1000', null, 1000n, {}, new BigInt64Array(1)]) {
+    assert.throws(() => erb.fromFrequencies(bad), TypeError, String(bad));
+  }
+  assert.throws(() => erb.erbNumber([1, '2']), { name: 'TypeError', message: 'values[1] must be a number, not string' });
+});
+
+test('values off the scale: the library\'s reason with the index and the value as given, or NaN', async () => {
+  await erb.load();
+  const cases = [
+    [() => erb.erbNumber([1, -0.1]), 'index 1: out of range: "-0.1" (a frequency below 0 Hz, or not a number, is not on the scale)'],
+    [() => erb.erbNumber(NaN), 'out of range: "NaN" (a frequency below 0 Hz, or not a number, is not on the scale)'],
+    [() => erb.frequencyOfErbWidth(10), /^out of range: "10" \(an ERB width below c1 = 24\.673 Hz/],
+    [() => erb.frequencyOfErbNumber(43, { profile: 'praat' }), 'out of range: "43" (an ERB number of 43 or more has no frequency)'],
+  ];
+  for (const [call, message] of cases) {
+    assert.throws(call, { name: 'RangeError', message });
+  }
+  // Past the first chunk the module converts at once: the index counts from the array's start.
+  const many = new Float32Array(200000).fill(1000);
+  many[150001] = -1;
+  assert.throws(() => erb.fromFrequencies(many), { message: /^index 150001: out of range: "-1"/ });
+  const got = erb.fromFrequencies(many, { invalid: 'nan' });
+  assert.ok(Number.isNaN(got.p[150001]) && Number.isNaN(got.erbNumber[150001]));
+  assert.equal(got.erbWidthHz[150000], erb.erbWidth(1000));
+  assert.equal(got.erbWidthHz[150002], erb.erbWidth(1000));
+  assert.ok(Number.isNaN(erb.erbWidth(-1, { invalid: 'nan' })));
+});
+
+test('the options: checked, with what they may be', async () => {
+  await erb.load();
+  const cases = [
+    [() => erb.erbNumber(1000, { profile: 'slany' }), RangeError, /^profile must be one of bandcalc, glasberg-moore-1990, .* not "slany"$/],
+    [() => erb.erbNumber(1000, { invalid: 'skip' }), RangeError, /^invalid must be 'raise' or 'nan'/],
+    [() => erb.erbNumber(1000, { profil: 'ltfat' }), TypeError, /^no option "profil"/],
+    [() => erb.erbNumber(1000, { kind: 'erbNumber' }), TypeError, /^no option "kind"/],
+    [() => erb.space(50, 8000, 3, { kind: 'bark' }), RangeError, /^kind must be one of frequency, erbNumber, erbWidth/],
+    [() => erb.space(50, 8000, 3, { invalid: 'nan' }), TypeError, /^no option "invalid"/],
+    [() => erb.erbNumber(1000, 'ltfat'), TypeError, /^the options must be an object/],
+  ];
+  for (const [call, type, message] of cases) {
+    assert.throws(call, (e) => e instanceof type && message.test(e.message), String(message));
+  }
+  assert.equal(erb.erbNumber(1000, { profile: 'glasberg-moore-1990' }),
+    Math.fround(Number(erbtable(['-H', '-P', 'glasberg-moore-1990', '1000']).split('\t')[3])));
+});
+
+test('spacings: erbtable -s and -d, row for row, and the library\'s refusals', async () => {
+  await erb.load();
+  const cases = [
+    [erb.space(50, 8000, 32), ['-s', '50,8000,32']],
+    [erb.space(3, 30, 10, { kind: 'erbNumber', profile: 'ltfat' }), ['-P', 'ltfat', '-n', '-s', '3,30,10']],
+    [erb.space(30, 900, 7, { kind: 'erbWidth' }), ['-e', '-s', '30,900,7']],
+    [erb.spaceByStep(50, 8000, 0.5), ['-d', '50,8000,0.5']],
+    [erb.spaceByStep(2, 38, 1, { kind: 'erbNumber', profile: 'praat' }), ['-P', 'praat', '-n', '-d', '2,38,1']],
+  ];
+  for (const [rows, args] of cases) {
+    const [f, p, w, n] = tableOf(erbtable(['-H', ...args]));
+    sameFloats(rows.frequencyHz, f, args.join(' '));
+    sameFloats(rows.p, p, args.join(' '));
+    sameFloats(rows.erbWidthHz, w, args.join(' '));
+    sameFloats(rows.erbNumber, n, args.join(' '));
+  }
+  // More rows than the module makes at once.
+  const long = erb.space(0, 20000, 100000);
+  assert.equal(long.frequencyHz.length, 100000);
+  assert.equal(long.frequencyHz[99999], 20000);
+  sameFloats([long.erbNumber[70000]], [erb.space(0, 20000, 100000).erbNumber[70000]], 'again');
+  const refusals = [
+    [() => erb.space(50, 8000, 1), RangeError, 'the count is below 2 or too large'],
+    [() => erb.space(8000, 50, 4), RangeError, 'low is not below high'],
+    [() => erb.space(-1, 50, 4), RangeError, /below the scale|lower limit/],
+    [() => erb.spaceByStep(50, 8000, 0), RangeError, /step/],
+    [() => erb.spaceByStep(0, 20000, 1e-6), RangeError, /more than|too many/],
+    [() => erb.space(50, 8000, 2.5), TypeError, 'count must be an integer, not 2.5'],
+    [() => erb.space('50', 8000, 3), TypeError, 'low must be a number, not string'],
+  ];
+  for (const [call, type, message] of refusals) {
+    assert.throws(call, (e) => e instanceof type && (typeof message === 'string' ? e.message === message : message.test(e.message)),
+      String(message));
+  }
+});
