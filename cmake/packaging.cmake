@@ -1,6 +1,7 @@
 # What is installed, in three components, and the Debian packages that carry them (cpack -G DEB, or
 # the "package" workflow preset):
-#   bandcalc              the programs, their manual pages, README and licence
+#   bandcalc              the programs, their manual pages, README and licence, and the browser
+#                         page (with BANDCALC_PAGE, built by web/build with emscripten)
 #   libbandcalc-erb1      the shared library, libbandcalc-erb.so.1
 #   libbandcalc-erb-dev   headers, the .so link, the static library, pkg-config, the CMake
 #                         package, the examples
@@ -42,6 +43,23 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc.1.gz ${CMAKE_CURRENT_BINARY_D
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bandcalc)
 # The licence is in each package's copyright (Debian's place for it), not in a file of its own.
 install(FILES README.md DESTINATION ${BANDCALC_DOC_ROOT}/bandcalc COMPONENT bandcalc)
+# The browser page, in /usr/share/bandcalc/web/: it opens from its file, offline.
+option(BANDCALC_PAGE "Build the browser page with emscripten and install it" OFF)
+if(BANDCALC_PAGE)
+  find_program(BANDCALC_EMCMAKE emcmake)
+  if(NOT BANDCALC_EMCMAKE)
+    message(FATAL_ERROR "BANDCALC_PAGE needs emscripten (the packages emscripten and node-acorn)")
+  endif()
+  set(BANDCALC_PAGE_FILES index.html page.css page.js bandcalc-erb.js bandcalc-erb-module.js)
+  list(TRANSFORM BANDCALC_PAGE_FILES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/page/web/
+       OUTPUT_VARIABLE BANDCALC_PAGE_BUILT)
+  add_custom_target(page ALL
+    COMMAND ${CMAKE_COMMAND} -E env BANDCALC_WERROR=$<$<BOOL:${BANDCALC_WERROR}>:1>
+            ${PROJECT_SOURCE_DIR}/web/build ${CMAKE_CURRENT_BINARY_DIR}/page
+    BYPRODUCTS ${BANDCALC_PAGE_BUILT} VERBATIM)
+  install(FILES ${BANDCALC_PAGE_BUILT} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bandcalc/web
+    COMPONENT bandcalc)
+endif()
 
 # libbandcalc-erb1 and libbandcalc-erb-dev
 install(TARGETS erb_shared erb EXPORT bandcalcTargets
