@@ -204,10 +204,7 @@ Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale)
 
 } // namespace scale
 
-namespace {
-
-// The shortest text of value that reads back to it, written into text: its length.
-std::size_t shortestOf(float value, char* text, std::size_t size)
+std::size_t scale::shortestOf(float value, char* text, std::size_t size)
 {
 #ifdef __cpp_lib_to_chars
     return static_cast<std::size_t>(std::to_chars(text, text + size, value).ptr - text);
@@ -222,8 +219,6 @@ std::size_t shortestOf(float value, char* text, std::size_t size)
     return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), size - 1);
 #endif
 }
-
-} // namespace
 
 std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
                           std::size_t size)

@@ -3,7 +3,11 @@
 #include "bandcalc/erb_c.h"
 
 #include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
 
+#include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
@@ -483,6 +487,120 @@ int bandcalc_erb_profile_field_on_scale(int profile, int kind, int field, const 
     return BANDCALC_ERB_OK;
 }
 
+namespace {
+
+static_assert(static_cast<int>(erb::Status::emptyBand) == BANDCALC_ERB_EMPTY_BAND
+              && static_cast<int>(erb::Status::badSampleRate) == BANDCALC_ERB_BAD_SAMPLE_RATE
+              && static_cast<int>(erb::Status::badFftLength) == BANDCALC_ERB_BAD_FFT_LENGTH
+              && static_cast<int>(erb::Status::aboveNyquist) == BANDCALC_ERB_ABOVE_NYQUIST
+              && static_cast<int>(erb::Status::badShape) == BANDCALC_ERB_BAD_SHAPE);
+static_assert(static_cast<int>(erb::BandShape::triangular) == BANDCALC_ERB_TRIANGULAR
+              && static_cast<int>(erb::BandNormalize::area) == BANDCALC_ERB_NORMALIZE_AREA);
+
+erb::BandPlan planOf(const bandcalc_erb_band_plan& p)
+{
+    erb::BandPlan plan;
+    plan.profile = static_cast<erb::Profile>(p.profile);
+    plan.sampleRateHz = p.sample_rate_hz;
+    plan.nfft = p.nfft;
+    plan.lowHz = p.low_hz;
+    plan.highHz = p.high_hz;
+    plan.count = p.count;
+    plan.step = p.step;
+    return plan;
+}
+
+// Shapes and normalizations outside the enums' ranges are refused by the library, as numbers.
+erb::BandShape shapeOf(int shape) { return static_cast<erb::BandShape>(shape); }
+erb::BandNormalize normalizeOf(int normalize) { return static_cast<erb::BandNormalize>(normalize); }
+
+} // namespace
+
+bandcalc_erb_band_plan bandcalc_erb_make_band_plan(int profile, double sample_rate_hz, size_t nfft,
+                                                   size_t count)
+{
+    const erb::BandPlan plan =
+        erb::bandPlan(sample_rate_hz, nfft, count, static_cast<erb::Profile>(profile));
+    return {profile, plan.sampleRateHz, plan.nfft, plan.lowHz, plan.highHz, plan.count, plan.step};
+}
+
+double bandcalc_erb_bin_frequency(const bandcalc_erb_band_plan* plan, size_t bin)
+{
+    return plan == nullptr ? 0.0 : erb::binFrequency(planOf(*plan), bin);
+}
+
+int bandcalc_erb_band_sizes(const bandcalc_erb_band_plan* plan, size_t* bands, size_t* bins,
+                            size_t* first_empty, size_t* largest)
+{
+    if (plan == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::BandSizes sizes;
+    const erb::Status status = erb::bandSizes(planOf(*plan), sizes);
+    for (auto [out, value] :
+         {std::pair{bands, sizes.bands}, std::pair{bins, sizes.bins},
+          std::pair{first_empty, sizes.firstEmpty}, std::pair{largest, sizes.largest}}) {
+        if (out != nullptr) {
+            *out = value;
+        }
+    }
+    return static_cast<int>(status);
+}
+
+size_t bandcalc_erb_band_reason(const bandcalc_erb_band_plan* plan, int status, char* text,
+                                size_t size)
+{
+    if (plan == nullptr || (text == nullptr && size > 0)) {
+        return 0;
+    }
+    return erb::bandReason(planOf(*plan), static_cast<erb::Status>(status), text, size);
+}
+
+int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan, bandcalc_erb_band* bands,
+                       size_t capacity)
+{
+    if (plan == nullptr || (bands == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    const erb::BandPlan p = planOf(*plan);
+    erb::BandSizes sizes;
+    if (const erb::Status s = erb::bandSizes(p, sizes); s != erb::Status::ok) {
+        return static_cast<int>(s);
+    }
+    if (capacity < sizes.bands) {
+        return BANDCALC_ERB_TOO_FEW_ROWS;
+    }
+    std::vector<erb::Band> made(sizes.bands);
+    if (const erb::Status s = erb::makeBands(p, made); s != erb::Status::ok) {
+        return static_cast<int>(s);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        bands[i] = {made[i].lowHz, made[i].highHz, made[i].centre, made[i].firstBin,
+                    made[i].lastBin};
+    }
+    return BANDCALC_ERB_OK;
+}
+
+int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape, int normalize,
+                              float* weights, size_t capacity)
+{
+    if (plan == nullptr || (weights == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bandWeights(planOf(*plan), shapeOf(shape), normalizeOf(normalize),
+                                             std::span<float>(weights, capacity)));
+}
+
+int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape, int normalize,
+                              float* inverse, size_t capacity)
+{
+    if (plan == nullptr || (inverse == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bandInverse(planOf(*plan), shapeOf(shape), normalizeOf(normalize),
+                                             std::span<float>(inverse, capacity)));
+}
+
 const char* bandcalc_erb_status_text(int status)
 {
     switch (status) {
@@ -516,6 +634,16 @@ const char* bandcalc_erb_status_text(int status)
         return "unknown profile";
     case BANDCALC_ERB_BAD_FIELD:
         return "unknown field";
+    case BANDCALC_ERB_EMPTY_BAND:
+        return "a band has no bin";
+    case BANDCALC_ERB_BAD_SAMPLE_RATE:
+        return "the sample rate is not a finite number above 0";
+    case BANDCALC_ERB_BAD_FFT_LENGTH:
+        return "the FFT length is below 2 or too large";
+    case BANDCALC_ERB_ABOVE_NYQUIST:
+        return "the highest edge is above half the sample rate";
+    case BANDCALC_ERB_BAD_SHAPE:
+        return "unknown shape or normalization";
     default:
         return "unknown status";
     }

@@ -30,6 +30,10 @@ Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale);
 
 std::size_t reason(Kind kind, Status status, const Scale& scale, char* text, std::size_t size);
 
+// The shortest text of value that reads back to it, written into text (size at least 32): its
+// length.
+std::size_t shortestOf(float value, char* text, std::size_t size);
+
 } // namespace erb::scale
 
 #endif

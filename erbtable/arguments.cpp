@@ -41,6 +41,41 @@ bool countIn(std::string_view text, std::size_t& count)
 }
 
 constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
+constexpr std::string_view bandsWanted = "-b wants FS,NFFT: a sample rate in Hz and an FFT length";
+constexpr std::string_view weightsWanted =
+    "-W wants rectangular or triangular, and then ,none ,sum or ,area";
+
+// The fields of -b FS,NFFT.
+bool bandsIn(std::string_view text, BandsWanted& bands)
+{
+    std::string_view fields[3];
+    return fieldsOf(text, fields) == 2 && numberIn(fields[0], bands.sampleRate)
+           && countIn(fields[1], bands.nfft);
+}
+
+// The shape and normalization of -W SHAPE[,NORMALIZE].
+bool weightsIn(std::string_view text, BandsWanted& bands)
+{
+    const std::size_t comma = text.find(',');
+    const std::string_view shape = text.substr(0, comma);
+    const std::string_view normalize =
+        comma == std::string_view::npos ? "none" : text.substr(comma + 1);
+    if (shape != "rectangular" && shape != "triangular") {
+        return false;
+    }
+    bands.shape = shape == "triangular" ? erb::BandShape::triangular : erb::BandShape::rectangular;
+    if (normalize == "none") {
+        bands.normalize = erb::BandNormalize::none;
+    } else if (normalize == "sum") {
+        bands.normalize = erb::BandNormalize::rowSum;
+    } else if (normalize == "area") {
+        bands.normalize = erb::BandNormalize::area;
+    } else {
+        return false;
+    }
+    bands.weights = true;
+    return true;
+}
 
 // The message of a -P that names no profile, with the names.
 std::string profilesWanted()
@@ -88,7 +123,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::usage;
             }
         }
-        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:hV");
+        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:b:W:hV");
         if (c == -1) {
             break;
         }
@@ -145,12 +180,31 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
             spacing = options::optarg;
             byCount = c == 's';
             break;
+        case 'b':
+            if (s.bands.on || !bandsIn(options::optarg, s.bands)) {
+                fail(s.bands.on ? "-b is given once" : bandsWanted);
+                return Switches::usage;
+            }
+            s.bands.on = true;
+            break;
+        case 'W':
+            if (s.bands.weights || !weightsIn(options::optarg, s.bands)) {
+                fail(s.bands.weights ? "-W is given once" : weightsWanted);
+                return Switches::usage;
+            }
+            break;
         case 'h':
             return Switches::help;
         case 'V':
             return Switches::version;
         case '?': // a letter not known, or one whose argument is missing
             switch (options::optopt) {
+            case 'b':
+                fail(bandsWanted);
+                break;
+            case 'W':
+                fail(weightsWanted);
+                break;
             case 'p':
                 fail(digitsWanted);
                 break;
@@ -178,6 +232,23 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
     if (constantsGiven && !s.profiles.empty()) {
         fail("-P and -C cannot be used together: -C gives the constants of the bandcalc profile");
         return Switches::usage;
+    }
+    if (s.bands.weights && !s.bands.on) {
+        fail("-W goes with -b FS,NFFT");
+        return Switches::usage;
+    }
+    if (s.bands.on) {
+        const char* problemOfBands =
+            spacing == nullptr
+                ? "-b goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP, the ends in Hz"
+            : number || width ? "-b takes the ends of -s and -d in Hz: not with -n or -e"
+            : constantsGiven  ? "-b and -C cannot be used together: the bands are in a profile"
+            : s.profiles.size() > 1 ? "-b takes one profile"
+                                    : nullptr;
+        if (problemOfBands != nullptr) {
+            fail(problemOfBands);
+            return Switches::usage;
+        }
     }
     s.kind = kindOf(number, width);
     if (spacing != nullptr) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 #include "scales.h"
 #include "table.h"
@@ -29,6 +30,17 @@ enum class Source {
     spacing, // the rows of -s or -d
 };
 
+// -b FS,NFFT: bands over the bins of a spectrum, from the spacing's ends and its count or step;
+// with -W the weight matrix instead of the bands.
+struct BandsWanted {
+    bool on = false;
+    float sampleRate = 0.0F;
+    std::size_t nfft = 0;
+    bool weights = false;
+    erb::BandShape shape = erb::BandShape::rectangular;
+    erb::BandNormalize normalize = erb::BandNormalize::none;
+};
+
 // What the switches asked for.
 struct Settings {
     erb::Kind kind = erb::Kind::frequency;
@@ -42,6 +54,7 @@ struct Settings {
     int firstWord = 0; // of the argument words, with Source::words
     // -P: the profiles named, in their order; none is the library's own, with the constants
     std::vector<erb::Profile> profiles;
+    BandsWanted bands;
 };
 
 // The outcome of the switches: go on to the table, or end with a status.

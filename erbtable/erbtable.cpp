@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "bandcalc/erb.h"
+#include "bands.h"
 #include "ending.h"
 #include "rows.h"
 #include "scale.h"
@@ -19,12 +20,14 @@ namespace {
 
 constexpr std::string_view usageLine =
     "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...]"
-    " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
+    " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
 
 constexpr std::string_view helpText =
     "usage: erbtable [OPTIONS] [VALUE ...]\n"
     "       erbtable [OPTIONS] -s LOW,HIGH,COUNT\n"
     "       erbtable [OPTIONS] -d LOW,HIGH,STEP\n"
+    "       erbtable [-c] [-H] [-p DIGITS] [-P NAME] -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP\n"
+    "                -b FS,NFFT [-W SHAPE[,NORMALIZE]]\n"
     "       erbtable -P list | -h | --help | -V | --version\n"
     "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...],\n"
     "before the values\n"
@@ -44,6 +47,10 @@ constexpr std::string_view helpText =
     "  -P NAME   the values of a profile of the field (-P list names them), each the float\n"
     "            nearest the exact value of its formulas; -P NAME,NAME,... a row for each\n"
     "            profile, after a first column profile\n"
+    "  -b FS,NFFT  bands over the bins of a spectrum (sample rate FS Hz, FFT length NFFT)\n"
+    "            between the edges of -s (COUNT bands) or -d, in Hz: a row per band\n"
+    "  -W SHAPE[,NORMALIZE]  with -b, the weight matrix, a row per band: SHAPE rectangular\n"
+    "            or triangular, NORMALIZE none, sum or area\n"
     "  -h        this text;  -V  the version\n";
 
 // Writes a usage error: the message and the usage line.
@@ -96,6 +103,14 @@ int run(int argc, char* argv[])
         return print("erbtable " BANDCALC_VERSION "\n");
     case erbtable::Switches::profiles:
         return print(profileList());
+    }
+    if (s.bands.on) {
+        erb::BandPlan plan;
+        if (problem = erbtable::bandsPlan(s, plan); !problem.empty()) {
+            fail(problem);
+            return console::exitUsage;
+        }
+        return console::exitStatusOf(erbtable::writeBands(s, plan));
     }
     const std::vector<erbtable::Scale> scales = erbtable::scalesOf(s, k);
     std::vector<std::size_t> rows(scales.size(), 0);

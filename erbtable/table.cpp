@@ -18,15 +18,15 @@ namespace {
 // Three shortest numbers and their separators leave the fourth the room it needs.
 static_assert(3 * (numbers::shortestMax + 1) + numbers::shortestRoom <= rowMax);
 
-char* putNumber(char* at, char* end, float value, int digits)
+} // namespace
+
+char* putValue(char* at, char* end, float value, int digits)
 {
     if (digits < 0) {
         return numbers::putShortest(at, end, value);
     }
     return numbers::putFixed(at, end, value, digits);
 }
-
-} // namespace
 
 std::string_view headerOf(const Format& format)
 {
@@ -43,13 +43,13 @@ std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& for
     const char separator = format.csv ? ',' : '\t';
     char* at = frequency.digits != 0 && format.digits < 0
                    ? numbers::putShortest(row, values.freqHz, frequency)
-                   : putNumber(row, end, values.freqHz, format.digits);
+                   : putValue(row, end, values.freqHz, format.digits);
     *at++ = separator;
-    at = putNumber(at, end, values.p, format.digits);
+    at = putValue(at, end, values.p, format.digits);
     *at++ = separator;
-    at = putNumber(at, end, values.ERBwidth, format.digits);
+    at = putValue(at, end, values.ERBwidth, format.digits);
     *at++ = separator;
-    at = putNumber(at, end, values.ErbNo, format.digits);
+    at = putValue(at, end, values.ErbNo, format.digits);
     *at++ = '\n';
     return static_cast<std::size_t>(at - row);
 }

@@ -35,6 +35,10 @@ std::string_view headerOf(const Format& format);
 // The row of a word refused with -k: its four fields empty.
 std::string_view emptyRowOf(const Format& format);
 
+// Writes value at at (room for numbers::shortestRoom bytes, or for a fixed number of digits
+// decimals), in the shortest text that reads back to it when digits is below 0: the end of it.
+char* putValue(char* at, char* end, float value, int digits);
+
 // Writes the row for values into row, which has room for rowMax bytes, and returns its length:
 // freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end. frequency,
 // when its digits are not 0, are the shortest digits of freqHz, known from the number typed.

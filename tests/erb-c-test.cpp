@@ -393,7 +393,12 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_ABOVE_SCALE, 12, "an end is above the scale"},
         {BANDCALC_ERB_BAD_PROFILE, 13, "unknown profile"},
         {BANDCALC_ERB_BAD_FIELD, 14, "unknown field"},
-        {15, 15, "unknown status"},
+        {BANDCALC_ERB_EMPTY_BAND, 15, "a band has no bin"},
+        {BANDCALC_ERB_BAD_SAMPLE_RATE, 16, "the sample rate is not a finite number above 0"},
+        {BANDCALC_ERB_BAD_FFT_LENGTH, 17, "the FFT length is below 2 or too large"},
+        {BANDCALC_ERB_ABOVE_NYQUIST, 18, "the highest edge is above half the sample rate"},
+        {BANDCALC_ERB_BAD_SHAPE, 19, "unknown shape or normalization"},
+        {20, 20, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

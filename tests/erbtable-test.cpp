@@ -27,7 +27,7 @@ const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
 const std::string usageLine =
     "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
-    "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP]\n";
+    "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
 
 std::string usageError(const std::string& message)
 {

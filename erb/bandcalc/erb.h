@@ -85,17 +85,22 @@ BANDCALC_ERB_API std::size_t fromValues(Kind kind, std::span<const float> typed,
 // two more of its own: a kind not known, a null pointer).
 enum class Status {
     ok = 0,
-    belowScale = 1,    // a value is below its kind's lower limit, or not a number
-    beyondScale = 2,   // a value's results are not all finite
-    notAscending = 3,  // low is not below high
-    badCount = 4,      // a count below 2, or above maxSpacedRows
-    badStep = 5,       // a step not above 0 or not finite
-    tooManyRows = 6,   // the steps would give more than maxSpacedRows rows
-    tooFewRows = 7,    // the rows given have room for fewer than the spacing makes
-    pastLastRow = 10,  // the rows asked for go on past the spacing's last
-    badConstants = 11, // a constant is not a finite number above 0
-    aboveScale = 12,   // a value is at or above its kind's upper limit (a profile's ERB number)
-    badProfile = 13,   // a profile not known
+    belowScale = 1,     // a value is below its kind's lower limit, or not a number
+    beyondScale = 2,    // a value's results are not all finite
+    notAscending = 3,   // low is not below high
+    badCount = 4,       // a count below 2, or above maxSpacedRows
+    badStep = 5,        // a step not above 0 or not finite
+    tooManyRows = 6,    // the steps would give more than maxSpacedRows rows
+    tooFewRows = 7,     // the rows given have room for fewer than the spacing makes
+    pastLastRow = 10,   // the rows asked for go on past the spacing's last
+    badConstants = 11,  // a constant is not a finite number above 0
+    aboveScale = 12,    // a value is at or above its kind's upper limit (a profile's ERB number)
+    badProfile = 13,    // a profile not known
+    emptyBand = 15,     // a band over the bins of a spectrum would have no bin (bands.h)
+    badSampleRate = 16, // a sample rate not finite and above 0
+    badFftLength = 17,  // an FFT length below 2 or above maxFftLength
+    aboveNyquist = 18,  // the bands' highest edge is above half the sample rate
+    badShape = 19,      // a shape or normalization of band weights not known
 };
 using SpacingStatus = Status; // the name of release 1.1
 

@@ -40,7 +40,12 @@ enum {
     BANDCALC_ERB_BAD_CONSTANTS = 11, /* a constant is not a finite number above 0 (since 1.2) */
     BANDCALC_ERB_ABOVE_SCALE = 12,   /* at or above the kind's upper limit in a profile (1.2) */
     BANDCALC_ERB_BAD_PROFILE = 13,   /* a profile not known (since 1.2) */
-    BANDCALC_ERB_BAD_FIELD = 14      /* a field not known (since 1.2) */
+    BANDCALC_ERB_BAD_FIELD = 14,     /* a field not known (since 1.2) */
+    BANDCALC_ERB_EMPTY_BAND = 15,    /* a band over a spectrum's bins would have none (1.2) */
+    BANDCALC_ERB_BAD_SAMPLE_RATE = 16, /* a sample rate not finite and above 0 (1.2) */
+    BANDCALC_ERB_BAD_FFT_LENGTH = 17,  /* an FFT length below 2 or too large (1.2) */
+    BANDCALC_ERB_ABOVE_NYQUIST = 18,   /* the highest edge above half the sample rate (1.2) */
+    BANDCALC_ERB_BAD_SHAPE = 19        /* a shape or normalization not known (1.2) */
 };
 
 /* The most rows one spacing makes. */
@@ -244,6 +249,76 @@ BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale(int profile, int kind, 
                                                          const float* BANDCALC_ERB_RESTRICT typed,
                                                          float* BANDCALC_ERB_RESTRICT out, size_t n,
                                                          size_t* first_off);
+
+/* ERB bands over the bins of a one-sided spectrum (since 1.2): from a sample rate fs and an FFT
+ * length nfft (bins 0 to nfft/2, bin k at k * fs / nfft Hz computed in double, the product
+ * first), count bands between edges equally spaced in ERB number from low_hz to high_hz: edge i
+ * is the frequency of row i of bandcalc_erb_profile_space_by_count with count + 1 rows (erbtable
+ * -s LOW,HIGH,COUNT+1); with count 0, edges step ERB numbers apart, the rows of the spacing by
+ * step. Band i's centre is row 2i + 1 of the spacing of 2 count + 1 rows (by step: of step / 2),
+ * halfway in ERB number between its edges. Bin k is in band i when edge_i <= its frequency <
+ * edge_i+1, the last band closed at its top; bins below the first edge or above the last are in
+ * none, every other in exactly one. A band without a bin is refused: BANDCALC_ERB_EMPTY_BAND. */
+typedef struct bandcalc_erb_band_plan {
+    int profile;           /* BANDCALC_ERB_PROFILE_* */
+    double sample_rate_hz; /* fs */
+    size_t nfft;           /* the FFT length, 2 to 2^30 */
+    float low_hz;          /* the first edge */
+    float high_hz;         /* the last edge (by step: the edges go no higher), at most fs / 2 */
+    size_t count;          /* the bands, or 0 for a step */
+    float step;            /* ERB numbers from one edge to the next, with count 0 */
+} bandcalc_erb_band_plan;
+
+typedef struct bandcalc_erb_band {
+    float low_hz;               /* its lower edge */
+    float high_hz;              /* its upper edge */
+    bandcalc_erb_values centre; /* its centre's values (centre.freqHz the centre in Hz) */
+    size_t first_bin;           /* its bins, first_bin to last_bin, both included */
+    size_t last_bin;
+} bandcalc_erb_band;
+
+/* The shapes of band weights: 1 for the bins of the band (rectangular); in ERB number 1 at the
+ * band's centre falling linearly to 0 at the neighbouring centres, the first band's 1 below the
+ * first centre and the last band's 1 above the last, so that each column of a bin in a band sums
+ * to 1 (triangular). And their normalization: none, each row summing to 1, each row's sum times
+ * fs / nfft 1 (unit area). */
+enum { BANDCALC_ERB_RECTANGULAR = 0, BANDCALC_ERB_TRIANGULAR = 1 };
+enum {
+    BANDCALC_ERB_NORMALIZE_NONE = 0,
+    BANDCALC_ERB_NORMALIZE_ROW_SUM = 1,
+    BANDCALC_ERB_NORMALIZE_AREA = 2
+};
+
+/* A plan of count bands in profile from 0 Hz to fs / 2 (as a float not above it). */
+BANDCALC_ERB_API bandcalc_erb_band_plan bandcalc_erb_make_band_plan(int profile,
+                                                                    double sample_rate_hz,
+                                                                    size_t nfft, size_t count);
+/* The frequency of bin, as the rule above computes it. */
+BANDCALC_ERB_API double bandcalc_erb_bin_frequency(const bandcalc_erb_band_plan* plan, size_t bin);
+/* Checks plan and gives the sizes to allocate: *bands, and *bins = nfft / 2 + 1 (the columns of a
+ * weight matrix); with BANDCALC_ERB_EMPTY_BAND, *first_empty is the first band without a bin and
+ * *largest the largest count (0 by step, or where none works) that leaves none empty. Any of the
+ * four pointers may be NULL. */
+BANDCALC_ERB_API int bandcalc_erb_band_sizes(const bandcalc_erb_band_plan* plan, size_t* bands,
+                                             size_t* bins, size_t* first_empty, size_t* largest);
+/* Why plan is refused with status, as bandcalc_erb_band_sizes gave it, in a few words (the empty
+ * band, its edges and the largest count that works): at most size - 1 bytes and a NUL into text;
+ * returns the length of the whole text. */
+BANDCALC_ERB_API size_t bandcalc_erb_band_reason(const bandcalc_erb_band_plan* plan, int status,
+                                                 char* text, size_t size);
+/* The bands, into bands (room for capacity of them). */
+BANDCALC_ERB_API int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan,
+                                        bandcalc_erb_band* bands, size_t capacity);
+/* The weight matrix, bands x bins, row by row (row i band i), into weights (room for capacity
+ * floats): spectrum times its transpose pools a spectrum's bins into bands. */
+BANDCALC_ERB_API int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape,
+                                               int normalize, float* weights, size_t capacity);
+/* The way back, bins x bands, row by row: band values times its transpose spread them over the
+ * bins. For rectangular bands the transpose of the rectangular weights (each bin takes its band's
+ * value, whatever normalize is); for triangular ones the least-squares pseudo-inverse of the
+ * triangular weights as normalized, W+ = W'(WW')^-1, computed in double. */
+BANDCALC_ERB_API int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape,
+                                               int normalize, float* inverse, size_t capacity);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);
