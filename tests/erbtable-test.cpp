@@ -25,9 +25,9 @@ Outcome erbtable(const std::vector<std::string>& words, const std::string& input
 const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
 const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
-const std::string usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
-    "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
+const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
+                              "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d "
+                              "LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
 
 std::string usageError(const std::string& message)
 {
@@ -452,6 +452,76 @@ const Case cases[] = {
      "",
      "",
      usageError("VALUE words cannot follow -s or -d"),
+     1},
+    // Bands over the bins of a spectrum: the edges are the rows of -s 0,8000,4, the centres rows
+    // 1, 3 and 5 of -s 0,8000,7; at 16 kHz and 16 points the bins are 1000 Hz apart.
+    {"bandsByCount",
+     {"-b", "16000,16", "-s", "0,8000,3"},
+     "",
+     "band\tlow_hz\tcentre_hz\thigh_hz\tfirst_bin\tlast_bin\tp\terb_width_hz\terb_number\n"
+     "0\t0\t186.9071\t526.4769\t0\t0\t16.678637\t44.825512\t5.53762\n"
+     "1\t526.4769\t1143.4019\t2264.2214\t1\t2\t30.911995\t147.95575\t16.61286\n"
+     "2\t2264.2214\t4300.508\t8000\t3\t8\t35.224216\t488.35812\t27.688099\n",
+     "",
+     0},
+    {"bandWeightsCsvFixed",
+     {"-c", "-p", "2", "-b", "16000,16", "-s", "0,8000,3", "-W", "rectangular"},
+     "",
+     "band,bin_0,bin_1,bin_2,bin_3,bin_4,bin_5,bin_6,bin_7,bin_8\n"
+     "0,1.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\n"
+     "1,0.00,1.00,1.00,0.00,0.00,0.00,0.00,0.00,0.00\n"
+     "2,0.00,0.00,0.00,1.00,1.00,1.00,1.00,1.00,1.00\n",
+     "",
+     0},
+    {"bandsEmpty",
+     {"-b", "16000,512", "-s", "0,8000,64"},
+     "",
+     "",
+     usageError("-b: band 1 (13.174226 to 27.106909 Hz) has no bin (the bins are 31.25 Hz apart): "
+                "at most 41 bands leave none empty"),
+     1},
+    {"bandsEmptyByStep",
+     {"-b", "16000,16", "-d", "100,8000,10"},
+     "",
+     "",
+     usageError("-b: band 0 (100 to 737.7363 Hz) has no bin (the bins are 1000 Hz apart): a "
+                "larger step makes fewer, wider bands"),
+     1},
+    {"bandsAboveNyquist",
+     {"-b", "16000,512", "-s", "0,9000,8"},
+     "",
+     "",
+     usageError("-b: the highest edge, 9000 Hz, is above half the sample rate, 8000 Hz"),
+     1},
+    {"bandsBadFields",
+     {"-b", "16000", "-s", "0,8000,8"},
+     "",
+     "",
+     usageError("-b wants FS,NFFT: a sample rate in Hz and an FFT length"),
+     1},
+    {"bandsWithoutSpacing",
+     {"-b", "16000,512", "1000"},
+     "",
+     "",
+     usageError("-b goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP, the ends in Hz"),
+     1},
+    {"bandsOfErbNumbers",
+     {"-n", "-b", "16000,512", "-s", "1,30,8"},
+     "",
+     "",
+     usageError("-b takes the ends of -s and -d in Hz: not with -n or -e"),
+     1},
+    {"bandWeightsUnknownShape",
+     {"-b", "16000,512", "-s", "0,8000,8", "-W", "gaussian"},
+     "",
+     "",
+     usageError("-W wants rectangular or triangular, and then ,none ,sum or ,area"),
+     1},
+    {"bandWeightsWithoutBands",
+     {"-W", "triangular", "1000"},
+     "",
+     "",
+     usageError("-W goes with -b FS,NFFT"),
      1},
 };
 
