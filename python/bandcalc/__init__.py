@@ -25,7 +25,12 @@ with erbtable's reason, or with invalid="nan" rows of NaN.
 Channels equally spaced on the ERB-number scale:
     space(low, high, count, kind="frequency"), space_by_step(low, high, step, kind="frequency")
 
-Every function takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
+ERB bands over the bins of a spectrum (sample rate fs, FFT length nfft), their weight matrices
+(bands x bins: power @ W.T) and the way back (bins x bands: gains @ P.T):
+    bands(fs, nfft, count), band_weights(fs, nfft, count, shape="triangular"),
+    band_inverse(fs, nfft, count, shape="triangular")
+
+Every function but the band ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
 conventions of the field, PROFILES, each after its source, every value the float nearest the exact
 value of the profile's formulas. numpy is used where it is installed and never required.
@@ -41,6 +46,8 @@ another file. __version__ is this package's version, library_version() that of t
 """
 
 from ._clib import MAX_ROWS, library_version
+from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, Band, band_inverse,
+                    band_weights, bands)
 from .spacing import KINDS, space, space_by_step
 from .values import (DTYPE, PROFILES, Constants, Profile, Values, erb_number, erb_width,
                      frequency_of_erb_number, frequency_of_erb_width, from_erb_number,
@@ -53,5 +60,6 @@ __all__ = [
     "Values", "Constants", "from_frequency", "from_erb_number", "from_erb_width",
     "from_frequencies", "from_erb_numbers", "from_erb_widths", "space", "space_by_step",
     "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "erb_number",
-    "erb_width", "frequency_of_erb_number", "frequency_of_erb_width",
+    "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
+    "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
 ]

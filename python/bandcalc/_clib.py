@@ -21,6 +21,19 @@ class _CConstants(ctypes.Structure):
     _fields_ = [(name, ctypes.c_float) for name in ("c1", "c2", "c3")]
 
 
+class _CBandPlan(ctypes.Structure):
+    _fields_ = [("profile", ctypes.c_int), ("sample_rate_hz", ctypes.c_double),
+                ("nfft", ctypes.c_size_t), ("low_hz", ctypes.c_float),
+                ("high_hz", ctypes.c_float), ("count", ctypes.c_size_t),
+                ("step", ctypes.c_float)]
+
+
+class _CBand(ctypes.Structure):
+    _fields_ = [("low_hz", ctypes.c_float), ("high_hz", ctypes.c_float),
+                ("centre", _CValues), ("first_bin", ctypes.c_size_t),
+                ("last_bin", ctypes.c_size_t)]
+
+
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
 _OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT, _ABOVE_SCALE = 0, 1, 2, 4, 12
 
@@ -117,6 +130,19 @@ def _declare(lib):
         "bandcalc_erb_profile_field_on_scale": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
                                                                ctypes.c_int, floats_p, floats_p,
                                                                size, ctypes.POINTER(size)]),
+        "bandcalc_erb_make_band_plan": (_CBandPlan, [ctypes.c_int, ctypes.c_double, size,
+                                                     size]),
+        "bandcalc_erb_band_sizes": (ctypes.c_int, [ctypes.POINTER(_CBandPlan),
+                                                   ctypes.POINTER(size), ctypes.POINTER(size),
+                                                   ctypes.POINTER(size), ctypes.POINTER(size)]),
+        "bandcalc_erb_band_reason": (size, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
+                                            ctypes.c_char_p, size]),
+        "bandcalc_erb_bands": (ctypes.c_int, [ctypes.POINTER(_CBandPlan),
+                                              ctypes.POINTER(_CBand), size]),
+        "bandcalc_erb_band_weights": (ctypes.c_int, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
+                                                     ctypes.c_int, floats_p, size]),
+        "bandcalc_erb_band_inverse": (ctypes.c_int, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
+                                                     ctypes.c_int, floats_p, size]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

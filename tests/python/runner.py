@@ -93,7 +93,11 @@ def main():
                                       if f.startswith("test_") and f.endswith(".py")):
         found = importlib.util.spec_from_file_location(name, os.path.join(here, name + ".py"))
         module = importlib.util.module_from_spec(found)
-        found.loader.exec_module(module)
+        try:
+            found.loader.exec_module(module)
+        except Skipped:  # a module that skips itself whole (importorskip at its top)
+            counts["skipped"] += 1
+            continue
         for test, function in vars(module).items():
             if not test.startswith("test_") or not callable(function):
                 continue

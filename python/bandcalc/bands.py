@@ -1,0 +1,131 @@
+"""ERB bands over the bins of a one-sided spectrum: edges, bins, weights and the way back.
+
+The rules are the library's (bandcalc/bands.h): from a sample rate fs and an FFT length nfft (bins
+0 to nfft // 2, bin k at k * fs / nfft Hz), count bands between edges equally spaced in ERB number
+from low to high (the rows of erbtable -s LOW,HIGH,COUNT+1), or edges step ERB numbers apart; each
+centre halfway in ERB number between its edges; bin k in band i when edge_i <= its frequency <
+edge_i+1, the last band closed at its top; a band without a bin refused.
+"""
+
+import collections
+import ctypes
+import numbers
+
+from ._clib import _CBand, _CBandPlan, _lib, _single
+from .values import _scale, numpy
+
+#: The columns of bands(), as erbtable -b writes them.
+BAND_FIELDS = ("band", "low_hz", "centre_hz", "high_hz", "first_bin", "last_bin", "p",
+               "erb_width_hz", "erb_number")
+
+Band = collections.namedtuple("Band", BAND_FIELDS)
+Band.__doc__ = """A band: its number, edges and centre (Hz), its first and last bins (both
+included), and its centre's p, ERB width (Hz) and ERB number."""
+
+BAND_DTYPE = None if numpy is None else numpy.dtype(
+    [("band", numpy.int64), ("low_hz", numpy.float32), ("centre_hz", numpy.float32),
+     ("high_hz", numpy.float32), ("first_bin", numpy.int64), ("last_bin", numpy.int64),
+     ("p", numpy.float32), ("erb_width_hz", numpy.float32), ("erb_number", numpy.float32)])
+
+SHAPES = ("rectangular", "triangular")
+NORMALIZATIONS = ("none", "sum", "area")
+_OK, _EMPTY_BAND = 0, 15
+
+
+def _count(value, what):
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError("%s must be an integer, not %s" % (what, type(value).__name__))
+    if value < 0:
+        raise ValueError("%s must not be below 0, not %d" % (what, value))
+    return int(value)
+
+
+def _plan(fs, nfft, count, low, high, step, profile):
+    """The library's plan of the bands asked for, checked: ValueError with the library's reason."""
+    if isinstance(fs, bool) or not isinstance(fs, numbers.Real):
+        raise TypeError("fs must be a number, not %s" % type(fs).__name__)
+    if (count is None) == (step is None):
+        raise TypeError("give one of count and step")
+    scale = _scale(profile, None)
+    number = 0 if scale.profile is None else scale.profile
+    plan = _lib.bandcalc_erb_make_band_plan(number, float(fs), _count(nfft, "nfft"),
+                                            0 if count is None else _count(count, "count"))
+    plan.low_hz = _single(low, "low")
+    if high is not None:
+        plan.high_hz = _single(high, "high")
+    if step is not None:
+        plan.step = _single(step, "step")
+    sizes = [ctypes.c_size_t(0) for _ in range(4)]
+    status = _lib.bandcalc_erb_band_sizes(ctypes.byref(plan), *map(ctypes.byref, sizes))
+    if status != _OK:
+        reason = ctypes.create_string_buffer(256)
+        _lib.bandcalc_erb_band_reason(ctypes.byref(plan), status, reason, len(reason))
+        raise ValueError(reason.value.decode())
+    return plan, sizes[0].value, sizes[1].value
+
+
+def bands(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None):
+    """The bands over the bins of a spectrum of sample rate fs (Hz) and FFT length nfft: count of
+    them between low and high (Hz; 0 and fs / 2 by default), or edges step ERB numbers apart: the
+    rows of erbtable -b FS,NFFT -s LOW,HIGH,COUNT (or -d LOW,HIGH,STEP).
+
+    A numpy structured array of BAND_DTYPE (fields as BAND_FIELDS, erbtable's columns: r["low_hz"]
+    the lower edges, and so on) where numpy is installed, a list of Band where it is not.
+    ValueError with the library's reason for a count that leaves a band without a bin (it names
+    the largest count that leaves none empty), fs not above 0, nfft below 2, low not below high,
+    high above fs / 2; TypeError for what is no number. profile names one of PROFILES.
+    """
+    plan, n, _ = _plan(fs, nfft, count, low, high, step, profile)
+    made = (_CBand * n)()
+    status = _lib.bandcalc_erb_bands(ctypes.byref(plan), made, n)
+    if status != _OK:
+        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+    rows = [Band(i, b.low_hz, b.centre.freqHz, b.high_hz, b.first_bin, b.last_bin, b.centre.p,
+                 b.centre.ERBwidth, b.centre.ErbNo) for i, b in enumerate(made)]
+    if numpy is None:
+        return rows
+    return numpy.array(rows, dtype=BAND_DTYPE)
+
+
+def _matrix(call, rows_of, fs, nfft, count, low, high, step, profile, shape, normalize):
+    if numpy is None:
+        raise ImportError("bandcalc: the band matrices need numpy")
+    if shape not in SHAPES:
+        raise ValueError("shape must be one of %s, not %r" % (", ".join(SHAPES), shape))
+    if normalize not in NORMALIZATIONS:
+        raise ValueError("normalize must be one of %s, not %r"
+                         % (", ".join(NORMALIZATIONS), normalize))
+    plan, n, m = _plan(fs, nfft, count, low, high, step, profile)
+    out = numpy.empty(rows_of(n, m), dtype=numpy.float32)
+    status = call(ctypes.byref(plan), SHAPES.index(shape), NORMALIZATIONS.index(normalize),
+                  out.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), out.size)
+    if status != _OK:
+        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+    return out
+
+
+def band_weights(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None,
+                 shape="triangular", normalize="none"):
+    """The weight matrix of the bands (as bands() makes them), float32 of shape (bands, bins) with
+    bins = nfft // 2 + 1: power @ W.T pools a power spectrum's bins (the last axis) into bands.
+
+    shape "rectangular": 1 for the bins of the band, else 0 (a row sums its bins' power);
+    "triangular" (the default): in ERB number 1 at the band's centre falling linearly to 0 at the
+    neighbouring centres, the first band 1 below the first centre and the last band 1 above the
+    last, so that every column of a bin in a band sums to 1. normalize "none" (the default),
+    "sum" (each row sums to 1) or "area" (each row's sum times fs / nfft is 1). The rows of
+    erbtable -b FS,NFFT -s LOW,HIGH,COUNT -W SHAPE,NORMALIZE.
+    """
+    return _matrix(_lib.bandcalc_erb_band_weights, lambda n, m: (n, m), fs, nfft, count, low,
+                   high, step, profile, shape, normalize)
+
+
+def band_inverse(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None,
+                 shape="triangular", normalize="none"):
+    """The way back from bands to bins, float32 of shape (bins, bands): values @ P.T spreads band
+    values (gains, say) over the bins. For rectangular bands the transpose of the rectangular
+    weights (each bin takes its band's value); for triangular ones the least-squares
+    (Moore-Penrose) pseudo-inverse of band_weights(..., normalize=normalize), computed in double.
+    """
+    return _matrix(_lib.bandcalc_erb_band_inverse, lambda n, m: (m, n), fs, nfft, count, low,
+                   high, step, profile, shape, normalize)
