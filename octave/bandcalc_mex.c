@@ -6,6 +6,9 @@
  *   bandcalc_mex('field', kind, field, x, profile, constants, invalid)   a single array, x's shape
  *   bandcalc_mex('values', kind, x, profile, constants, invalid)         a struct of four of them
  *   bandcalc_mex('space', byCount, kind, low, high, third, profile, constants)   a struct of rows
+ *   bandcalc_mex('bands', what, fs, nfft, count, low, high, step, profile, shape, normalize)
+ *       the bands over a spectrum's bins (what 0, a struct of columns), their weights (1, bands x
+ *       bins) or the way back (2, bins x bands); count 0 for a step, high NaN for fs / 2
  *   bandcalc_mex('profile', name)      the profile's number (-1: none, the constants)
  *   bandcalc_mex('version')            the library's version
  *
@@ -22,6 +25,7 @@
 #define BAD_ARGUMENT "bandcalc:badArgument"
 #define BAD_CONSTANTS "bandcalc:badConstants"
 #define BAD_SPACING "bandcalc:badSpacing"
+#define BAD_BANDS "bandcalc:badBands"
 
 static const char* fieldNames[] = {"frequency_hz", "p", "erb_width_hz", "erb_number"};
 
@@ -282,6 +286,97 @@ static mxArray* space(const mxArray* const* in)
     return s;
 }
 
+static const char* bandFields[] = {"band",    "low_hz",   "centre_hz",    "high_hz",   "first_bin",
+                                   "last_bin", "p",        "erb_width_hz", "erb_number"};
+
+/* A column of n doubles or singles. */
+static mxArray* column(size_t n, int single)
+{
+    return mxCreateNumericMatrix(n, 1, single ? mxSINGLE_CLASS : mxDOUBLE_CLASS, mxREAL);
+}
+
+/* The bands, their weights or the way back, as the library makes them. */
+static mxArray* bands(const mxArray* const* in)
+{
+    const int what = intOf(in[1], "what");
+    const double count = scalarOf(in[4], "count");
+    const double high = scalarOf(in[6], "high");
+    bandcalc_erb_band_plan plan;
+    size_t n = 0;
+    size_t bins = 0;
+    size_t i;
+    int status;
+    char reason[256];
+    mxArray* out;
+    /* As for a spacing's count: one that is no whole number a size_t holds goes as 0, refused
+     * without a step. */
+    const int whole =
+        count >= 0 && count < 18446744073709551616.0 && count == (double)(size_t)count;
+    const double nfft = scalarOf(in[3], "nfft");
+    const int wholeLength = nfft >= 0 && nfft < 18446744073709551616.0 && nfft == (double)(size_t)nfft;
+    plan = bandcalc_erb_make_band_plan(intOf(in[8], "profile"), scalarOf(in[2], "fs"),
+                                       wholeLength ? (size_t)nfft : 0, whole ? (size_t)count : 0);
+    plan.low_hz = (float)scalarOf(in[5], "low");
+    if (high == high) { /* not NaN: given */
+        plan.high_hz = (float)high;
+    }
+    plan.step = (float)scalarOf(in[7], "step");
+    status = bandcalc_erb_band_sizes(&plan, &n, &bins, NULL, NULL);
+    if (status != BANDCALC_ERB_OK) {
+        bandcalc_erb_band_reason(&plan, status, reason, sizeof reason);
+        mexErrMsgIdAndTxt(BAD_BANDS, "%s", reason);
+    }
+    if (what == 0) {
+        bandcalc_erb_band* made = (bandcalc_erb_band*)mxMalloc((n > 0 ? n : 1) * sizeof *made);
+        checkStatus(bandcalc_erb_bands(&plan, made, n));
+        out = mxCreateStructMatrix(1, 1, 9, bandFields);
+        for (i = 0; i < 9; ++i) {
+            mxSetFieldByNumber(out, 0, (int)i, column(n, i != 0 && i != 4 && i != 5));
+        }
+        for (i = 0; i < n; ++i) {
+            const bandcalc_erb_band* b = &made[i];
+            mxGetPr(mxGetFieldByNumber(out, 0, 0))[i] = (double)i;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 1)))[i] = b->low_hz;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 2)))[i] = b->centre.freqHz;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 3)))[i] = b->high_hz;
+            mxGetPr(mxGetFieldByNumber(out, 0, 4))[i] = (double)b->first_bin;
+            mxGetPr(mxGetFieldByNumber(out, 0, 5))[i] = (double)b->last_bin;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 6)))[i] = b->centre.p;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 7)))[i] = b->centre.ERBwidth;
+            ((float*)mxGetData(mxGetFieldByNumber(out, 0, 8)))[i] = b->centre.ErbNo;
+        }
+        mxFree(made);
+        return out;
+    }
+    {
+        /* The library writes row by row; Octave's matrices are column by column: the library's
+         * rows x columns matrix is the transpose of the one wanted, filled as it is. */
+        const size_t rows = what == 1 ? n : bins;
+        const size_t columns = what == 1 ? bins : n;
+        float* filled = (float*)mxMalloc((rows * columns > 0 ? rows * columns : 1) * sizeof(float));
+        const int shape = intOf(in[9], "shape");
+        const int normalize = intOf(in[10], "normalize");
+        float* to;
+        size_t r;
+        size_t c;
+        status = what == 1 ? bandcalc_erb_band_weights(&plan, shape, normalize, filled, rows * columns)
+                           : bandcalc_erb_band_inverse(&plan, shape, normalize, filled, rows * columns);
+        if (status != BANDCALC_ERB_OK) {
+            mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_SHAPE ? BAD_ARGUMENT : BAD_BANDS, "%s",
+                              bandcalc_erb_status_text(status));
+        }
+        out = mxCreateNumericMatrix(rows, columns, mxSINGLE_CLASS, mxREAL);
+        to = (float*)mxGetData(out);
+        for (r = 0; r < rows; ++r) {
+            for (c = 0; c < columns; ++c) {
+                to[c * rows + r] = filled[r * columns + c];
+            }
+        }
+        mxFree(filled);
+        return out;
+    }
+}
+
 static mxArray* profileNumber(const mxArray* name)
 {
     char text[64];
@@ -315,6 +410,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         plhs[0] = values(prhs[1], prhs[2], prhs[3], prhs[4], prhs[5]);
     } else if (strcmp(op, "space") == 0 && nrhs == 8) {
         plhs[0] = space(prhs);
+    } else if (strcmp(op, "bands") == 0 && nrhs == 11) {
+        plhs[0] = bands(prhs);
     } else if (strcmp(op, "profile") == 0 && nrhs == 2) {
         plhs[0] = profileNumber(prhs[1]);
     } else if (strcmp(op, "version") == 0 && nrhs == 1) {
