@@ -81,7 +81,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersi
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake DESTINATION ${BANDCALC_PACKAGE_DIR}
   COMPONENT libbandcalc-erb-dev)
-install(FILES examples/channels.c examples/channels.py examples/rows.py
+install(FILES examples/channels.c examples/channels.py examples/rows.py examples/bands.py
   DESTINATION ${BANDCALC_DOC_ROOT}/libbandcalc-erb-dev/examples COMPONENT libbandcalc-erb-dev)
 
 # The Debian packages. Each component's description is its package's whole Description: the
