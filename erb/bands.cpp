@@ -51,7 +51,8 @@ struct BinRange {
 
 BinRange binsOf(const BandPlan& plan, float low, float high, bool last)
 {
-    return {firstBin(plan, low), firstBin(plan, high, last)};
+    return {firstBin(plan, static_cast<double>(low)),
+            firstBin(plan, static_cast<double>(high), last)};
 }
 
 Status checkPlan(const BandPlan& plan)
@@ -144,11 +145,12 @@ Status centresOf(const BandPlan& plan, std::size_t bands, std::vector<ErbValues>
 // in it, found by halving, bounds the answer, and the counts from there down are tried in turn.
 std::size_t largestCount(const BandPlan& plan, std::size_t below)
 {
-    const std::size_t inRange = firstBin(plan, plan.highHz, true) - firstBin(plan, plan.lowHz);
+    const std::size_t inRange = firstBin(plan, static_cast<double>(plan.highHz), true)
+                                - firstBin(plan, static_cast<double>(plan.lowHz));
     if (inRange == 0 || below == 0) {
         return 0;
     }
-    const double firstBinHz = binFrequency(plan, firstBin(plan, plan.lowHz));
+    const double firstBinHz = binFrequency(plan, firstBin(plan, static_cast<double>(plan.lowHz)));
     // Whether band 0 of count bands holds a bin: its upper edge above the first bin in range.
     const auto firstHolds = [&](std::size_t count) {
         ErbValues edge{};

@@ -132,6 +132,35 @@ int convertOne(void (*convert)(erb::ErbValues&, const erb::ErbConstants&),
 
 } // namespace
 
+namespace {
+
+static_assert(static_cast<int>(erb::Status::emptyBand) == BANDCALC_ERB_EMPTY_BAND
+              && static_cast<int>(erb::Status::badSampleRate) == BANDCALC_ERB_BAD_SAMPLE_RATE
+              && static_cast<int>(erb::Status::badFftLength) == BANDCALC_ERB_BAD_FFT_LENGTH
+              && static_cast<int>(erb::Status::aboveNyquist) == BANDCALC_ERB_ABOVE_NYQUIST
+              && static_cast<int>(erb::Status::badShape) == BANDCALC_ERB_BAD_SHAPE);
+static_assert(static_cast<int>(erb::BandShape::triangular) == BANDCALC_ERB_TRIANGULAR
+              && static_cast<int>(erb::BandNormalize::area) == BANDCALC_ERB_NORMALIZE_AREA);
+
+erb::BandPlan planOf(const bandcalc_erb_band_plan& p)
+{
+    erb::BandPlan plan;
+    plan.profile = static_cast<erb::Profile>(p.profile);
+    plan.sampleRateHz = p.sample_rate_hz;
+    plan.nfft = p.nfft;
+    plan.lowHz = p.low_hz;
+    plan.highHz = p.high_hz;
+    plan.count = p.count;
+    plan.step = p.step;
+    return plan;
+}
+
+// Shapes and normalizations outside the enums' ranges are refused by the library, as numbers.
+erb::BandShape shapeOf(int shape) { return static_cast<erb::BandShape>(shape); }
+erb::BandNormalize normalizeOf(int normalize) { return static_cast<erb::BandNormalize>(normalize); }
+
+} // namespace
+
 extern "C" {
 
 const char* bandcalc_erb_version(void) { return erb::version(); }
@@ -486,35 +515,6 @@ int bandcalc_erb_profile_field_on_scale(int profile, int kind, int field, const 
     setFirstOff(first_off, n == 0 ? 0 : erb::fieldOnScale(k, f, {typed, n}, {out, n}, p));
     return BANDCALC_ERB_OK;
 }
-
-namespace {
-
-static_assert(static_cast<int>(erb::Status::emptyBand) == BANDCALC_ERB_EMPTY_BAND
-              && static_cast<int>(erb::Status::badSampleRate) == BANDCALC_ERB_BAD_SAMPLE_RATE
-              && static_cast<int>(erb::Status::badFftLength) == BANDCALC_ERB_BAD_FFT_LENGTH
-              && static_cast<int>(erb::Status::aboveNyquist) == BANDCALC_ERB_ABOVE_NYQUIST
-              && static_cast<int>(erb::Status::badShape) == BANDCALC_ERB_BAD_SHAPE);
-static_assert(static_cast<int>(erb::BandShape::triangular) == BANDCALC_ERB_TRIANGULAR
-              && static_cast<int>(erb::BandNormalize::area) == BANDCALC_ERB_NORMALIZE_AREA);
-
-erb::BandPlan planOf(const bandcalc_erb_band_plan& p)
-{
-    erb::BandPlan plan;
-    plan.profile = static_cast<erb::Profile>(p.profile);
-    plan.sampleRateHz = p.sample_rate_hz;
-    plan.nfft = p.nfft;
-    plan.lowHz = p.low_hz;
-    plan.highHz = p.high_hz;
-    plan.count = p.count;
-    plan.step = p.step;
-    return plan;
-}
-
-// Shapes and normalizations outside the enums' ranges are refused by the library, as numbers.
-erb::BandShape shapeOf(int shape) { return static_cast<erb::BandShape>(shape); }
-erb::BandNormalize normalizeOf(int normalize) { return static_cast<erb::BandNormalize>(normalize); }
-
-} // namespace
 
 bandcalc_erb_band_plan bandcalc_erb_make_band_plan(int profile, double sample_rate_hz, size_t nfft,
                                                    size_t count)

@@ -45,14 +45,6 @@ constexpr std::string_view bandsWanted = "-b wants FS,NFFT: a sample rate in Hz 
 constexpr std::string_view weightsWanted =
     "-W wants rectangular or triangular, and then ,none ,sum or ,area";
 
-// The fields of -b FS,NFFT.
-bool bandsIn(std::string_view text, BandsWanted& bands)
-{
-    std::string_view fields[3];
-    return fieldsOf(text, fields) == 2 && numberIn(fields[0], bands.sampleRate)
-           && countIn(fields[1], bands.nfft);
-}
-
 // The shape and normalization of -W SHAPE[,NORMALIZE].
 bool weightsIn(std::string_view text, BandsWanted& bands)
 {
@@ -313,6 +305,32 @@ bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
     return fieldsOf(text, fields) == 3 && numberIn(fields[0], spacing.low)
            && numberIn(fields[1], spacing.high)
            && (byCount ? countIn(fields[2], spacing.count) : numberIn(fields[2], spacing.step));
+}
+
+bool bandsIn(std::string_view text, BandsWanted& bands)
+{
+    std::string_view fields[3];
+    return fieldsOf(text, fields) == 2 && numberIn(fields[0], bands.sampleRate)
+           && countIn(fields[1], bands.nfft);
+}
+
+std::string bandsPlan(const Settings& settings, erb::BandPlan& plan)
+{
+    plan.profile = settings.profiles.empty() ? erb::Profile::bandcalc : settings.profiles.front();
+    plan.sampleRateHz = static_cast<double>(settings.bands.sampleRate);
+    plan.nfft = settings.bands.nfft;
+    plan.lowHz = settings.spacing.low;
+    plan.highHz = settings.spacing.high;
+    plan.count = settings.spacing.byCount ? settings.spacing.count : 0;
+    plan.step = settings.spacing.byCount ? 0.0F : settings.spacing.step;
+    erb::BandSizes sizes;
+    const erb::Status status = erb::bandSizes(plan, sizes);
+    if (status == erb::Status::ok) {
+        return {};
+    }
+    char why[256];
+    erb::bandReason(plan, status, why, sizeof why);
+    return std::string("-b: ") + why;
 }
 
 bool constantsIn(std::string_view text, erb::ErbConstants& constants)

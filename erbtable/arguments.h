@@ -80,6 +80,13 @@ bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles);
 // the constants k.
 std::vector<Scale> scalesOf(const Settings& settings, const erb::ErbConstants& k);
 
+// The fields of -b FS,NFFT in text, into bands' sample rate and FFT length.
+bool bandsIn(std::string_view text, BandsWanted& bands);
+
+// The plan of the bands that settings ask for (-b with -s or -d, and -P), and the message of a
+// plan the library refuses, empty when it takes it.
+std::string bandsPlan(const Settings& settings, erb::BandPlan& plan);
+
 // The float that text is, when text is one number word and nothing else, no white space either.
 bool numberIn(std::string_view text, float& value);
 

@@ -15,13 +15,6 @@
 namespace erbtable {
 namespace {
 
-constexpr std::string_view bandColumns[] = {"band",    "low_hz",       "centre_hz",
-                                            "high_hz", "first_bin",    "last_bin",
-                                            "p",       "erb_width_hz", "erb_number"};
-
-// The room for a row of the bands: nine fields of at most 53 bytes and the line end.
-constexpr std::size_t bandRowMax = 9 * 54 + 1;
-
 char* putCount(char* at, char* end, std::size_t n) { return std::to_chars(at, end, n).ptr; }
 
 console::Outcome finished(console::Output& out)
@@ -33,25 +26,6 @@ console::Outcome finished(console::Output& out)
 }
 
 } // namespace
-
-std::string bandsPlan(const Settings& settings, erb::BandPlan& plan)
-{
-    plan.profile = settings.profiles.empty() ? erb::Profile::bandcalc : settings.profiles.front();
-    plan.sampleRateHz = static_cast<double>(settings.bands.sampleRate);
-    plan.nfft = settings.bands.nfft;
-    plan.lowHz = settings.spacing.low;
-    plan.highHz = settings.spacing.high;
-    plan.count = settings.spacing.byCount ? settings.spacing.count : 0;
-    plan.step = settings.spacing.byCount ? 0.0F : settings.spacing.step;
-    erb::BandSizes sizes;
-    const erb::Status status = erb::bandSizes(plan, sizes);
-    if (status == erb::Status::ok) {
-        return {};
-    }
-    char why[256];
-    erb::bandReason(plan, status, why, sizeof why);
-    return std::string("-b: ") + why;
-}
 
 console::Outcome writeBands(const Settings& settings, const erb::BandPlan& plan)
 {
@@ -91,33 +65,12 @@ console::Outcome writeBands(const Settings& settings, const erb::BandPlan& plan)
     std::vector<erb::Band> bands(sizes.bands);
     erb::makeBands(plan, bands);
     if (settings.header) {
-        line.clear();
-        for (const std::string_view column : bandColumns) {
-            line += line.empty() ? "" : std::string(1, separator);
-            line += column;
-        }
-        line += '\n';
-        console::putLine(out, line);
+        console::putLine(out, bandHeaderOf(settings.format));
     }
     char row[bandRowMax];
-    char* const end = row + sizeof row;
     for (std::size_t i = 0; i < bands.size() && console::caughtSignal() == 0; ++i) {
-        const erb::Band& b = bands[i];
-        char* at = putCount(row, end, i);
-        for (const float hz : {b.lowHz, b.centre.freqHz, b.highHz}) {
-            *at++ = separator;
-            at = putValue(at, end, hz, digits);
-        }
-        for (const std::size_t bin : {b.firstBin, b.lastBin}) {
-            *at++ = separator;
-            at = putCount(at, end, bin);
-        }
-        for (const float v : {b.centre.p, b.centre.ERBwidth, b.centre.ErbNo}) {
-            *at++ = separator;
-            at = putValue(at, end, v, digits);
-        }
-        *at++ = '\n';
-        if (!console::putLine(out, std::string_view(row, static_cast<std::size_t>(at - row)))) {
+        if (!console::putLine(
+                out, std::string_view(row, formatBand(row, i, bands[i], settings.format)))) {
             break;
         }
     }

@@ -11,10 +11,6 @@
 
 namespace erbtable {
 
-// The plan of the bands that settings ask for (-b with -s or -d, and -P), and the message of a
-// plan the library refuses, empty when it takes it.
-std::string bandsPlan(const Settings& settings, erb::BandPlan& plan);
-
 // Writes the bands of plan, or their weights with -W, to standard output: header (without -H),
 // then the rows. A caught signal ends the run with every complete row written.
 console::Outcome writeBands(const Settings& settings, const erb::BandPlan& plan);

@@ -41,6 +41,42 @@ export interface Profile {
 
 export type Values = Float32Array | Float64Array | ArrayLike<number> | Iterable<number>;
 
+export interface BandOptions {
+  /** The bands between the edges; give count or step. */
+  count?: number;
+  /** ERB numbers from one edge to the next, instead of a count. */
+  step?: number;
+  /** The first edge, Hz (0 when not given) and the last (fs / 2 when not given). */
+  low?: number;
+  high?: number;
+  profile?: ProfileName;
+}
+
+export interface MatrixOptions extends BandOptions {
+  shape?: 'triangular' | 'rectangular';
+  normalize?: 'none' | 'sum' | 'area';
+}
+
+/** The bands as erbtable -b writes them: a column each. Bins are numbered from 0. */
+export interface Bands {
+  band: Uint32Array;
+  lowHz: Float32Array;
+  centreHz: Float32Array;
+  highHz: Float32Array;
+  firstBin: Uint32Array;
+  lastBin: Uint32Array;
+  p: Float32Array;
+  erbWidthHz: Float32Array;
+  erbNumber: Float32Array;
+}
+
+/** A matrix, row by row. */
+export interface Matrix {
+  rows: number;
+  columns: number;
+  data: Float32Array;
+}
+
 export interface BandcalcErb {
   /** Loads the module (the WebAssembly is inside the package: nothing is fetched); resolves to
    * this same object. Call it once before any conversion; later calls give the same promise. */
@@ -76,6 +112,16 @@ export interface BandcalcErb {
   /** Rows from low upward in steps of step ERB numbers while the ERB number does not pass
    * high's: the rows of erbtable -d LOW,HIGH,STEP. */
   spaceByStep(low: number, high: number, step: number, options?: SpacingOptions): Rows;
+  /** ERB bands over the bins of a spectrum of sample rate fs and FFT length nfft (bins 0 to
+   * nfft / 2, bin k at k * fs / nfft Hz): the rows of erbtable -b FS,NFFT -s LOW,HIGH,COUNT.
+   * RangeError with the library's reason for a count that leaves a band without a bin (naming
+   * the largest that works), fs not above 0, high above fs / 2, ... */
+  bands(fs: number, nfft: number, options: BandOptions): Bands;
+  /** Their weights, bands x bins (triangular by default). */
+  bandWeights(fs: number, nfft: number, options: MatrixOptions): Matrix;
+  /** The way back, bins x bands: the transpose for rectangular bands, the pseudo-inverse of the
+   * weights for triangular ones. */
+  bandInverse(fs: number, nfft: number, options: MatrixOptions): Matrix;
 }
 
 declare const erb: BandcalcErb;
@@ -93,3 +139,6 @@ export declare const frequencyOfErbNumber: BandcalcErb['frequencyOfErbNumber'];
 export declare const frequencyOfErbWidth: BandcalcErb['frequencyOfErbWidth'];
 export declare const space: BandcalcErb['space'];
 export declare const spaceByStep: BandcalcErb['spaceByStep'];
+export declare const bands: BandcalcErb['bands'];
+export declare const bandWeights: BandcalcErb['bandWeights'];
+export declare const bandInverse: BandcalcErb['bandInverse'];

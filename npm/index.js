@@ -294,6 +294,130 @@
       [o.profile, o.kind, low, high, step, first, n, rows]));
   }
 
+  // ERB bands over the bins of a spectrum: the library's plan, laid out as its C record on the
+  // module's 32-bit memory (int profile, double sample rate, size_t nfft, float low and high,
+  // size_t count, float step), and its band record (float low and high, the centre's five floats,
+  // size_t first and last bin).
+  const PLAN_BYTES = 40;
+  const BAND_BYTES = 36;
+  const SHAPES = ['rectangular', 'triangular'];
+  const NORMALIZATIONS = ['none', 'sum', 'area'];
+
+  function withPlan(fs, nfft, given, allowed, call) {
+    loaded();
+    const o = options(given === undefined ? {} : { profile: given.profile },
+      ['kind', 'profile', 'invalid']);
+    for (const key of Object.keys(given || {})) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`no option "${key}" (the options: ${allowed.join(', ')})`);
+      }
+    }
+    const g = given || {};
+    number(fs, 'fs');
+    if (!Number.isInteger(nfft) || nfft < 0) {
+      throw new TypeError(`nfft must be a whole number, not ${nfft}`);
+    }
+    if ((g.count === undefined) === (g.step === undefined)) {
+      throw new TypeError('give one of the options count and step');
+    }
+    if (g.count !== undefined && (!Number.isInteger(g.count) || g.count < 0)) {
+      throw new TypeError(`count must be a whole number, not ${g.count}`);
+    }
+    const at = m._malloc(PLAN_BYTES + 16);
+    try {
+      const view = new DataView(m.HEAPU8.buffer, at, PLAN_BYTES);
+      view.setInt32(0, o.profile, true);
+      view.setFloat64(8, fs, true);
+      view.setUint32(16, Math.min(nfft, 0xffffffff), true);
+      view.setFloat32(20, g.low === undefined ? 0 : number(g.low, 'low'), true);
+      // high: fs / 2 as a float not above it, unless given
+      const half = new Float32Array([fs / 2]);
+      if (half[0] > fs / 2) {
+        new Uint32Array(half.buffer)[0] -= 1; // the float below, as the library's plan has it
+      }
+      const high = half[0];
+      view.setFloat32(24, g.high === undefined ? high : number(g.high, 'high'), true);
+      view.setUint32(28, g.count === undefined ? 0 : Math.min(g.count, 0xffffffff), true);
+      view.setFloat32(32, g.step === undefined ? 0 : number(g.step, 'step'), true);
+      const sizes = at + PLAN_BYTES;
+      const status = m.ccall('bandcalc_erb_band_sizes', 'number',
+        ['number', 'number', 'number', 'number', 'number'], [at, sizes, sizes + 4, 0, 0]);
+      if (status !== OK) {
+        const text = m._malloc(256);
+        m.ccall('bandcalc_erb_band_reason', 'number', ['number', 'number', 'number', 'number'],
+          [at, status, text, 256]);
+        const reason = m.UTF8ToString(text);
+        m._free(text);
+        throw new RangeError(reason);
+      }
+      return call(at, m.HEAPU32[sizes / 4], m.HEAPU32[sizes / 4 + 1], g);
+    } finally {
+      m._free(at);
+    }
+  }
+
+  const BAND_OPTIONS = ['count', 'low', 'high', 'step', 'profile'];
+
+  function bands(fs, nfft, given) {
+    return withPlan(fs, nfft, given, BAND_OPTIONS, (plan, n) => {
+      const at = m._malloc(Math.max(n, 1) * BAND_BYTES);
+      try {
+        checked(m.ccall('bandcalc_erb_bands', 'number', ['number', 'number', 'number'], [plan, at, n]));
+        const view = new DataView(m.HEAPU8.buffer, at, n * BAND_BYTES);
+        const out = {
+          band: new Uint32Array(n), lowHz: new Float32Array(n), centreHz: new Float32Array(n),
+          highHz: new Float32Array(n), firstBin: new Uint32Array(n), lastBin: new Uint32Array(n),
+          p: new Float32Array(n), erbWidthHz: new Float32Array(n), erbNumber: new Float32Array(n),
+        };
+        for (let i = 0; i < n; ++i) {
+          const b = i * BAND_BYTES;
+          out.band[i] = i;
+          out.lowHz[i] = view.getFloat32(b, true);
+          out.highHz[i] = view.getFloat32(b + 4, true);
+          out.centreHz[i] = view.getFloat32(b + 8 + 4 * FIELD.frequencyHz, true);
+          out.erbNumber[i] = view.getFloat32(b + 8 + 4 * FIELD.erbNumber, true);
+          out.erbWidthHz[i] = view.getFloat32(b + 8 + 4 * FIELD.erbWidthHz, true);
+          out.p[i] = view.getFloat32(b + 8 + 4 * FIELD.p, true);
+          out.firstBin[i] = view.getUint32(b + 28, true);
+          out.lastBin[i] = view.getUint32(b + 32, true);
+        }
+        return out;
+      } finally {
+        m._free(at);
+      }
+    });
+  }
+
+  function matrix(name, transposed, fs, nfft, given) {
+    const allowed = BAND_OPTIONS.concat(['shape', 'normalize']);
+    return withPlan(fs, nfft, given, allowed, (plan, n, bins, g) => {
+      const shape = SHAPES.indexOf(g.shape === undefined ? 'triangular' : g.shape);
+      const normalize = NORMALIZATIONS.indexOf(g.normalize === undefined ? 'none' : g.normalize);
+      if (shape < 0) {
+        throw new RangeError(`shape must be one of ${SHAPES.join(', ')}, not ${JSON.stringify(g.shape)}`);
+      }
+      if (normalize < 0) {
+        throw new RangeError(`normalize must be one of ${NORMALIZATIONS.join(', ')}, ` +
+          `not ${JSON.stringify(g.normalize)}`);
+      }
+      const size = n * bins;
+      const at = m._malloc(Math.max(size, 1) * 4);
+      if (at === 0) {
+        throw new RangeError('the module has no memory left for the matrix');
+      }
+      try {
+        checked(m.ccall(name, 'number', ['number', 'number', 'number', 'number', 'number'],
+          [plan, shape, normalize, at, size]));
+        return {
+          rows: transposed ? bins : n, columns: transposed ? n : bins,
+          data: m.HEAPF32.slice(at / 4, at / 4 + size),
+        };
+      } finally {
+        m._free(at);
+      }
+    });
+  }
+
   const api = {
     load,
     version,
@@ -308,6 +432,9 @@
     frequencyOfErbWidth: (hz, o) => plain('erbWidth', FIELD.frequencyHz, hz, o),
     space,
     spaceByStep,
+    bands,
+    bandWeights: (fs, nfft, o) => matrix('bandcalc_erb_band_weights', false, fs, nfft, o),
+    bandInverse: (fs, nfft, o) => matrix('bandcalc_erb_band_inverse', true, fs, nfft, o),
   };
   // The module itself, for the page of the calculator, whose own calls are in it too.
   Object.defineProperty(api, 'module', { get: loaded, enumerable: false });

@@ -3,6 +3,7 @@ import erb from './index.js';
 
 export const {
   load, version, PROFILES, KINDS, fromFrequencies, fromErbNumbers, fromErbWidths, erbNumber,
-  erbWidth, frequencyOfErbNumber, frequencyOfErbWidth, space, spaceByStep,
+  erbWidth, frequencyOfErbNumber, frequencyOfErbWidth, space, spaceByStep, bands, bandWeights,
+  bandInverse,
 } = erb;
 export default erb;

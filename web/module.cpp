@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 #include "format.h"
 #include "reader.h"
@@ -32,6 +33,8 @@ erbtable::Scale scale;            // the profile chosen: the library's own at fi
 std::string text;                 // the last text made
 erb::ErbValues last{};            // the last conversion
 std::vector<erb::ErbValues> rows; // the last spacing or curve
+std::vector<erb::Band> bands;     // the last bands over a spectrum's bins
+std::size_t bins = 0;             // and the bins of that spectrum
 
 // The most channels the page's spacing makes: a table and a drawing of them stay usable.
 constexpr std::size_t maxChannels = 10000;
@@ -207,6 +210,79 @@ const char* web_table(int csv)
         text.append(row, erbtable::formatRow(row, v, format));
     }
     return text.c_str();
+}
+
+// The bands erbtable -b FS,NFFT -s LOW,HIGH,COUNT makes (in the profile chosen) of fields, "FS,NFFT
+// LOW,HIGH,COUNT" (its bytes and size as fieldOf takes them): "ok\n" and erbtable's table of them,
+// tab-separated; or "error\n" and erbtable's message. The bands stay for web_band_value.
+const char* web_bands(const char* bytes, int size)
+{
+    bands.clear();
+    if (tooLong(size)) {
+        text = "error\nthe fields are " + tooLongWhy;
+        return text.c_str();
+    }
+    const std::string_view typed = fieldOf(bytes, size);
+    const std::size_t space = typed.find(' ');
+    erbtable::Settings s;
+    s.bands.on = true;
+    if (space == std::string_view::npos || !erbtable::bandsIn(typed.substr(0, space), s.bands)) {
+        text = "error\n-b wants FS,NFFT: a sample rate in Hz and an FFT length";
+        return text.c_str();
+    }
+    if (!erbtable::spacingIn(typed.substr(space + 1), true, s.spacing)) {
+        text = "error\n-s wants LOW,HIGH,COUNT in Hz";
+        return text.c_str();
+    }
+    if (!erbtable::ownProfile(scale)) {
+        s.profiles.push_back(scale.profile);
+    }
+    erb::BandPlan plan;
+    if (const std::string why = erbtable::bandsPlan(s, plan); !why.empty()) {
+        text = "error\n" + why;
+        return text.c_str();
+    }
+    erb::BandSizes sizes;
+    erb::bandSizes(plan, sizes);
+    if (sizes.bands > maxChannels) {
+        text = "error\nthe page makes at most " + std::to_string(maxChannels) + " bands";
+        return text.c_str();
+    }
+    bands.resize(sizes.bands);
+    erb::makeBands(plan, bands);
+    bins = sizes.bins;
+    text = "ok\n";
+    text += erbtable::bandHeaderOf(erbtable::Format{});
+    char row[erbtable::bandRowMax];
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        text.append(row, erbtable::formatBand(row, i, bands[i], erbtable::Format{}));
+    }
+    return text.c_str();
+}
+
+// The bins of the last bands' spectrum.
+int web_bins() { return static_cast<int>(bins); }
+
+// Field which (0 first bin, 1 last bin, 2 low edge, 3 centre, 4 high edge, Hz) of band i of the
+// last bands.
+double web_band_value(int i, int which)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= bands.size()) {
+        return std::nan("");
+    }
+    const erb::Band& b = bands[static_cast<std::size_t>(i)];
+    switch (which) {
+    case 0:
+        return static_cast<double>(b.firstBin);
+    case 1:
+        return static_cast<double>(b.lastBin);
+    case 2:
+        return static_cast<double>(b.lowHz);
+    case 3:
+        return static_cast<double>(b.centre.freqHz);
+    default:
+        return static_cast<double>(b.highHz);
+    }
 }
 
 // n frequencies from 20 Hz to 20 kHz, equally spaced on a logarithmic scale, and their values,

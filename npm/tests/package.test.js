@@ -186,3 +186,31 @@ test('spacings: erbtable -s and -d, row for row, and the library\'s refusals', a
       String(message));
   }
 });
+
+test('bands over a spectrum\'s bins: erbtable -b, the weights and the way back, the refusals', async () => {
+  await erb.load();
+  const rows = erbtable(['-H', '-P', 'ltfat', '-b', '22050,960', '-s', '50,11025,24']).trim().split('\n')
+    .map((l) => l.split('\t').map(Number));
+  const b = erb.bands(22050, 960, { count: 24, low: 50, profile: 'ltfat' });
+  const columns = ['band', 'lowHz', 'centreHz', 'highHz', 'firstBin', 'lastBin', 'p', 'erbWidthHz', 'erbNumber'];
+  columns.forEach((name, c) => sameFloats(b[name], rows.map((r) => r[c]), name));
+  const w = erb.bandWeights(16000, 64, { count: 6, normalize: 'area' });
+  const table = erbtable(['-H', '-b', '16000,64', '-s', '0,8000,6', '-W', 'triangular,area']).trim()
+    .split('\n').flatMap((l) => l.split('\t').slice(1).map(Number));
+  assert.equal(w.rows, 6);
+  assert.equal(w.columns, 33);
+  sameFloats(w.data, table, 'weights');
+  const p = erb.bandInverse(16000, 64, { count: 6, shape: 'rectangular' });
+  const r = erb.bandWeights(16000, 64, { count: 6, shape: 'rectangular' });
+  assert.equal(p.rows, 33);
+  for (let i = 0; i < 6; ++i) {
+    for (let k = 0; k < 33; ++k) {
+      assert.equal(p.data[k * 6 + i], r.data[i * 33 + k]);
+    }
+  }
+  assert.throws(() => erb.bands(16000, 512, { count: 64 }),
+    { name: 'RangeError', message: /^band 1 .* at most 41 bands leave none empty$/ });
+  assert.throws(() => erb.bands(16000, 512, { count: 8, step: 1 }), TypeError);
+  assert.throws(() => erb.bandWeights(16000, 512, { count: 8, shape: 'hann' }), RangeError);
+  assert.throws(() => erb.bands(16000, 512, { count: 8, invalid: 'nan' }), TypeError);
+});
