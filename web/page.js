@@ -338,6 +338,85 @@
     });
   }
 
+  // The bands over the bins of the fields' spectrum: the table and the drawing on a bin axis.
+  let binBands = [];
+  let binCount = 0;
+  function makeBands() {
+    const fs = $('bands-fs').value;
+    const nfft = $('bands-nfft').value;
+    const ends = `${$('bands-low').value},${$('bands-high').value},${$('bands-count').value}`;
+    const named = profile === 0 ? '' : ` -P ${profiles[profile][0]}`;
+    $('bands-command').textContent = `erbtable${named} -b ${fs},${nfft} -s ${ends}`;
+    const result = callWithText('web_bands', [], `${fs},${nfft} ${ends}`);
+    const head = $('bands-table').tHead;
+    const body = $('bands-table').tBodies[0];
+    head.replaceChildren();
+    body.replaceChildren();
+    binBands = [];
+    binCount = 0;
+    if (!result.ok) {
+      $('bands-message').textContent = result.text;
+      $('bins-desc').textContent = 'No bands.';
+      drawBins();
+      return;
+    }
+    $('bands-message').textContent = '';
+    const lines = result.text.split('\n').filter((l) => l !== '');
+    const headRow = head.insertRow();
+    for (const name of lines[0].split('\t')) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      name.split('_').forEach((part, i) => {
+        if (i > 0) {
+          th.append('_', document.createElement('wbr'));
+        }
+        th.append(part);
+      });
+      headRow.appendChild(th);
+    }
+    for (const line of lines.slice(1)) {
+      const tr = body.insertRow();
+      for (const cell of line.split('\t')) {
+        tr.insertCell().textContent = cell;
+      }
+    }
+    binCount = module.ccall('web_bins', 'number', [], []);
+    for (let i = 0; i < lines.length - 1; ++i) {
+      binBands.push([0, 1].map((w) => module.ccall('web_band_value', 'number', ['number', 'number'], [i, w])));
+    }
+    $('bins-desc').textContent = `${binBands.length} bands over bins ${binBands[0][0]} to `
+      + `${binBands[binBands.length - 1][1]} of the ${binCount} bins of the spectrum, drawn on an `
+      + 'axis of bin numbers; the narrowest at the low end; the table lists them.';
+    drawBins();
+  }
+
+  function drawBins() {
+    const svg = $('bins');
+    clear(svg);
+    const width = sized(svg, 150);
+    const left = 20;
+    const span = width - 40;
+    const top = 20;
+    const height = 80;
+    const last = Math.max(1, binCount - 1);
+    const x = (k) => left + span * k / last;
+    element(svg, 'line', { class: 'axis', x1: left, y1: top + height, x2: left + span, y2: top + height });
+    const ticks = [0, Math.round(last / 4), Math.round(last / 2), Math.round(3 * last / 4), last];
+    for (const k of binCount > 0 ? ticks : []) {
+      element(svg, 'line', { class: 'tick', x1: x(k), y1: top + height, x2: x(k), y2: top + height + 5 });
+      element(svg, 'text', { class: 'tick-label', x: x(k), y: top + height + 18, 'text-anchor': 'middle' }, String(k));
+    }
+    element(svg, 'text', { x: left + span / 2, y: top + height + 34, 'text-anchor': 'middle' }, 'bin');
+    binBands.forEach(([first, lastBin], i) => {
+      const from = x(Math.max(0, first - 0.5));
+      const to = x(Math.min(last, lastBin + 0.5));
+      element(svg, 'rect', {
+        class: i % 2 ? 'band odd' : 'band', x: from, y: top + (i % 2) * 10,
+        width: Math.max(0.5, to - from), height: height - 10,
+      });
+    });
+  }
+
   function download(blob, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -435,6 +514,7 @@
     }
     showBankInputs(made);
     makeBank();
+    makeBands();
   }
 
   // The address of what is shown: the calculator's value, the profile (none for the library's
@@ -545,6 +625,10 @@
       makeBank();
       remember(true);
     });
+    $('bands-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      makeBands();
+    });
     $('bank-save').addEventListener('click', () => download(new Blob([csv], { type: 'text/csv' }), 'channels.csv'));
     $('bank-copy').addEventListener('click', copyTable);
     $('scale-svg').addEventListener('click', () => saveSvg($('scale'), 'erb-scale'));
@@ -562,6 +646,7 @@
         drawScale(lastTyped >= 0 && lastRow.length > 0 && $('p').textContent !== ''
           ? module.ccall('web_value', 'number', ['number'], [0]) : null);
         drawBank();
+        drawBins();
       });
     });
     showAddress();

@@ -202,6 +202,20 @@ async function settled(file) {
     check('back in bandcalc\'s own profile: its line again',
       (await text(page, '#line')).startsWith('Frequency 1000.0 Hz:'), await text(page, '#line'));
 
+    // The bands over FFT bins: erbtable -b's table, a band drawn for each, and a refusal.
+    await typeInto(page, '#bands-count', '16');
+    await page.click('#bands-make');
+    const bandsTable = await page.$$eval('#bands-table tr', (rows) => rows.map(
+      (r) => Array.from(r.cells).map((c) => c.textContent).join('\t')).join('\n') + '\n');
+    check('the bands are erbtable -b 16000,512 -s 0,8000,16',
+      bandsTable === execFileSync(erbtable, ['-b', '16000,512', '-s', '0,8000,16']).toString());
+    check('a band drawn for each over the bins', (await page.$$('#bins .band')).length === 16);
+    await typeInto(page, '#bands-count', '64');
+    await page.click('#bands-make');
+    check('64 bands at 512 points: the library\'s refusal',
+      (await text(page, '#bands-message')).endsWith('at most 41 bands leave none empty'),
+      await text(page, '#bands-message'));
+
     // For screen readers: the result said, the drawings described.
     await typeInto(page, '#frequency', '1000');
     check('the result announced politely',
@@ -316,7 +330,8 @@ async function settled(file) {
     await page.setViewport({ width: 390, height: 844 });
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const phone = await page.evaluate(() => {
-      const wide = Array.from(document.querySelectorAll('body *')).filter((e) => {
+      // The bands' table of nine columns scrolls sideways in its own box; nothing else may.
+      const wide = Array.from(document.querySelectorAll('body *')).filter((e) => !e.closest('#bands-table')).filter((e) => {
         const box = e.getBoundingClientRect();
         return box.width > 0 && (box.right > window.innerWidth + 0.5 || box.left < -0.5);
       }).map((e) => e.id || e.tagName);
