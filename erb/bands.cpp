@@ -19,6 +19,9 @@ namespace {
 
 std::size_t binCount(const BandPlan& plan) { return plan.nfft / 2 + 1; }
 
+// The most bands: their centres' spacing of 2·count + 1 rows is one the library makes.
+constexpr std::size_t maxBands = (maxSpacedRows - 1) / 2;
+
 // The first bin at or above hz (above, when after), binCount when there is none.
 std::size_t firstBin(const BandPlan& plan, double hz, bool after = false)
 {
@@ -78,7 +81,7 @@ Status checkPlan(const BandPlan& plan)
     if (static_cast<double>(plan.highHz) > plan.sampleRateHz / 2.0) {
         return Status::aboveNyquist;
     }
-    if (plan.count > (maxSpacedRows - 1) / 2 || (plan.count == 0 && plan.step == 0.0F)) {
+    if (plan.count > maxBands || (plan.count == 0 && plan.step == 0.0F)) {
         return Status::badCount;
     }
     return Status::ok;
@@ -341,37 +344,38 @@ Status bandSizes(const BandPlan& plan, BandSizes& sizes)
     return bandsOf(plan, bands, sizes);
 }
 
-Status makeBands(const BandPlan& plan, std::span<Band> out)
+Status makeBands(const BandPlan& plan, std::span<Band> bands)
 {
-    std::vector<Band> bands;
+    std::vector<Band> made;
     BandSizes sizes;
-    if (const Status s = bandsOf(plan, bands, sizes); s != Status::ok) {
+    if (const Status s = bandsOf(plan, made, sizes); s != Status::ok) {
         return s;
     }
-    if (out.size() < bands.size()) {
+    if (bands.size() < made.size()) {
         return Status::tooFewRows;
     }
-    std::copy(bands.begin(), bands.end(), out.begin());
+    std::copy(made.begin(), made.end(), bands.begin());
     return Status::ok;
 }
 
 Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                   std::span<float> out)
+                   std::span<float> weights)
 {
     std::vector<Band> bands;
     std::vector<double> w;
     if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
         return s;
     }
-    if (const Status s = roomFor(bands.size(), binCount(plan), out); s != Status::ok) {
+    if (const Status s = roomFor(bands.size(), binCount(plan), weights); s != Status::ok) {
         return s;
     }
-    std::transform(w.begin(), w.end(), out.begin(), [](double x) { return static_cast<float>(x); });
+    std::transform(w.begin(), w.end(), weights.begin(),
+                   [](double x) { return static_cast<float>(x); });
     return Status::ok;
 }
 
 Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                   std::span<float> out)
+                   std::span<float> inverse)
 {
     if (normalize != BandNormalize::none && normalize != BandNormalize::rowSum
         && normalize != BandNormalize::area) {
@@ -388,13 +392,13 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
     }
     const std::size_t n = bands.size();
     const std::size_t m = binCount(plan);
-    if (const Status s = roomFor(m, n, out); s != Status::ok) {
+    if (const Status s = roomFor(m, n, inverse); s != Status::ok) {
         return s;
     }
     if (rectangular) {
         for (std::size_t k = 0; k < m; ++k) {
             for (std::size_t i = 0; i < n; ++i) {
-                out[k * n + i] = static_cast<float>(w[i * m + k]);
+                inverse[k * n + i] = static_cast<float>(w[i * m + k]);
             }
         }
         return Status::ok;
@@ -402,9 +406,8 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
     // W as the caller has it, in float, and its Gram matrix WWᵀ: tridiagonal, as a triangular
     // band overlaps only its neighbours. Its Cholesky factor L (diagonal d, below it l), and for
     // each bin k row k of W⁺ = Wᵀ(WWᵀ)⁻¹: the solution x of LLᵀx = W[:, k].
-    for (double& x : w) {
-        x = static_cast<double>(static_cast<float>(x));
-    }
+    std::transform(w.begin(), w.end(), w.begin(),
+                   [](double x) { return static_cast<double>(static_cast<float>(x)); });
     std::vector<double> d(n, 0.0);
     std::vector<double> l(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -434,7 +437,7 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
             x[i] = (x[i] - (i + 1 < n ? l[i] * x[i + 1] : 0.0)) / d[i];
         }
         for (std::size_t i = 0; i < n; ++i) {
-            out[k * n + i] = static_cast<float>(x[i]);
+            inverse[k * n + i] = static_cast<float>(x[i]);
         }
     }
     return Status::ok;
@@ -515,14 +518,14 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         break;
     case Status::badCount:
         add("the count of bands is 0 or above ");
-        addNumber(static_cast<double>((maxSpacedRows - 1) / 2));
+        addNumber(static_cast<double>(maxBands));
         break;
     case Status::badStep:
         add("the step is not above 0, not finite, or leaves no band");
         break;
     case Status::tooManyRows:
         add("the step makes more than ");
-        addNumber(static_cast<double>(maxSpacedRows / 2));
+        addNumber(static_cast<double>(maxBands));
         add(" bands");
         break;
     case Status::badProfile:

@@ -34,8 +34,8 @@ console::Outcome writeBands(const Settings& settings, const erb::BandPlan& plan)
     console::Output out = console::makeOutput(STDOUT_FILENO);
     const char separator = settings.format.csv ? ',' : '\t';
     const int digits = settings.format.digits;
-    std::string line;
     if (settings.bands.weights) {
+        std::string line;
         std::vector<float> w(sizes.bands * sizes.bins);
         erb::bandWeights(plan, settings.bands.shape, settings.bands.normalize, w);
         if (settings.header) {
@@ -67,10 +67,11 @@ console::Outcome writeBands(const Settings& settings, const erb::BandPlan& plan)
     if (settings.header) {
         console::putLine(out, bandHeaderOf(settings.format));
     }
-    char row[bandRowMax];
+    std::string row;
     for (std::size_t i = 0; i < bands.size() && console::caughtSignal() == 0; ++i) {
-        if (!console::putLine(
-                out, std::string_view(row, formatBand(row, i, bands[i], settings.format)))) {
+        row.clear();
+        appendBand(row, i, bands[i], settings.format);
+        if (!console::putLine(out, row)) {
             break;
         }
     }

@@ -42,25 +42,30 @@ std::string_view bandHeaderOf(const Format& format)
                  "number\n";
 }
 
-std::size_t formatBand(char* row, std::size_t i, const erb::Band& band, const Format& format)
+void appendBand(std::string& text, std::size_t i, const erb::Band& band, const Format& format)
 {
-    char* const end = row + bandRowMax;
     const char separator = format.csv ? ',' : '\t';
-    char* at = std::to_chars(row, end, i).ptr;
-    for (const float hz : {band.lowHz, band.centre.freqHz, band.highHz}) {
-        *at++ = separator;
-        at = putValue(at, end, hz, format.digits);
-    }
+    char field[numbers::shortestRoom + numbers::maxFixedDecimals + 48];
+    char* const end = field + sizeof field;
+    const auto addCount = [&](std::size_t n) {
+        text.append(field, std::to_chars(field, end, n).ptr);
+    };
+    const auto addValue = [&](float v) {
+        text += separator;
+        text.append(field, putValue(field, end, v, format.digits));
+    };
+    addCount(i);
+    addValue(band.lowHz);
+    addValue(band.centre.freqHz);
+    addValue(band.highHz);
     for (const std::size_t bin : {band.firstBin, band.lastBin}) {
-        *at++ = separator;
-        at = std::to_chars(at, end, bin).ptr;
+        text += separator;
+        addCount(bin);
     }
-    for (const float v : {band.centre.p, band.centre.ERBwidth, band.centre.ErbNo}) {
-        *at++ = separator;
-        at = putValue(at, end, v, format.digits);
-    }
-    *at++ = '\n';
-    return static_cast<std::size_t>(at - row);
+    addValue(band.centre.p);
+    addValue(band.centre.ERBwidth);
+    addValue(band.centre.ErbNo);
+    text += '\n';
 }
 
 std::string_view emptyRowOf(const Format& format) { return format.csv ? ",,,\n" : "\t\t\t\n"; }

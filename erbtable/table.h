@@ -40,15 +40,12 @@ std::string_view emptyRowOf(const Format& format);
 // decimals), in the shortest text that reads back to it when digits is below 0: the end of it.
 char* putValue(char* at, char* end, float value, int digits);
 
-// The room for the longest row formatBand makes: nine fields of at most 53 bytes and the line end.
-constexpr std::size_t bandRowMax = 9 * 54 + 1;
-
 // The header of erbtable -b's rows: band, low_hz, centre_hz, high_hz, first_bin, last_bin, p,
 // erb_width_hz and erb_number.
 std::string_view bandHeaderOf(const Format& format);
 
-// Writes the row of band number i into row, which has room for bandRowMax bytes: its length.
-std::size_t formatBand(char* row, std::size_t i, const erb::Band& band, const Format& format);
+// Appends the row of band number i, and its line end, to text.
+void appendBand(std::string& text, std::size_t i, const erb::Band& band, const Format& format);
 
 // Writes the row for values into row, which has room for rowMax bytes, and returns its length:
 // freqHz, p, ERBwidth and ErbNo, separated by a tab (a comma in CSV), and the line end. frequency,

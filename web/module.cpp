@@ -253,9 +253,8 @@ const char* web_bands(const char* bytes, int size)
     bins = sizes.bins;
     text = "ok\n";
     text += erbtable::bandHeaderOf(erbtable::Format{});
-    char row[erbtable::bandRowMax];
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        text.append(row, erbtable::formatBand(row, i, bands[i], erbtable::Format{}));
+        erbtable::appendBand(text, i, bands[i], erbtable::Format{});
     }
     return text.c_str();
 }
