@@ -9,6 +9,7 @@
 
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
+#include "bandcalc/filters.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
 
@@ -141,6 +142,11 @@ static_assert(static_cast<int>(erb::Status::emptyBand) == BANDCALC_ERB_EMPTY_BAN
               && static_cast<int>(erb::Status::badShape) == BANDCALC_ERB_BAD_SHAPE);
 static_assert(static_cast<int>(erb::BandShape::triangular) == BANDCALC_ERB_TRIANGULAR
               && static_cast<int>(erb::BandNormalize::area) == BANDCALC_ERB_NORMALIZE_AREA);
+
+static_assert(sizeof(bandcalc_erb_section) == sizeof(erb::Section)
+              && offsetof(bandcalc_erb_section, a2) == offsetof(erb::Section, a2));
+static_assert(static_cast<int>(erb::Status::unstable) == BANDCALC_ERB_UNSTABLE
+              && static_cast<int>(erb::Status::noDesign) == BANDCALC_ERB_NO_DESIGN);
 
 erb::BandPlan planOf(const bandcalc_erb_band_plan& p)
 {
@@ -601,6 +607,78 @@ int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape, int
                                              std::span<float>(inverse, capacity)));
 }
 
+int bandcalc_erb_sections_erb(const bandcalc_erb_section* sections, size_t n, double fs,
+                              bandcalc_erb_filter_erb* out)
+{
+    if (out == nullptr || (sections == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::FilterErb e{};
+    const erb::Status s = erb::sectionsErb(
+        std::span<const erb::Section>(reinterpret_cast<const erb::Section*>(sections), n), fs, e);
+    *out = {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz, e.stable ? 1 : 0, e.poleRadius};
+    return static_cast<int>(s);
+}
+
+int bandcalc_erb_transfer_erb(const double* b, size_t nb, const double* a, size_t na, double fs,
+                              bandcalc_erb_filter_erb* out)
+{
+    if (out == nullptr || (b == nullptr && nb > 0) || (a == nullptr && na > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::FilterErb e{};
+    const erb::Status s =
+        erb::transferErb(std::span<const double>(b, nb), std::span<const double>(a, na), fs, e);
+    *out = {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz, e.stable ? 1 : 0, e.poleRadius};
+    return static_cast<int>(s);
+}
+
+int bandcalc_erb_fir_erb(const double* taps, size_t n, double fs, bandcalc_erb_filter_erb* out)
+{
+    if (out == nullptr || (taps == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::FilterErb e{};
+    const erb::Status s = erb::firErb(std::span<const double>(taps, n), fs, e);
+    *out = {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz, e.stable ? 1 : 0, e.poleRadius};
+    return static_cast<int>(s);
+}
+
+int bandcalc_erb_gammatone(int profile, double fc, double fs, int order,
+                           bandcalc_erb_section* sections, size_t capacity)
+{
+    if (sections == nullptr && capacity > 0) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::gammatone(
+        fc, fs, order, static_cast<erb::Profile>(profile),
+        std::span<erb::Section>(reinterpret_cast<erb::Section*>(sections), capacity)));
+}
+
+int bandcalc_erb_gammatone_bank(int profile, int kind, float low, float high, size_t count,
+                                double fs, int order, bandcalc_erb_values* rows,
+                                bandcalc_erb_section* sections, size_t capacity)
+{
+    if ((rows == nullptr && count > 0) || (sections == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    if (kind < 0 || kind > 2) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    return static_cast<int>(erb::gammatoneBank(
+        static_cast<erb::Kind>(kind), low, high, count, fs, order,
+        static_cast<erb::Profile>(profile), std::span<erb::ErbValues>(rows, count),
+        std::span<erb::Section>(reinterpret_cast<erb::Section*>(sections), capacity)));
+}
+
+size_t bandcalc_erb_filter_reason(int status, char* text, size_t size)
+{
+    if (text == nullptr && size > 0) {
+        return 0;
+    }
+    return erb::filterReason(static_cast<erb::Status>(status), text, size);
+}
+
 const char* bandcalc_erb_status_text(int status)
 {
     switch (status) {
@@ -644,6 +722,16 @@ const char* bandcalc_erb_status_text(int status)
         return "the highest edge is above half the sample rate";
     case BANDCALC_ERB_BAD_SHAPE:
         return "unknown shape or normalization";
+    case BANDCALC_ERB_UNSTABLE:
+        return "the filter is unstable";
+    case BANDCALC_ERB_BAD_FILTER:
+        return "the filter's coefficients are not usable";
+    case BANDCALC_ERB_BAD_ORDER:
+        return "the order is below 1 or above 8";
+    case BANDCALC_ERB_BAD_FREQUENCY:
+        return "the centre frequency is not between 0 and half the sample rate";
+    case BANDCALC_ERB_NO_DESIGN:
+        return "no filter of the design has that ERB";
     default:
         return "unknown status";
     }

@@ -398,7 +398,12 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_BAD_FFT_LENGTH, 17, "the FFT length is below 2 or too large"},
         {BANDCALC_ERB_ABOVE_NYQUIST, 18, "the highest edge is above half the sample rate"},
         {BANDCALC_ERB_BAD_SHAPE, 19, "unknown shape or normalization"},
-        {20, 20, "unknown status"},
+        {BANDCALC_ERB_UNSTABLE, 20, "the filter is unstable"},
+        {BANDCALC_ERB_BAD_FILTER, 21, "the filter's coefficients are not usable"},
+        {BANDCALC_ERB_BAD_ORDER, 22, "the order is below 1 or above 8"},
+        {BANDCALC_ERB_BAD_FREQUENCY, 23, "the centre frequency is not between 0 and half the sample rate"},
+        {BANDCALC_ERB_NO_DESIGN, 24, "no filter of the design has that ERB"},
+        {25, 25, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

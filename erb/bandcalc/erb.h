@@ -101,6 +101,11 @@ enum class Status {
     badFftLength = 17,  // an FFT length below 2 or above maxFftLength
     aboveNyquist = 18,  // the bands' highest edge is above half the sample rate
     badShape = 19,      // a shape or normalization of band weights not known
+    unstable = 20,      // a filter with a pole on or outside the unit circle (filters.h)
+    badFilter = 21,     // a filter's coefficients: none, too many, not finite, a0 of 0, all 0
+    badOrder = 22,      // a gammatone's order below 1 or above maxGammatoneOrder
+    badFrequency = 23,  // a centre frequency not above 0 or not below half the sample rate
+    noDesign = 24,      // no filter of the design has the ERB asked for at that sample rate
 };
 using SpacingStatus = Status; // the name of release 1.1
 

@@ -45,7 +45,12 @@ enum {
     BANDCALC_ERB_BAD_SAMPLE_RATE = 16, /* a sample rate not finite and above 0 (1.2) */
     BANDCALC_ERB_BAD_FFT_LENGTH = 17,  /* an FFT length below 2 or too large (1.2) */
     BANDCALC_ERB_ABOVE_NYQUIST = 18,   /* the highest edge above half the sample rate (1.2) */
-    BANDCALC_ERB_BAD_SHAPE = 19        /* a shape or normalization not known (1.2) */
+    BANDCALC_ERB_BAD_SHAPE = 19,       /* a shape or normalization not known (1.2) */
+    BANDCALC_ERB_UNSTABLE = 20,        /* a filter with a pole on or outside the unit circle */
+    BANDCALC_ERB_BAD_FILTER = 21,      /* a filter's coefficients: none, not finite, a0 0, ... */
+    BANDCALC_ERB_BAD_ORDER = 22,       /* a gammatone's order below 1 or above 8 (1.2) */
+    BANDCALC_ERB_BAD_FREQUENCY = 23,   /* a centre frequency not in (0, fs / 2) (1.2) */
+    BANDCALC_ERB_NO_DESIGN = 24        /* no filter of the design has the ERB asked for (1.2) */
 };
 
 /* The most rows one spacing makes. */
@@ -319,6 +324,53 @@ BANDCALC_ERB_API int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* pla
  * triangular weights as normalized, W+ = W'(WW')^-1, computed in double. */
 BANDCALC_ERB_API int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape,
                                                int normalize, float* inverse, size_t capacity);
+
+/* The ERB of a digital filter (since 1.2): the width of the rectangle with the filter's peak
+ * power gain and the same total power gain, ERB = integral of |H(f)|^2 over 0 to fs / 2 divided
+ * by max |H(f)|^2, computed exactly (FIR: Parseval; IIR: the discrete Lyapunov equation of the
+ * state-space form), the peak searched on a grid of 8 * order points per ERB of the scale and
+ * refined to double resolution. A section is scipy's sos row: (b0 + b1 z^-1 + b2 z^-2) /
+ * (a0 + a1 z^-1 + a2 z^-2). */
+typedef struct bandcalc_erb_section {
+    double b0, b1, b2, a0, a1, a2;
+} bandcalc_erb_section;
+
+/* What a filter has: its ERB (Hz), its peak's frequency (Hz) and gain |H| there (an amplitude),
+ * its bandwidth between the -3 dB points around the peak (Hz), whether it is stable (1) and its
+ * largest pole radius. An unstable filter has stable and pole_radius only, the rest NaN. */
+typedef struct bandcalc_erb_filter_erb {
+    double erb_hz;
+    double peak_hz;
+    double peak_gain;
+    double bandwidth_3db_hz;
+    int stable;
+    double pole_radius;
+} bandcalc_erb_filter_erb;
+
+/* The ERB of n sections, of b (nb coefficients) over a (na), or of n FIR taps, at sample rate
+ * fs: BANDCALC_ERB_UNSTABLE for a filter with a pole on or outside the unit circle (stable and
+ * pole_radius set), BANDCALC_ERB_BAD_FILTER, BANDCALC_ERB_BAD_SAMPLE_RATE. */
+BANDCALC_ERB_API int bandcalc_erb_sections_erb(const bandcalc_erb_section* sections, size_t n,
+                                               double fs, bandcalc_erb_filter_erb* out);
+BANDCALC_ERB_API int bandcalc_erb_transfer_erb(const double* b, size_t nb, const double* a,
+                                               size_t na, double fs, bandcalc_erb_filter_erb* out);
+BANDCALC_ERB_API int bandcalc_erb_fir_erb(const double* taps, size_t n, double fs,
+                                          bandcalc_erb_filter_erb* out);
+
+/* A gammatone of order (1 to 8) sections at centre frequency fc for sample rate fs whose
+ * realised ERB is the ERB of profile at fc, unit gain at its peak, its peak at fc: the all-pole
+ * form (Lyon 1997), order alike two-pole sections, its bandwidth solved for. Into sections (room
+ * for capacity of them). */
+BANDCALC_ERB_API int bandcalc_erb_gammatone(int profile, double fc, double fs, int order,
+                                            bandcalc_erb_section* sections, size_t capacity);
+/* The gammatones of the count rows of bandcalc_erb_profile_space_by_count (rows into rows),
+ * count * order sections, channel by channel. */
+BANDCALC_ERB_API int bandcalc_erb_gammatone_bank(int profile, int kind, float low, float high,
+                                                 size_t count, double fs, int order,
+                                                 bandcalc_erb_values* rows,
+                                                 bandcalc_erb_section* sections, size_t capacity);
+/* Why a filter call refused with status, in a few words, as bandcalc_erb_band_reason. */
+BANDCALC_ERB_API size_t bandcalc_erb_filter_reason(int status, char* text, size_t size);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);

@@ -1,0 +1,235 @@
+// The ERB of filters against closed forms (a one-pole lowpass, a constant-peak-gain resonator, a
+// moving average, a sampled gammatone), in each of the three forms; the refusals; and the
+// gammatones designed to the scale's ERB over the range of sample rates and centre frequencies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "bandcalc/erb_c.h"
+#include "bandcalc/filters.h"
+
+namespace {
+
+using erb::FilterErb;
+using erb::Section;
+using erb::Status;
+
+constexpr double pi = std::numbers::pi;
+
+TEST(FilterErb, closedFormsInEachForm)
+{
+    const double fs = 16000.0;
+    for (const double a : {0.3, 0.9, 0.995}) {
+        // (1 − a) / (1 − a z⁻¹): Σh² = (1 − a)/(1 + a), the peak 1 at 0 Hz, −3 dB where
+        // cos ω = (1 + a² − 2(1 − a)²) / 2a.
+        const double erb = fs / 2.0 * (1.0 - a) / (1.0 + a);
+        const double bw =
+            std::acos((1.0 + a * a - 2.0 * (1.0 - a) * (1.0 - a)) / (2.0 * a)) * fs / (2.0 * pi);
+        const double b[] = {1.0 - a};
+        const double den[] = {1.0, -a};
+        const Section s{1.0 - a, 0.0, 0.0, 1.0, -a, 0.0};
+        FilterErb tf{};
+        FilterErb sos{};
+        ASSERT_EQ(erb::transferErb(b, den, fs, tf), Status::ok);
+        ASSERT_EQ(erb::sectionsErb({&s, 1}, fs, sos), Status::ok);
+        for (const FilterErb& e : {tf, sos}) {
+            EXPECT_NEAR(e.erbHz / erb, 1.0, 1e-9) << a;
+            EXPECT_NEAR(e.bandwidth3dbHz / bw, 1.0, 1e-9) << a;
+            EXPECT_EQ(e.peakHz, 0.0);
+            EXPECT_NEAR(e.peakGain, 1.0, 1e-12);
+            EXPECT_TRUE(e.stable);
+            EXPECT_NEAR(e.poleRadius, a, 1e-12);
+        }
+    }
+    for (const double r : {0.8, 0.99, 0.9995}) {
+        // (1 − r²)/2 · (1 − z⁻²) / (1 − 2r cos θ z⁻¹ + r² z⁻²) = (1 − allpass)/2: Σh² = (1 − r²)/2,
+        // its peak 1: ERB = fs (1 − r²) / 4 whatever θ.
+        for (const double hz : {300.0, 2500.0, 7000.0}) {
+            const double g = (1.0 - r * r) / 2.0;
+            const Section s{g, 0.0, -g, 1.0, -2.0 * r * std::cos(2.0 * pi * hz / fs), r * r};
+            FilterErb e{};
+            ASSERT_EQ(erb::sectionsErb({&s, 1}, fs, e), Status::ok);
+            EXPECT_NEAR(e.erbHz / (fs * (1.0 - r * r) / 4.0), 1.0, 1e-9) << r << " " << hz;
+            EXPECT_NEAR(e.peakGain, 1.0, 1e-12);
+            EXPECT_NEAR(e.poleRadius, r, 1e-12);
+            const double b[] = {g, 0.0, -g};
+            const double a[] = {1.0, s.a1, s.a2};
+            FilterErb tf{};
+            ASSERT_EQ(erb::transferErb(b, a, fs, tf), Status::ok);
+            EXPECT_NEAR(tf.erbHz / e.erbHz, 1.0, 1e-9);
+        }
+    }
+    for (const std::size_t n : {2UL, 7UL, 64UL, 1000UL}) {
+        const std::vector<double> taps(n, 1.0 / static_cast<double>(n));
+        FilterErb e{};
+        ASSERT_EQ(erb::firErb(taps, fs, e), Status::ok);
+        EXPECT_NEAR(e.erbHz / (fs / (2.0 * static_cast<double>(n))), 1.0, 1e-9) << n;
+        EXPECT_EQ(e.poleRadius, 0.0);
+        FilterErb tf{};
+        const double one[] = {1.0};
+        ASSERT_EQ(erb::transferErb(taps, one, fs, tf), Status::ok);
+        EXPECT_EQ(tf.erbHz, e.erbHz);
+    }
+}
+
+// A sampled real gammatone of order n and bandwidth b has about the analogue ERB,
+// b·π·(2n−2)!·2^−(2n−2)/((n−1)!)², to 1e-4 where fc >= 8b and fs >= 48 kHz, from order 4 (below
+// it the real filter's image at −fc reaches too far: at fc = 8b, 1.1e-4 for order 3, and more
+// for orders 1 and 2).
+TEST(FilterErb, aSampledGammatoneHasTheAnalogueErb)
+{
+    const double fs = 48000.0;
+    for (const int n : {4, 6, 8}) {
+        for (const double b : {50.0, 200.0}) {
+            const double fc = 8.0 * b;
+            std::vector<double> taps;
+            for (int k = 0;; ++k) {
+                const double t = k / fs;
+                const double envelope = std::pow(t, n - 1) * std::exp(-2.0 * pi * b * t);
+                if (t > 0.01 && envelope < 1e-14 * std::pow((n - 1) / (2.0 * pi * b), n - 1)) {
+                    break;
+                }
+                taps.push_back(envelope * std::cos(2.0 * pi * fc * t));
+            }
+            double factorial = 1.0;
+            double square = 1.0;
+            for (int i = 1; i <= 2 * n - 2; ++i) {
+                factorial *= i;
+            }
+            for (int i = 1; i <= n - 1; ++i) {
+                square *= i;
+            }
+            const double analogue =
+                b * pi * factorial * std::pow(2.0, -(2 * n - 2)) / (square * square);
+            FilterErb e{};
+            ASSERT_EQ(erb::firErb(taps, fs, e), Status::ok);
+            EXPECT_NEAR(e.erbHz / analogue, 1.0, 1e-4) << n << " " << b;
+            EXPECT_NEAR(e.peakHz / fc, 1.0, 1e-2);
+        }
+    }
+}
+
+TEST(FilterErb, refusals)
+{
+    const Section unstable{1.0, 0.0, 0.0, 1.0, -2.0 * 1.0126 * std::cos(0.01), 1.0126 * 1.0126};
+    FilterErb e{};
+    EXPECT_EQ(erb::sectionsErb({&unstable, 1}, 44100.0, e), Status::unstable);
+    EXPECT_FALSE(e.stable);
+    EXPECT_NEAR(e.poleRadius, 1.0126, 1e-12);
+    EXPECT_TRUE(std::isnan(e.erbHz));
+    const double b[] = {1.0};
+    const double onCircle[] = {1.0, -1.0};
+    EXPECT_EQ(erb::transferErb(b, onCircle, 8000.0, e), Status::unstable);
+    const double high[] = {1.0, -2.5, 2.0, -0.5}; // (1 − z⁻¹)(1 − 1.5 z⁻¹ + 0.5 z⁻²): a root at 1
+    EXPECT_EQ(erb::transferErb(b, high, 8000.0, e), Status::unstable);
+    EXPECT_NEAR(e.poleRadius, 1.0, 1e-9);
+    const Section zeroA0{1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+    const Section notFinite{NAN, 0.0, 0.0, 1.0, 0.0, 0.0};
+    const Section silent{0.0, 0.0, 0.0, 1.0, 0.5, 0.0};
+    for (const Section& s : {zeroA0, notFinite, silent}) {
+        EXPECT_EQ(erb::sectionsErb({&s, 1}, 8000.0, e), Status::badFilter);
+    }
+    EXPECT_EQ(erb::sectionsErb({}, 8000.0, e), Status::badFilter);
+    EXPECT_EQ(erb::firErb({}, 8000.0, e), Status::badFilter);
+    EXPECT_EQ(erb::firErb(b, 0.0, e), Status::badSampleRate);
+    std::vector<Section> s(4);
+    EXPECT_EQ(erb::gammatone(1000.0, 16000.0, 0, erb::Profile::bandcalc, s), Status::badOrder);
+    EXPECT_EQ(erb::gammatone(1000.0, 16000.0, 9, erb::Profile::bandcalc, s), Status::badOrder);
+    EXPECT_EQ(erb::gammatone(8000.0, 16000.0, 4, erb::Profile::bandcalc, s), Status::badFrequency);
+    EXPECT_EQ(erb::gammatone(0.0, 16000.0, 4, erb::Profile::bandcalc, s), Status::badFrequency);
+    EXPECT_EQ(erb::gammatone(1000.0, 16000.0, 5, erb::Profile::bandcalc, s), Status::tooFewRows);
+    EXPECT_EQ(erb::gammatone(1000.0, -1.0, 4, erb::Profile::bandcalc, s), Status::badSampleRate);
+    // At 200 Hz an ERB of about 46 Hz is more than a flat response of 100 Hz can have... less:
+    // a sample rate so low that fs/2 is below the ERB asked for has no design.
+    EXPECT_EQ(erb::gammatone(20.0, 50.0, 4, erb::Profile::bandcalc, s), Status::noDesign);
+    char why[128];
+    EXPECT_GT(erb::filterReason(Status::unstable, why, sizeof why), 0U);
+    EXPECT_STREQ(why,
+                 "the filter is unstable (a pole on or outside the unit circle): it has no ERB");
+}
+
+// Every design from 20 Hz to 0.45·fs at fs from 8 kHz to 192 kHz: stable, its realised ERB the
+// profile's to 0.1 % (to 1e-6 in fact), unit gain at its peak, the peak at fc.
+TEST(Gammatone, realisedErbIsTheScalesEverywhere)
+{
+    int designs = 0;
+    for (const double fs : {8000.0, 16000.0, 22050.0, 44100.0, 96000.0, 192000.0}) {
+        for (const int order : {1, 4, 8}) {
+            for (int i = 0; i <= 12; ++i) {
+                const double fc = 20.0 * std::pow(0.45 * fs / 20.0, i / 12.0);
+                for (const auto profile :
+                     {erb::Profile::bandcalc, erb::Profile::mooreGlasberg1983}) {
+                    std::vector<Section> s(static_cast<std::size_t>(order));
+                    ASSERT_EQ(erb::gammatone(fc, fs, order, profile, s), Status::ok)
+                        << fs << " " << fc;
+                    FilterErb e{};
+                    ASSERT_EQ(erb::sectionsErb(s, fs, e), Status::ok);
+                    const double target = static_cast<double>(
+                        erb::fromValue(erb::Kind::frequency, static_cast<float>(fc), profile)
+                            .ERBwidth);
+                    EXPECT_NEAR(e.erbHz / target, 1.0, 1e-6) << fs << " " << fc << " " << order;
+                    EXPECT_NEAR(e.peakGain, 1.0, 1e-9);
+                    EXPECT_NEAR(e.peakHz / fc, 1.0, 1e-6) << fs << " " << fc << " " << order;
+                    EXPECT_TRUE(e.stable);
+                    EXPECT_LT(e.poleRadius, 1.0);
+                    ++designs;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(designs, 6 * 3 * 13 * 2);
+}
+
+TEST(Gammatone, aBankIsAGammatoneForEachRowOfTheSpacing)
+{
+    std::vector<erb::ErbValues> rows(8);
+    std::vector<Section> bank(8 * 4);
+    ASSERT_EQ(erb::gammatoneBank(erb::Kind::frequency, 100.0F, 6000.0F, 8, 16000.0, 4,
+                                 erb::Profile::slaney, rows, bank),
+              Status::ok);
+    std::vector<erb::ErbValues> spaced(8);
+    ASSERT_EQ(
+        erb::spaceByCount(erb::Kind::frequency, 100.0F, 6000.0F, spaced, erb::Profile::slaney),
+        Status::ok);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(rows[i].freqHz, spaced[i].freqHz);
+        std::vector<Section> one(4);
+        ASSERT_EQ(erb::gammatone(static_cast<double>(rows[i].freqHz), 16000.0, 4,
+                                 erb::Profile::slaney, one),
+                  Status::ok);
+        EXPECT_EQ(one[0].a1, bank[i * 4].a1);
+        EXPECT_EQ(one[3].b0, bank[i * 4 + 3].b0);
+    }
+    EXPECT_EQ(erb::gammatoneBank(erb::Kind::frequency, 100.0F, 6000.0F, 8, 16000.0, 4,
+                                 erb::Profile::slaney, rows, std::span<Section>(bank).first(31)),
+              Status::tooFewRows);
+    EXPECT_EQ(erb::gammatoneBank(erb::Kind::frequency, 100.0F, 9000.0F, 8, 16000.0, 4,
+                                 erb::Profile::slaney, rows, bank),
+              Status::badFrequency);
+}
+
+TEST(Gammatone, theCCallsAreTheCppOnes)
+{
+    bandcalc_erb_section c[4];
+    ASSERT_EQ(bandcalc_erb_gammatone(BANDCALC_ERB_PROFILE_PRAAT, 1000.0, 44100.0, 4, c, 4),
+              BANDCALC_ERB_OK);
+    std::vector<Section> cpp(4);
+    ASSERT_EQ(erb::gammatone(1000.0, 44100.0, 4, erb::Profile::praat, cpp), Status::ok);
+    EXPECT_EQ(c[2].a1, cpp[2].a1);
+    EXPECT_EQ(c[2].b0, cpp[2].b0);
+    bandcalc_erb_filter_erb e;
+    ASSERT_EQ(bandcalc_erb_sections_erb(c, 4, 44100.0, &e), BANDCALC_ERB_OK);
+    EXPECT_EQ(e.stable, 1);
+    const double taps[] = {0.5, 0.5};
+    ASSERT_EQ(bandcalc_erb_fir_erb(taps, 2, 8000.0, &e), BANDCALC_ERB_OK);
+    EXPECT_NEAR(e.erb_hz, 2000.0, 1e-9);
+    const double a[] = {1.0, -1.5};
+    ASSERT_EQ(bandcalc_erb_transfer_erb(taps, 2, a, 2, 8000.0, &e), BANDCALC_ERB_UNSTABLE);
+    EXPECT_EQ(e.stable, 0);
+    EXPECT_NEAR(e.pole_radius, 1.5, 1e-12);
+    EXPECT_EQ(bandcalc_erb_fir_erb(nullptr, 2, 8000.0, &e), BANDCALC_ERB_NULL_POINTER);
+}
+
+} // namespace
