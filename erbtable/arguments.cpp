@@ -42,6 +42,24 @@ bool countIn(std::string_view text, std::size_t& count)
 
 constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
 constexpr std::string_view bandsWanted = "-b wants FS,NFFT: a sample rate in Hz and an FFT length";
+constexpr std::string_view designWanted =
+    "-g wants FS[,ORDER]: a sample rate in Hz and an order from 1 to 8";
+constexpr std::string_view readWanted = "-r wants FS: a sample rate in Hz";
+
+// The fields of -g FS[,ORDER] and -r FS.
+bool gammatoneIn(std::string_view text, bool withOrder, GammatoneWanted& g)
+{
+    std::string_view fields[3];
+    const int n = fieldsOf(text, fields);
+    std::size_t order = 4;
+    if (n < 1 || n > (withOrder ? 2 : 1) || !numberIn(fields[0], g.sampleRate)
+        || (n == 2 && !countIn(fields[1], order)) || order < 1 || order > 8) {
+        return false;
+    }
+    g.order = static_cast<int>(order);
+    return true;
+}
+
 constexpr std::string_view weightsWanted =
     "-W wants rectangular or triangular, and then ,none ,sum or ,area";
 
@@ -115,7 +133,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::usage;
             }
         }
-        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:b:W:hV");
+        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:b:W:g:r:hV");
         if (c == -1) {
             break;
         }
@@ -185,12 +203,30 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::usage;
             }
             break;
+        case 'g':
+        case 'r':
+            if (s.gammatone.design || s.gammatone.read
+                || !gammatoneIn(options::optarg, c == 'g', s.gammatone)) {
+                fail(s.gammatone.design || s.gammatone.read
+                         ? "-g and -r are given once, and not together"
+                     : c == 'g' ? designWanted
+                                : readWanted);
+                return Switches::usage;
+            }
+            (c == 'g' ? s.gammatone.design : s.gammatone.read) = true;
+            break;
         case 'h':
             return Switches::help;
         case 'V':
             return Switches::version;
         case '?': // a letter not known, or one whose argument is missing
             switch (options::optopt) {
+            case 'g':
+                fail(designWanted);
+                break;
+            case 'r':
+                fail(readWanted);
+                break;
             case 'b':
                 fail(bandsWanted);
                 break;
@@ -239,6 +275,24 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                                     : nullptr;
         if (problemOfBands != nullptr) {
             fail(problemOfBands);
+            return Switches::usage;
+        }
+    }
+    if (s.gammatone.design || s.gammatone.read) {
+        const bool design = s.gammatone.design;
+        const char* problemOfFilters =
+            s.bands.on                      ? "-g and -r cannot be used with -b"
+            : design && spacing == nullptr  ? "-g goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP"
+            : !design && spacing != nullptr ? "-r reads filters: not with -s or -d"
+            : !design && options::optind < argc
+                ? "-r reads filters from standard input: no VALUE words"
+            : !design && (number || width) ? "-r reads filters: not with -n or -e"
+            : constantsGiven ? "-g and -r cannot be used with -C: the filters are in a profile"
+            : s.profiles.size() > (design ? 1 : 0)
+                ? (design ? "-g takes one profile" : "-r takes no profile")
+                : nullptr;
+        if (problemOfFilters != nullptr) {
+            fail(problemOfFilters);
             return Switches::usage;
         }
     }

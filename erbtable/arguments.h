@@ -41,6 +41,15 @@ struct BandsWanted {
     erb::BandNormalize normalize = erb::BandNormalize::none;
 };
 
+// -g FS[,ORDER]: the gammatones of a spacing's rows at sample rate FS; -r FS: the ERB of the
+// filters of standard input at sample rate FS.
+struct GammatoneWanted {
+    bool design = false;
+    bool read = false;
+    float sampleRate = 0.0F;
+    int order = 4;
+};
+
 // What the switches asked for.
 struct Settings {
     erb::Kind kind = erb::Kind::frequency;
@@ -55,6 +64,7 @@ struct Settings {
     // -P: the profiles named, in their order; none is the library's own, with the constants
     std::vector<erb::Profile> profiles;
     BandsWanted bands;
+    GammatoneWanted gammatone;
 };
 
 // The outcome of the switches: go on to the table, or end with a status.

@@ -11,6 +11,7 @@
 #include "bandcalc/erb.h"
 #include "bands.h"
 #include "ending.h"
+#include "filters.h"
 #include "rows.h"
 #include "scale.h"
 #include "signals.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr std::string_view usageLine =
     "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...]"
-    " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
+    " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE] | -g FS[,ORDER]]"
+    " | -r FS\n";
 
 constexpr std::string_view helpText =
     "usage: erbtable [OPTIONS] [VALUE ...]\n"
@@ -28,6 +30,9 @@ constexpr std::string_view helpText =
     "       erbtable [OPTIONS] -d LOW,HIGH,STEP\n"
     "       erbtable [-c] [-H] [-p DIGITS] [-P NAME] -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP\n"
     "                -b FS,NFFT [-W SHAPE[,NORMALIZE]]\n"
+    "       erbtable [-c] [-H] [-P NAME] [-n | -e] -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP -g "
+    "FS[,ORDER]\n"
+    "       erbtable [-c] [-H] -r FS\n"
     "       erbtable -P list | -h | --help | -V | --version\n"
     "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...],\n"
     "before the values\n"
@@ -51,6 +56,10 @@ constexpr std::string_view helpText =
     "            between the edges of -s (COUNT bands) or -d, in Hz: a row per band\n"
     "  -W SHAPE[,NORMALIZE]  with -b, the weight matrix, a row per band: SHAPE rectangular\n"
     "            or triangular, NORMALIZE none, sum or area\n"
+    "  -g FS[,ORDER]  the gammatone of each row of -s or -d at sample rate FS (order 1 to 8,\n"
+    "            4 by default) with the row's ERB realised: a row per second-order section\n"
+    "  -r FS     the ERB of the filters of standard input at sample rate FS: a section\n"
+    "            b0,b1,b2,a0,a1,a2 a line, a blank line between filters; a row per filter\n"
     "  -h        this text;  -V  the version\n";
 
 // Writes a usage error: the message and the usage line.
@@ -112,6 +121,9 @@ int run(int argc, char* argv[])
         }
         return console::exitStatusOf(erbtable::writeBands(s, plan));
     }
+    if (s.gammatone.read) {
+        return console::exitStatusOf(erbtable::writeFilterErbs(s));
+    }
     const std::vector<erbtable::Scale> scales = erbtable::scalesOf(s, k);
     std::vector<std::size_t> rows(scales.size(), 0);
     if (s.source == erbtable::Source::spacing) {
@@ -124,6 +136,15 @@ int run(int argc, char* argv[])
                 return console::exitUsage;
             }
         }
+    }
+    if (s.gammatone.design) {
+        const console::Outcome outcome =
+            erbtable::writeGammatones(s, scales.front(), rows.front(), problem);
+        if (!problem.empty()) {
+            fail(problem);
+            return console::exitUsage;
+        }
+        return console::exitStatusOf(outcome);
     }
     return console::exitStatusOf(erbtable::writeTable(s, scales, rows, argc, argv));
 }

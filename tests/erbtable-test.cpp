@@ -27,7 +27,7 @@ const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
 const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
                               "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d "
-                              "LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE]]\n";
+                              "LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE] | -g FS[,ORDER]] | -r FS\n";
 
 std::string usageError(const std::string& message)
 {
@@ -517,6 +517,41 @@ const Case cases[] = {
      "",
      usageError("-W wants rectangular or triangular, and then ,none ,sum or ,area"),
      1},
+    {"gammatonesWithoutSpacing",
+     {"-g", "16000", "1000"},
+     "",
+     "",
+     usageError("-g goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP"),
+     1},
+    {"gammatoneOrderTooHigh",
+     {"-g", "16000,9", "-s", "100,4000,4"},
+     "",
+     "",
+     usageError("-g wants FS[,ORDER]: a sample rate in Hz and an order from 1 to 8"),
+     1},
+    {"gammatoneAboveHalfTheRate",
+     {"-g", "16000", "-s", "100,8000,4"},
+     "",
+     "",
+     usageError("-g: the channel at 8000 Hz: the centre frequency is not above 0 Hz and below "
+                "half the sample rate"),
+     1},
+    {"filtersWithSpacing",
+     {"-r", "16000", "-s", "100,4000,4"},
+     "",
+     "",
+     usageError("-r reads filters: not with -s or -d"),
+     1},
+    {"filtersUnstableAndNotSections",
+     {"-r", "44100"},
+     "0.5,0.5,0,1,0,0\n\n1,0,0,1,-2.02,1.0253\n\n1,0,0,1\n",
+     "erb_hz\tpeak_hz\tpeak_gain\tbandwidth_3db_hz\tstable\tpole_radius\n"
+     "11025\t0\t1\t11025\t1\t0\n"
+     "\t\t\t\t0\t1.0125709851659783\n"
+     "\t\t\t\t\t\n",
+     "erbtable: filter 2: the filter is unstable (a pole on or outside the unit circle): it has "
+     "no ERB\nerbtable: line 5: not a section b0,b1,b2,a0,a1,a2: filter 3 left out\n",
+     2},
     {"bandWeightsWithoutBands",
      {"-W", "triangular", "1000"},
      "",
@@ -918,6 +953,56 @@ TEST(Faults, signalKeepsCompleteRows)
     EXPECT_EQ(run.writtenBefore, 0);
     EXPECT_EQ(run.status, 128 + SIGTERM);
     EXPECT_EQ(run.out, times(100, row1000));
+}
+
+} // namespace
+
+namespace {
+
+// The gammatones erbtable -g writes, read back by erbtable -r: each filter's realised ERB is its
+// channel's ERB width, its peak at the channel's frequency and its gain there 1.
+TEST(Gammatones, theirErbReadBackIsTheChannelsWidth)
+{
+    const Outcome g =
+        erbtable({"-H", "-c", "-P", "ltfat", "-g", "22050,6", "-s", "50,10000,12"}, "");
+    ASSERT_EQ(g.status, 0) << g.err;
+    std::istringstream rows(g.out);
+    std::string line;
+    std::string filters;
+    std::vector<std::vector<double>> channels;
+    int sections = 0;
+    while (std::getline(rows, line)) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, ',');) {
+            cells.push_back(cell);
+        }
+        ASSERT_EQ(cells.size(), 11U) << line;
+        if (cells[4] == "0") {
+            filters += channels.empty() ? "" : "\n";
+            channels.push_back({std::stod(cells[0]), std::stod(cells[2])});
+        }
+        for (int i = 5; i < 11; ++i) {
+            filters += cells[static_cast<std::size_t>(i)] + (i < 10 ? "," : "\n");
+        }
+        ++sections;
+    }
+    ASSERT_EQ(channels.size(), 12U);
+    ASSERT_EQ(sections, 72);
+    const Outcome r = erbtable({"-H", "-r", "22050"}, filters);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream erbs(r.out);
+    for (const auto& channel : channels) {
+        ASSERT_TRUE(std::getline(erbs, line));
+        std::istringstream split(line);
+        double erb = 0.0;
+        double peak = 0.0;
+        double gain = 0.0;
+        split >> erb >> peak >> gain;
+        EXPECT_NEAR(erb / channel[1], 1.0, 1e-6) << line;
+        EXPECT_NEAR(peak / channel[0], 1.0, 1e-6) << line;
+        EXPECT_NEAR(gain, 1.0, 1e-9) << line;
+    }
 }
 
 } // namespace

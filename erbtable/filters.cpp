@@ -1,0 +1,232 @@
+// erbtable -g and -r.
+#include "filters.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bandcalc/filters.h"
+#include "scale.h"
+#include "signals.h"
+#include "table.h"
+#include "words.h"
+#include "writer.h"
+
+namespace erbtable {
+namespace {
+
+void putDouble(std::string& line, double value)
+{
+    char text[32];
+    line.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+console::Outcome finished(console::Output& out, bool refused)
+{
+    if (!console::finishOutput(out, STDERR_FILENO, "erbtable: cannot write results: ")) {
+        return console::Outcome::writeFailed;
+    }
+    return refused ? console::Outcome::someRefused : console::Outcome::finished;
+}
+
+// All of standard input; false when reading failed or a signal came.
+bool readAll(std::string& text)
+{
+    char block[65536];
+    for (;;) {
+        if (console::caughtSignal() != 0) {
+            return false;
+        }
+        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        if (got > 0) {
+            text.append(block, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The six numbers of a section line "b0,b1,b2,a0,a1,a2" (white space around them allowed).
+bool sectionIn(std::string_view line, erb::Section& s)
+{
+    double c[6];
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t comma = i < 5 ? line.find(',') : line.size();
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        std::string_view field = line.substr(0, comma);
+        while (!field.empty() && isBlank(static_cast<unsigned char>(field.front()))) {
+            field.remove_prefix(1);
+        }
+        while (!field.empty() && isBlank(static_cast<unsigned char>(field.back()))) {
+            field.remove_suffix(1);
+        }
+        const char* end = field.data() + field.size();
+        auto [ptr, ec] = std::from_chars(field.data(), end, c[i]);
+        if (ec != std::errc() || ptr != end || field.empty()) {
+            return false;
+        }
+        line.remove_prefix(i < 5 ? comma + 1 : comma);
+    }
+    s = {c[0], c[1], c[2], c[3], c[4], c[5]};
+    return true;
+}
+
+} // namespace
+
+console::Outcome writeGammatones(const Settings& settings, const Scale& scale, std::size_t rows,
+                                 std::string& problem)
+{
+    std::vector<erb::ErbValues> values(rows);
+    spacingRows(settings, rows, 0, values, scale);
+    const int order = settings.gammatone.order;
+    const double fs = static_cast<double>(settings.gammatone.sampleRate);
+    // Every channel is designed before the first row is written: a refusal is a usage error.
+    std::vector<erb::Section> sections(rows * static_cast<std::size_t>(order));
+    for (std::size_t i = 0; i < rows; ++i) {
+        const erb::Status s =
+            erb::gammatone(static_cast<double>(values[i].freqHz), fs, order, scale.profile,
+                           std::span(sections).subspan(i * static_cast<std::size_t>(order)));
+        if (s != erb::Status::ok) {
+            char why[160];
+            erb::filterReason(s, why, sizeof why);
+            problem =
+                "-g: the channel at " + numbers::shortestText(values[i].freqHz) + " Hz: " + why;
+            return console::Outcome::finished;
+        }
+    }
+    console::Output out = console::makeOutput(STDOUT_FILENO);
+    const char separator = settings.format.csv ? ',' : '\t';
+    if (settings.header) {
+        std::string header(headerOf(settings.format));
+        header.pop_back();
+        for (const char* name : {"section", "b0", "b1", "b2", "a0", "a1", "a2"}) {
+            header += separator;
+            header += name;
+        }
+        header += '\n';
+        console::putLine(out, header);
+    }
+    char row[rowMax];
+    std::string line;
+    for (std::size_t i = 0; i < rows && console::caughtSignal() == 0; ++i) {
+        const std::size_t n = formatRow(row, values[i], settings.format);
+        for (int k = 0; k < order; ++k) {
+            const erb::Section& s =
+                sections[i * static_cast<std::size_t>(order) + static_cast<std::size_t>(k)];
+            line.assign(row, n - 1);
+            line += separator;
+            line += std::to_string(k);
+            for (const double c : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) {
+                line += separator;
+                putDouble(line, c);
+            }
+            line += '\n';
+            if (!console::putLine(out, line)) {
+                return finished(out, false);
+            }
+        }
+    }
+    return finished(out, false);
+}
+
+console::Outcome writeFilterErbs(const Settings& settings)
+{
+    std::string text;
+    const bool read = readAll(text);
+    console::Output out = console::makeOutput(STDOUT_FILENO);
+    const char separator = settings.format.csv ? ',' : '\t';
+    if (settings.header) {
+        std::string header;
+        for (const char* name :
+             {"erb_hz", "peak_hz", "peak_gain", "bandwidth_3db_hz", "stable", "pole_radius"}) {
+            header += header.empty() ? "" : std::string(1, separator);
+            header += name;
+        }
+        header += '\n';
+        console::putLine(out, header);
+    }
+    const double fs = static_cast<double>(settings.gammatone.sampleRate);
+    bool refused = false;
+    std::size_t lineNumber = 0;
+    std::size_t filterNumber = 0;
+    std::vector<erb::Section> filter;
+    std::size_t badLine = 0;
+    const auto endFilter = [&]() {
+        if (filter.empty() && badLine == 0) {
+            return;
+        }
+        ++filterNumber;
+        std::string row;
+        const std::string empty = std::string(5, separator);
+        erb::FilterErb e{};
+        if (badLine != 0) {
+            refused = true;
+            console::report(STDERR_FILENO, "erbtable: line " + std::to_string(badLine)
+                                               + ": not a section b0,b1,b2,a0,a1,a2: filter "
+                                               + std::to_string(filterNumber) + " left out\n");
+            row = empty;
+        } else if (const erb::Status s = erb::sectionsErb(filter, fs, e); s != erb::Status::ok) {
+            refused = true;
+            char why[160];
+            erb::filterReason(s, why, sizeof why);
+            console::report(STDERR_FILENO,
+                            "erbtable: filter " + std::to_string(filterNumber) + ": " + why + "\n");
+            row = std::string(4, separator) + (s == erb::Status::unstable ? "0" : "") + separator;
+            if (s == erb::Status::unstable) {
+                putDouble(row, e.poleRadius);
+            }
+        } else {
+            for (const double v : {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz}) {
+                putDouble(row, v);
+                row += separator;
+            }
+            row += e.stable ? "1" : "0";
+            row += separator;
+            putDouble(row, e.poleRadius);
+        }
+        row += '\n';
+        console::putLine(out, row);
+        filter.clear();
+        badLine = 0;
+    };
+    std::string_view rest = text;
+    while (!rest.empty() && console::caughtSignal() == 0) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.find_first_not_of(" \t") == std::string_view::npos) {
+            endFilter();
+            continue;
+        }
+        erb::Section s{};
+        if (!sectionIn(line, s)) {
+            badLine = badLine == 0 ? lineNumber : badLine;
+        } else {
+            filter.push_back(s);
+        }
+    }
+    endFilter();
+    if (!read) {
+        console::report(STDERR_FILENO, "erbtable: cannot read the filters\n");
+        finished(out, refused);
+        return console::Outcome::readFailed;
+    }
+    return finished(out, refused);
+}
+
+} // namespace erbtable
