@@ -376,7 +376,12 @@ Peak peakOf(const Filter& f, double fs, const std::vector<double>& angles)
     // sign between them (a peak at 0 Hz or fs/2, or one too flat for its slope).
     double lo = points[best > 0 ? best - 1 : 0].first;
     double hi = points[std::min(best + 1, points.size() - 1)].first;
-    if (slopeAt(f, lo * toOmega) > 0.0 && slopeAt(f, hi * toOmega) < 0.0) {
+    const bool atEnd = (best == 0 && slopeAt(f, 0.0) <= 0.0)
+                       || (best + 1 == points.size() && slopeAt(f, std::numbers::pi) >= 0.0);
+    if (atEnd) { // a real filter's power is even about 0 and fs/2: a peak there is at the end
+        lo = points[best].first;
+        hi = lo;
+    } else if (slopeAt(f, lo * toOmega) > 0.0 && slopeAt(f, hi * toOmega) < 0.0) {
         for (int i = 0; i < 200; ++i) {
             const double mid = (lo + hi) / 2.0;
             if (mid == lo || mid == hi) {

@@ -30,7 +30,11 @@ ERB bands over the bins of a spectrum (sample rate fs, FFT length nfft), their w
     bands(fs, nfft, count), band_weights(fs, nfft, count, shape="triangular"),
     band_inverse(fs, nfft, count, shape="triangular")
 
-Every function but the band ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
+The ERB of any digital filter, and gammatones whose realised ERB is the scale's:
+    filter_erb(sos=..., fs=...) (or b=, a=, or fir=) -> FilterErb,
+    gammatone(fc, fs, order=4) -> sos, filterbank(low, high, count, fs) -> (count, order, 6)
+
+Every function but the band and filter ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
 conventions of the field, PROFILES, each after its source, every value the float nearest the exact
 value of the profile's formulas. numpy is used where it is installed and never required.
@@ -46,6 +50,7 @@ another file. __version__ is this package's version, library_version() that of t
 """
 
 from ._clib import MAX_ROWS, library_version
+from .filters import FilterErb, filter_erb, filterbank, gammatone
 from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
@@ -62,4 +67,5 @@ __all__ = [
     "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "erb_number",
     "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
+    "gammatone", "filterbank", "filter_erb", "FilterErb",
 ]

@@ -34,6 +34,16 @@ class _CBand(ctypes.Structure):
                 ("last_bin", ctypes.c_size_t)]
 
 
+class _CSection(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_double) for name in ("b0", "b1", "b2", "a0", "a1", "a2")]
+
+
+class _CFilterErb(ctypes.Structure):
+    _fields_ = [("erb_hz", ctypes.c_double), ("peak_hz", ctypes.c_double),
+                ("peak_gain", ctypes.c_double), ("bandwidth_3db_hz", ctypes.c_double),
+                ("stable", ctypes.c_int), ("pole_radius", ctypes.c_double)]
+
+
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
 _OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT, _ABOVE_SCALE = 0, 1, 2, 4, 12
 
@@ -143,6 +153,22 @@ def _declare(lib):
                                                      ctypes.c_int, floats_p, size]),
         "bandcalc_erb_band_inverse": (ctypes.c_int, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
                                                      ctypes.c_int, floats_p, size]),
+        "bandcalc_erb_sections_erb": (ctypes.c_int, [ctypes.POINTER(_CSection), size,
+                                                     ctypes.c_double,
+                                                     ctypes.POINTER(_CFilterErb)]),
+        "bandcalc_erb_transfer_erb": (ctypes.c_int, [ctypes.POINTER(ctypes.c_double), size,
+                                                     ctypes.POINTER(ctypes.c_double), size,
+                                                     ctypes.c_double,
+                                                     ctypes.POINTER(_CFilterErb)]),
+        "bandcalc_erb_fir_erb": (ctypes.c_int, [ctypes.POINTER(ctypes.c_double), size,
+                                                ctypes.c_double, ctypes.POINTER(_CFilterErb)]),
+        "bandcalc_erb_gammatone": (ctypes.c_int, [ctypes.c_int, ctypes.c_double,
+                                                  ctypes.c_double, ctypes.c_int,
+                                                  ctypes.POINTER(_CSection), size]),
+        "bandcalc_erb_gammatone_bank": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, size,
+                                                       ctypes.c_double, ctypes.c_int, values_p,
+                                                       ctypes.POINTER(_CSection), size]),
+        "bandcalc_erb_filter_reason": (size, [ctypes.c_int, ctypes.c_char_p, size]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -1,0 +1,138 @@
+"""The ERB of a digital filter, and gammatone filters designed to have the scale's ERB.
+
+The rules are the library's (bandcalc/filters.h): ERB = the integral of |H(f)|^2 over 0 to fs/2
+divided by max |H(f)|^2, computed exactly (Parseval for FIR taps, the discrete Lyapunov equation
+for sections and b, a), the peak refined to double resolution; the gammatone is the all-pole form
+(Lyon 1997), its bandwidth solved so that the realised ERB of the digital filter is the ERB the
+profile gives for fc, its peak at fc and its gain there 1.
+"""
+
+import collections
+import ctypes
+import numbers
+
+from ._clib import MAX_ROWS, _CFilterErb, _CSection, _CValues, _lib, _single
+from .spacing import _kind
+from .values import _scale, numpy
+
+FilterErb = collections.namedtuple(
+    "FilterErb", "erb_hz peak_hz peak_gain bandwidth_3db_hz stable pole_radius")
+FilterErb.__doc__ = """What a filter has: its ERB (Hz), the frequency of its peak (Hz) and the
+gain |H| there (an amplitude), its bandwidth between the -3 dB points around the peak (Hz),
+whether it is stable, and its largest pole radius."""
+
+_OK, _UNSTABLE = 0, 20
+
+
+def _raise(status):
+    reason = ctypes.create_string_buffer(192)
+    _lib.bandcalc_erb_filter_reason(status, reason, len(reason))
+    text = reason.value.decode() or _lib.bandcalc_erb_status_text(status).decode()
+    raise ValueError(text)
+
+
+def _rate(fs):
+    if isinstance(fs, bool) or not isinstance(fs, numbers.Real):
+        raise TypeError("fs must be a number, not %s" % type(fs).__name__)
+    return float(fs)
+
+
+def _order(order):
+    if isinstance(order, bool) or not isinstance(order, numbers.Integral):
+        raise TypeError("order must be an integer, not %s" % type(order).__name__)
+    return int(order)
+
+
+def _profile_number(profile):
+    scale = _scale(profile, None)
+    return 0 if scale.profile is None else scale.profile
+
+
+def _sos_of(sections):
+    out = numpy.empty((len(sections), 6)) if numpy is not None else None
+    rows = [[s.b0, s.b1, s.b2, s.a0, s.a1, s.a2] for s in sections]
+    if out is None:
+        return rows
+    out[:] = rows
+    return out
+
+
+def gammatone(fc, fs, order=4, profile=None):
+    """A gammatone at centre frequency fc (Hz) for sample rate fs (Hz) whose realised ERB is the
+    ERB the profile gives for fc (to 1e-9), its peak at fc, unit gain there: the all-pole form
+    (Lyon 1997), order (1 to 8) alike second-order sections. An sos array of shape (order, 6)
+    (rows b0 b1 b2 a0 a1 a2) that scipy.signal.sosfilt takes; a list of rows without numpy.
+    ValueError for fc not in (0, fs/2), an order out of range, or an ERB the sample rate cannot
+    have."""
+    n = _order(order)
+    made = (_CSection * max(n, 1))()
+    status = _lib.bandcalc_erb_gammatone(_profile_number(profile), float(_single(fc, "fc")),
+                                         _rate(fs), n, made, max(n, 0))
+    if status != _OK:
+        _raise(status)
+    return _sos_of(made[:n])
+
+
+def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
+    """The gammatones (as gammatone() makes them) of the count channels of space(low, high, count,
+    kind, profile): an array of shape (count, order, 6); a list of lists without numpy. The
+    channels' rows are space()'s."""
+    n = _order(order)
+    if isinstance(count, bool) or not isinstance(count, numbers.Integral):
+        raise TypeError("count must be an integer, not %s" % type(count).__name__)
+    count = int(count) if 2 <= count <= MAX_ROWS else 0
+    rows = (_CValues * max(count, 1))()
+    made = (_CSection * max(count * max(n, 0), 1))()
+    status = _lib.bandcalc_erb_gammatone_bank(
+        _profile_number(profile), _kind(kind), _single(low, "low"), _single(high, "high"), count,
+        _rate(fs), n, rows, made, count * max(n, 0))
+    if status != _OK:
+        _raise(status)
+    sos = _sos_of(made[:count * n])
+    if numpy is None:
+        return [sos[i * n:(i + 1) * n] for i in range(count)]
+    return sos.reshape(count, n, 6)
+
+
+def _doubles(values, what):
+    if numpy is not None:
+        a = numpy.ascontiguousarray(numpy.asarray(values, dtype=numpy.float64))
+        return a, a.size, a.ctypes.data_as(ctypes.POINTER(ctypes.c_double))
+    a = [float(x) for x in values]
+    return a, len(a), (ctypes.c_double * len(a))(*a)
+
+
+def filter_erb(sos=None, b=None, a=None, fir=None, fs=None):
+    """The ERB of a filter at sample rate fs: given as second-order sections (sos, scipy's layout,
+    rows b0 b1 b2 a0 a1 a2), as b and a, or as FIR taps (fir). A FilterErb. ValueError for an
+    unstable filter (it has no ERB; the message gives the pole radius), coefficients that are
+    not finite, a0 of 0, or a filter that is 0 everywhere."""
+    if fs is None:
+        raise TypeError("fs must be given")
+    given = [x is not None for x in (sos, b, fir)]
+    if sum(given) != 1 or (b is None) != (a is None):
+        raise TypeError("give one of sos, b and a, or fir")
+    out = _CFilterErb()
+    if sos is not None:
+        rows = numpy.asarray(sos, dtype=numpy.float64) if numpy is not None else sos
+        if numpy is not None and (rows.ndim != 2 or rows.shape[1] != 6):
+            raise ValueError("sos must have rows of six: b0 b1 b2 a0 a1 a2, not shape %s"
+                             % (rows.shape,))
+        sections = (_CSection * max(len(rows), 1))(*[_CSection(*map(float, r)) for r in rows])
+        status = _lib.bandcalc_erb_sections_erb(sections, len(rows), _rate(fs), ctypes.byref(out))
+    elif b is not None:
+        _, nb, pb = kb = _doubles(b, "b")
+        _, na, pa = ka = _doubles(a, "a")
+        status = _lib.bandcalc_erb_transfer_erb(pb, nb, pa, na, _rate(fs), ctypes.byref(out))
+        del kb, ka
+    else:
+        kept, n, p = _doubles(fir, "fir")
+        status = _lib.bandcalc_erb_fir_erb(p, n, _rate(fs), ctypes.byref(out))
+        del kept
+    if status == _UNSTABLE:
+        raise ValueError("the filter is unstable (its largest pole radius is %r): it has no ERB"
+                         % out.pole_radius)
+    if status != _OK:
+        _raise(status)
+    return FilterErb(out.erb_hz, out.peak_hz, out.peak_gain, out.bandwidth_3db_hz,
+                     bool(out.stable), out.pole_radius)
