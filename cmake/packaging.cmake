@@ -186,8 +186,10 @@ libbandcalc-erb to Octave: erb_number, erb_width, frequency_of_erb_number,
 frequency_of_erb_width, erb_values, erb_space and erb_space_by_step, after
 Glasberg and Moore (1990) and the field's other conventions, vectorised and
 in single precision, with results identical to the bit to those of bandcalc
-and erbtable; and ERB bands over the bins of a spectrum (erb_bands,
-erb_band_weights, erb_band_inverse).
+and erbtable; ERB bands over the bins of a spectrum (erb_bands,
+erb_band_weights, erb_band_inverse); and the ERB of any digital filter with
+gammatones designed to have the scale's (filter_erb, erb_gammatone,
+erb_filterbank).
 
 The conversions library is inside its MEX file.")
 

@@ -9,6 +9,11 @@
  *   bandcalc_mex('bands', what, fs, nfft, count, low, high, step, profile, shape, normalize)
  *       the bands over a spectrum's bins (what 0, a struct of columns), their weights (1, bands x
  *       bins) or the way back (2, bins x bands); count 0 for a step, high NaN for fs / 2
+ *   bandcalc_mex('gammatone', fc, fs, order, profile)     its sections, order x 6
+ *   bandcalc_mex('filterbank', kind, low, high, count, fs, order, profile)   count x order x 6
+ *   bandcalc_mex('filter_erb', form, x, y, fs)   form 0 sections (x, n x 6), 1 b (x) and a (y),
+ *       2 FIR taps (x): a struct of erb_hz, peak_hz, peak_gain, bandwidth_3db_hz, stable,
+ *       pole_radius
  *   bandcalc_mex('profile', name)      the profile's number (-1: none, the constants)
  *   bandcalc_mex('version')            the library's version
  *
@@ -26,6 +31,8 @@
 #define BAD_CONSTANTS "bandcalc:badConstants"
 #define BAD_SPACING "bandcalc:badSpacing"
 #define BAD_BANDS "bandcalc:badBands"
+#define BAD_FILTER "bandcalc:badFilter"
+#define UNSTABLE "bandcalc:unstable"
 
 static const char* fieldNames[] = {"frequency_hz", "p", "erb_width_hz", "erb_number"};
 
@@ -377,6 +384,164 @@ static mxArray* bands(const mxArray* const* in)
     }
 }
 
+/* The error of a filter call's status. */
+static void filterFailed(int status)
+{
+    char reason[192];
+    bandcalc_erb_filter_reason(status, reason, sizeof reason);
+    mexErrMsgIdAndTxt(status == BANDCALC_ERB_UNSTABLE ? UNSTABLE : BAD_FILTER, "%s",
+                      reason[0] != '\0' ? reason : bandcalc_erb_status_text(status));
+}
+
+/* A whole count for a size_t, or 0 (which the library refuses) for what is none. */
+static size_t countOf(const mxArray* a, const char* what)
+{
+    const double x = scalarOf(a, what);
+    return x >= 0 && x < 18446744073709551616.0 && x == (double)(size_t)x ? (size_t)x : 0;
+}
+
+static mxArray* gammatoneOf(const mxArray* const* in)
+{
+    const int order = intOf(in[3], "order");
+    const size_t n = order > 0 && order <= 8 ? (size_t)order : 1;
+    bandcalc_erb_section sections[8];
+    mxArray* out;
+    double* to;
+    size_t i;
+    const int status = bandcalc_erb_gammatone(intOf(in[4], "profile"), scalarOf(in[1], "fc"),
+                                              scalarOf(in[2], "fs"), order, sections, 8);
+    if (status != BANDCALC_ERB_OK) {
+        filterFailed(status);
+    }
+    out = mxCreateDoubleMatrix(n, 6, mxREAL);
+    to = mxGetPr(out);
+    for (i = 0; i < n; ++i) {
+        const double c[6] = {sections[i].b0, sections[i].b1, sections[i].b2,
+                             sections[i].a0, sections[i].a1, sections[i].a2};
+        size_t j;
+        for (j = 0; j < 6; ++j) {
+            to[j * n + i] = c[j];
+        }
+    }
+    return out;
+}
+
+static mxArray* filterbankOf(const mxArray* const* in)
+{
+    const int kind = intOf(in[1], "kind");
+    const size_t count = countOf(in[4], "count");
+    const int order = intOf(in[6], "order");
+    const size_t n = order > 0 && order <= 8 ? (size_t)order : 1;
+    bandcalc_erb_values* rows = (bandcalc_erb_values*)mxMalloc((count > 0 ? count : 1) * sizeof *rows);
+    bandcalc_erb_section* sections =
+        (bandcalc_erb_section*)mxMalloc((count > 0 ? count * n : 1) * sizeof *sections);
+    mwSize dims[3];
+    mxArray* out;
+    double* to;
+    size_t i;
+    size_t k;
+    const int status = bandcalc_erb_gammatone_bank(
+        intOf(in[7], "profile"), kind, (float)scalarOf(in[2], "low"), (float)scalarOf(in[3], "high"),
+        count, scalarOf(in[5], "fs"), order, rows, sections, count * n);
+    if (status != BANDCALC_ERB_OK) {
+        if (status == BANDCALC_ERB_BAD_COUNT || status == BANDCALC_ERB_BELOW_SCALE
+            || status == BANDCALC_ERB_NOT_ASCENDING || status == BANDCALC_ERB_BEYOND_SCALE
+            || status == BANDCALC_ERB_ABOVE_SCALE) {
+            mexErrMsgIdAndTxt(BAD_SPACING, "%s", bandcalc_erb_status_text(status));
+        }
+        filterFailed(status);
+    }
+    dims[0] = count;
+    dims[1] = n;
+    dims[2] = 6;
+    out = mxCreateNumericArray(3, dims, mxDOUBLE_CLASS, mxREAL);
+    to = mxGetPr(out);
+    for (i = 0; i < count; ++i) {
+        for (k = 0; k < n; ++k) {
+            const bandcalc_erb_section* s = &sections[i * n + k];
+            const double c[6] = {s->b0, s->b1, s->b2, s->a0, s->a1, s->a2};
+            size_t j;
+            for (j = 0; j < 6; ++j) {
+                to[i + count * (k + n * j)] = c[j];
+            }
+        }
+    }
+    mxFree(sections);
+    mxFree(rows);
+    return out;
+}
+
+/* The values of a real double array, in memory of mxMalloc's. */
+static double* doublesOf(const mxArray* a, size_t* n, const char* what)
+{
+    double* out;
+    size_t i;
+    if (!mxIsDouble(a) || mxIsComplex(a)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real doubles", what);
+    }
+    *n = mxGetNumberOfElements(a);
+    out = (double*)mxMalloc((*n > 0 ? *n : 1) * sizeof(double));
+    for (i = 0; i < *n; ++i) {
+        out[i] = mxGetPr(a)[i];
+    }
+    return out;
+}
+
+static mxArray* filterErbOf(const mxArray* const* in)
+{
+    static const char* names[] = {"erb_hz", "peak_hz", "peak_gain", "bandwidth_3db_hz", "stable",
+                                  "pole_radius"};
+    const int form = intOf(in[1], "form");
+    const double fs = scalarOf(in[4], "fs");
+    bandcalc_erb_filter_erb e;
+    size_t nx = 0;
+    size_t ny = 0;
+    double* x = doublesOf(in[2], &nx, form == 0 ? "sos" : form == 1 ? "b" : "taps");
+    double* y = doublesOf(in[3], &ny, "a");
+    int status;
+    mxArray* out;
+    if (form == 0) {
+        /* the rows of an n x 6 matrix, column by column in memory */
+        const size_t rows = mxGetM(in[2]);
+        bandcalc_erb_section* s = (bandcalc_erb_section*)mxMalloc((rows > 0 ? rows : 1) * sizeof *s);
+        size_t i;
+        if (mxGetN(in[2]) != 6) {
+            mexErrMsgIdAndTxt(BAD_ARGUMENT, "sos must have rows of six: b0 b1 b2 a0 a1 a2");
+        }
+        for (i = 0; i < rows; ++i) {
+            s[i].b0 = x[i];
+            s[i].b1 = x[rows + i];
+            s[i].b2 = x[2 * rows + i];
+            s[i].a0 = x[3 * rows + i];
+            s[i].a1 = x[4 * rows + i];
+            s[i].a2 = x[5 * rows + i];
+        }
+        status = bandcalc_erb_sections_erb(s, rows, fs, &e);
+        mxFree(s);
+    } else if (form == 1) {
+        status = bandcalc_erb_transfer_erb(x, nx, y, ny, fs, &e);
+    } else {
+        status = bandcalc_erb_fir_erb(x, nx, fs, &e);
+    }
+    mxFree(y);
+    mxFree(x);
+    if (status == BANDCALC_ERB_UNSTABLE) {
+        mexErrMsgIdAndTxt(UNSTABLE, "the filter is unstable (its largest pole radius is %.17g): "
+                                    "it has no ERB", e.pole_radius);
+    }
+    if (status != BANDCALC_ERB_OK) {
+        filterFailed(status);
+    }
+    out = mxCreateStructMatrix(1, 1, 6, names);
+    mxSetFieldByNumber(out, 0, 0, mxCreateDoubleScalar(e.erb_hz));
+    mxSetFieldByNumber(out, 0, 1, mxCreateDoubleScalar(e.peak_hz));
+    mxSetFieldByNumber(out, 0, 2, mxCreateDoubleScalar(e.peak_gain));
+    mxSetFieldByNumber(out, 0, 3, mxCreateDoubleScalar(e.bandwidth_3db_hz));
+    mxSetFieldByNumber(out, 0, 4, mxCreateLogicalScalar(e.stable != 0));
+    mxSetFieldByNumber(out, 0, 5, mxCreateDoubleScalar(e.pole_radius));
+    return out;
+}
+
 static mxArray* profileNumber(const mxArray* name)
 {
     char text[64];
@@ -412,6 +577,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         plhs[0] = space(prhs);
     } else if (strcmp(op, "bands") == 0 && nrhs == 11) {
         plhs[0] = bands(prhs);
+    } else if (strcmp(op, "gammatone") == 0 && nrhs == 5) {
+        plhs[0] = gammatoneOf(prhs);
+    } else if (strcmp(op, "filterbank") == 0 && nrhs == 8) {
+        plhs[0] = filterbankOf(prhs);
+    } else if (strcmp(op, "filter_erb") == 0 && nrhs == 5) {
+        plhs[0] = filterErbOf(prhs);
     } else if (strcmp(op, "profile") == 0 && nrhs == 2) {
         plhs[0] = profileNumber(prhs[1]);
     } else if (strcmp(op, "version") == 0 && nrhs == 1) {
