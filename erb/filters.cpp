@@ -252,6 +252,83 @@ double energyOf(const StateSpace& s)
     return sum;
 }
 
+// Σh² of b/a (coefficients of z⁻¹ from z⁰ on) by Åström's recursion (K. J. Åström,
+// Introduction to Stochastic Control Theory, 1970, ch. 5): the Schur-Cohn steps that reduce a
+// degree by degree give the integral term by term; NaN when a is not stable (a step's leading
+// coefficient not above 0). Well conditioned where the state space of a high order's companion
+// form is not.
+double energyOfRatio(std::vector<double> a, std::vector<double> b)
+{
+    const double a0 = a[0];
+    for (double& x : a) {
+        x /= a0;
+    }
+    for (double& x : b) {
+        x /= a0;
+    }
+    const std::size_t n = std::max(a.size(), b.size()) - 1;
+    a.resize(n + 1, 0.0);
+    b.resize(n + 1, 0.0);
+    double sum = 0.0;
+    std::vector<double> na;
+    std::vector<double> nb;
+    for (std::size_t k = n; k >= 1; --k) {
+        if (!(a[0] > 0.0)) {
+            return nan;
+        }
+        const double alpha = a[k] / a[0];
+        const double beta = b[k] / a[0];
+        sum += beta * b[k];
+        na.assign(k, 0.0);
+        nb.assign(k, 0.0);
+        for (std::size_t i = 0; i < k; ++i) {
+            na[i] = a[i] - alpha * a[k - i];
+            nb[i] = b[i] - beta * a[k - i];
+        }
+        a.swap(na);
+        b.swap(nb);
+    }
+    return a[0] > 0.0 ? sum + b[0] * b[0] / a[0] : nan;
+}
+
+// Whether every root of a (coefficients of z⁻¹) lies inside the circle of radius rho: the
+// Schur-Cohn steps on a(rho·z), whose roots are a's over rho.
+bool rootsWithin(const std::vector<double>& a, double rho)
+{
+    std::vector<double> scaled(a.size());
+    double power = 1.0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        scaled[k] = a[k] * power;
+        power /= rho;
+    }
+    return std::isfinite(energyOfRatio(scaled, {1.0}));
+}
+
+// The largest modulus of a's roots, by bisection on rootsWithin: exact to the test's resolution
+// also where roots cluster (a repeated pole), as an iteration on the roots is not.
+double largestRootByTest(std::vector<double> a)
+{
+    while (a.size() > 1 && a.back() == 0.0) {
+        a.pop_back();
+    }
+    if (a.size() <= 3) {
+        return largestRoot(a);
+    }
+    double hi = 1.0; // Cauchy's bound
+    for (std::size_t k = 1; k < a.size(); ++k) {
+        hi = std::max(hi, 1.0 + std::abs(a[k] / a[0]));
+    }
+    double lo = 0.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        if (mid == lo || mid == hi) {
+            break;
+        }
+        (rootsWithin(a, mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
 // The ERB-number of hz on the grid the peak is searched on (the 1990 formula), and back.
 double gridNumber(double hz) { return 21.4 * std::log10(4.37 * hz / 1000.0 + 1.0); }
 double gridFrequency(double e) { return (std::pow(10.0, e / 21.4) - 1.0) * 1000.0 / 4.37; }
@@ -502,14 +579,17 @@ void addAngles(const std::vector<double>& a, std::vector<double>& angles)
     }
 }
 
-// The ERB of the stable filter f, whose poles' largest radius f.poleRadius is: by its state
-// space.
-Status iirErb(const Filter& f, double fs, const std::vector<double>& angles, FilterErb& out)
+// The ERB of the filter f, whose poles' largest radius f.poleRadius is, with energy its Σh²
+// (NaN, or by default its state space's).
+Status iirErb(const Filter& f, double fs, const std::vector<double>& angles, FilterErb& out,
+              double energy = -1.0)
 {
     if (!(f.poleRadius < 1.0)) {
         return refuse(Status::unstable, out, f.poleRadius);
     }
-    const double energy = energyOf(stateSpaceOf(f));
+    if (energy < 0.0) {
+        energy = energyOf(stateSpaceOf(f));
+    }
     if (!(energy > 0.0) || !std::isfinite(energy)) {
         return refuse(Status::badFilter, out, f.poleRadius, true);
     }
@@ -610,15 +690,19 @@ Status transferErb(std::span<const double> b, std::span<const double> a, double 
         x /= a[0];
     }
     f.order = std::max(num.size(), den.size()) - 1;
-    f.poleRadius = largestRoot(den);
     if (den.size() == 1) { // a FIR filter in other words
         return firErb(num, fs, out);
+    }
+    f.poleRadius = largestRootByTest(den);
+    const double energy = energyOfRatio(den, num);
+    if (std::isnan(energy) && f.poleRadius < 1.0) {
+        f.poleRadius = 1.0; // the recursion's test, which the radius's bisection missed
     }
     f.numerators.push_back(std::move(num));
     f.denominators.push_back(std::move(den));
     std::vector<double> angles;
     addAngles(f.denominators.front(), angles);
-    return iirErb(f, fs, angles, out);
+    return iirErb(f, fs, angles, out, energy);
 }
 
 Status firErb(std::span<const double> taps, double fs, FilterErb& out)

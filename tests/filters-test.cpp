@@ -122,9 +122,16 @@ TEST(FilterErb, refusals)
     const double b[] = {1.0};
     const double onCircle[] = {1.0, -1.0};
     EXPECT_EQ(erb::transferErb(b, onCircle, 8000.0, e), Status::unstable);
-    const double high[] = {1.0, -2.5, 2.0, -0.5}; // (1 − z⁻¹)(1 − 1.5 z⁻¹ + 0.5 z⁻²): a root at 1
+    // (1 − z⁻¹)²(1 − 0.5 z⁻¹): a double root at 1, found to the square root of a double's
+    // resolution, as a double root is.
+    const double high[] = {1.0, -2.5, 2.0, -0.5};
     EXPECT_EQ(erb::transferErb(b, high, 8000.0, e), Status::unstable);
-    EXPECT_NEAR(e.poleRadius, 1.0, 1e-9);
+    EXPECT_NEAR(e.poleRadius, 1.0, 1e-5);
+    // (1 − 0.99 z⁻¹)⁴: a fourfold root inside, stable.
+    const double fourfold[] = {1.0, -4 * 0.99, 6 * 0.99 * 0.99, -4 * 0.99 * 0.99 * 0.99,
+                               0.99 * 0.99 * 0.99 * 0.99};
+    EXPECT_EQ(erb::transferErb(b, fourfold, 8000.0, e), Status::ok);
+    EXPECT_NEAR(e.poleRadius, 0.99, 1e-3);
     const Section zeroA0{1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
     const Section notFinite{NAN, 0.0, 0.0, 1.0, 0.0, 0.0};
     const Section silent{0.0, 0.0, 0.0, 1.0, 0.5, 0.0};
