@@ -189,6 +189,36 @@ TEST(Gammatone, realisedErbIsTheScalesEverywhere)
     EXPECT_EQ(designs, 6 * 3 * 13 * 2);
 }
 
+// The state space's energy against the filter's own impulse response, run out sample by sample
+// (and measured as FIR taps), where the design is hardest: order 8 at 20 Hz and 192 kHz, poles
+// 0.9992 from the centre, where the two agree to 1e-7 (the doubling's rounding over the eightfold
+// pole); and at 0.45·fs.
+TEST(Gammatone, theErbOfTheSectionsIsThatOfTheirImpulseResponse)
+{
+    for (const auto& [fc, fs] : {std::pair{20.0, 192000.0}, std::pair{3600.0, 8000.0}}) {
+        std::vector<Section> s(8);
+        ASSERT_EQ(erb::gammatone(fc, fs, 8, erb::Profile::bandcalc, s), Status::ok);
+        std::vector<double> taps(600000, 0.0);
+        taps[0] = 1.0;
+        for (const Section& q : s) {
+            double z1 = 0.0;
+            double z2 = 0.0;
+            for (double& x : taps) { // transposed direct form II
+                const double y = q.b0 * x + z1;
+                z1 = q.b1 * x - q.a1 * y + z2;
+                z2 = q.b2 * x - q.a2 * y;
+                x = y;
+            }
+        }
+        FilterErb iir{};
+        FilterErb fir{};
+        ASSERT_EQ(erb::sectionsErb(s, fs, iir), Status::ok);
+        ASSERT_EQ(erb::firErb(taps, fs, fir), Status::ok);
+        EXPECT_NEAR(iir.erbHz / fir.erbHz, 1.0, 1e-6) << fc;
+        EXPECT_NEAR(iir.peakHz / fir.peakHz, 1.0, 1e-9) << fc;
+    }
+}
+
 TEST(Gammatone, aBankIsAGammatoneForEachRowOfTheSpacing)
 {
     std::vector<erb::ErbValues> rows(8);
