@@ -9,9 +9,12 @@
 // web_row_value.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "arguments.h"
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
+#include "bandcalc/filters.h"
 #include "format.h"
 #include "reader.h"
 #include "scale.h"
@@ -29,12 +33,14 @@
 namespace {
 
 const erb::ErbConstants constants = erb::makeErbConstants();
-erbtable::Scale scale;            // the profile chosen: the library's own at first
-std::string text;                 // the last text made
-erb::ErbValues last{};            // the last conversion
-std::vector<erb::ErbValues> rows; // the last spacing or curve
-std::vector<erb::Band> bands;     // the last bands over a spectrum's bins
-std::size_t bins = 0;             // and the bins of that spectrum
+erbtable::Scale scale;             // the profile chosen: the library's own at first
+std::string text;                  // the last text made
+erb::ErbValues last{};             // the last conversion
+std::vector<erb::ErbValues> rows;  // the last spacing or curve
+std::vector<erb::Band> bands;      // the last bands over a spectrum's bins
+std::vector<erb::Section> designs; // the gammatones of the last spacing's rows, 4 sections each
+double designSampleRate = 1.0;
+std::size_t bins = 0; // and the bins of that spectrum
 
 // The most channels the page's spacing makes: a table and a drawing of them stay usable.
 constexpr std::size_t maxChannels = 10000;
@@ -282,6 +288,61 @@ double web_band_value(int i, int which)
     default:
         return static_cast<double>(b.highHz);
     }
+}
+
+// The gammatone (order 4, as erbtable -g designs it) of each row of the last spacing at the
+// sample rate in the field (its bytes and size as fieldOf takes them): "ok\n" and each filter's
+// realised ERB, a line each; or "error\n" and why. The designs stay for web_response. Call it
+// right after web_spacing, whose rows it takes.
+const char* web_bank_filters(const char* bytes, int size)
+{
+    designs.clear();
+    float fs = 0.0F;
+    if (tooLong(size) || !erbtable::numberIn(fieldOf(bytes, size), fs) || !(fs > 0.0F)
+        || !std::isfinite(fs)) {
+        text = "error\nthe sample rate wants a number of Hz above 0";
+        return text.c_str();
+    }
+    text = "ok\n";
+    designs.resize(rows.size() * 4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::span<erb::Section> s = std::span(designs).subspan(i * 4, 4);
+        const erb::Status status = erb::gammatone(static_cast<double>(rows[i].freqHz),
+                                                  static_cast<double>(fs), 4, scale.profile, s);
+        erb::FilterErb e{};
+        if (status != erb::Status::ok
+            || erb::sectionsErb(s, static_cast<double>(fs), e) != erb::Status::ok) {
+            char why[160];
+            erb::filterReason(status, why, sizeof why);
+            text = "error\nthe channel at " + numbers::shortestText(rows[i].freqHz)
+                   + " Hz has no gammatone at " + numbers::shortestText(fs) + " Hz: " + why;
+            designs.clear();
+            return text.c_str();
+        }
+        designSampleRate = static_cast<double>(fs);
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g", e.erbHz);
+        text += number;
+        text += "\n";
+    }
+    return text.c_str();
+}
+
+// The gain in dB of channel i's gammatone at hz (at most 0, at its peak).
+double web_response(int i, double hz)
+{
+    if (i < 0 || static_cast<std::size_t>(i) * 4 >= designs.size()) {
+        return std::nan("");
+    }
+    const std::complex<double> z =
+        std::polar(1.0, -2.0 * 3.14159265358979323846 * hz / designSampleRate);
+    double power = 1.0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const erb::Section& s = designs[static_cast<std::size_t>(i) * 4 + k];
+        power *=
+            std::norm(s.b0 + s.b1 * z + s.b2 * z * z) / std::norm(s.a0 + s.a1 * z + s.a2 * z * z);
+    }
+    return 10.0 * std::log10(power);
 }
 
 // n frequencies from 20 Hz to 20 kHz, equally spaced on a logarithmic scale, and their values,

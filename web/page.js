@@ -27,7 +27,7 @@
   // kinds of the filterbank's ends.
   const addressFields = ['f', 'n', 'e'];
   const addressEnds = ['hz', 'erb-number', 'erb-width'];
-  const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '8000', third: '32' };
+  const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '8000', third: '32', fs: '44100' };
 
   let module = null;
   let csv = '';
@@ -241,6 +241,7 @@
     return {
       kind: Number($('bank-kind').value), byCount: Number($('bank-by').value),
       low: $('bank-low').value, high: $('bank-high').value, third: $('bank-third').value,
+      fs: $('bank-fs').value,
     };
   }
 
@@ -250,6 +251,7 @@
     $('bank-low').value = b.low;
     $('bank-high').value = b.high;
     $('bank-third').value = b.third;
+    $('bank-fs').value = b.fs;
     $('bank-third-label').textContent = b.byCount ? 'Count' : 'Step';
   }
 
@@ -309,22 +311,67 @@
         width: module.ccall('web_row_value', 'number', ['number', 'number'], [i, 3]),
       });
     }
+    // The channels' gammatones at the sample rate given: their responses and realised ERBs.
+    $('bank-filters-command').textContent = `erbtable${switches} -g ${made.fs} ${byCount ? '-s' : '-d'} ${text}`;
+    const filters = callWithText('web_bank_filters', [], made.fs);
+    const fsHz = Number(made.fs);
+    const extra = document.createElement('th');
+    extra.scope = 'col';
+    extra.className = 'extra';
+    extra.textContent = filters.ok ? `realised ERB at ${made.fs} Hz` : 'realised ERB';
+    headRow.appendChild(extra);
+    const erbs = filters.ok ? filters.text.split('\n').filter((l) => l !== '') : [];
+    Array.from(body.rows).forEach((tr, i) => {
+      const cell = tr.insertCell();
+      cell.className = 'extra';
+      cell.textContent = erbs[i] || '';
+    });
+    if (!filters.ok) {
+      $('bank-status').textContent = filters.text;
+    } else {
+      const top = Math.min(highHz, fsHz / 2);
+      bands.forEach((band, i) => {
+        band.response = [];
+        for (let k = 0; k <= 160; ++k) {
+          const hz = lowHz * (top / lowHz) ** (k / 160);
+          band.response.push([hz, module.ccall('web_response', 'number', ['number', 'number'], [i, hz])]);
+        }
+      });
+    }
     const first = lines[1].split(',')[0];
     const last = lines[lines.length - 1].split(',')[0];
     $('bank-desc').textContent = `${rows} channel${rows === 1 ? '' : 's'} from ${first} Hz to `
-      + `${last} Hz, equally spaced on the ERB-number scale, each drawn as a band one ERB wide `
-      + 'around its frequency on a logarithmic axis from 20 Hz to 20 kHz; the table lists them.';
+      + `${last} Hz, equally spaced on the ERB-number scale; `
+      + (filters.ok ? `the magnitude response of each channel's gammatone at ${made.fs} Hz, from 0 `
+        + 'to -40 dB, on a logarithmic axis from 20 Hz to 20 kHz, each peaking at its channel; '
+        : 'each drawn as a band one ERB wide around its frequency; ')
+      + 'the table lists them.';
     drawBank();
   }
 
   function drawBank() {
     const svg = $('bank');
     clear(svg);
-    const width = sized(svg, 170);
-    const p = panel(20, 20, width - 40, 90, 1);
+    const width = sized(svg, 200);
+    const p = panel(48, 12, width - 68, 120, 1);
     frequencyAxis(svg, p, 'frequency (Hz)');
     if (bands.length === 0) {
       $('bank-desc').textContent = 'No channels.';
+    }
+    if (bands.length > 0 && bands[0].response) {
+      // The responses, 0 dB at the top to -40 dB at the bottom.
+      const dbTicks = [[0, '0'], [-20, '-20'], [-40, '-40 dB']];
+      element(svg, 'line', { class: 'axis', x1: p.left, y1: p.top, x2: p.left, y2: p.top + p.height });
+      for (const [db, label] of dbTicks) {
+        const y = p.top - p.height * db / 40;
+        element(svg, 'line', { class: 'tick', x1: p.left - 5, y1: y, x2: p.left, y2: y });
+        element(svg, 'text', { class: 'tick-label', x: p.left - 8, y: y + 4, 'text-anchor': 'end' }, label);
+      }
+      bands.forEach((band, i) => {
+        const points = band.response.map(([hz, db]) => `${p.x(hz)},${p.top - p.height * Math.max(-40, db) / 40}`);
+        element(svg, 'polyline', { class: i % 2 ? 'response odd' : 'response', points: points.join(' ') });
+      });
+      return;
     }
     bands.forEach(({ hz, width: erb }, i) => {
       const from = Math.max(lowHz, hz - erb / 2);
@@ -533,6 +580,9 @@
     q.set('low', made.low);
     q.set('high', made.high);
     q.set(made.byCount ? 'count' : 'step', made.third);
+    if (made.fs !== bankDefaults.fs) {
+      q.set('fs', made.fs);
+    }
     return `?${q}`;
   }
 
@@ -574,7 +624,7 @@
         made.kind = 0;
       }
     }
-    for (const key of ['low', 'high']) {
+    for (const key of ['low', 'high', 'fs']) {
       if (q.has(key)) {
         made[key] = q.get(key);
       }

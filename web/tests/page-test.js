@@ -53,9 +53,11 @@ function digest(words) {
   return h;
 }
 
+// The filterbank's table as erbtable's CSV: its cells but the realised ERB's.
 async function tableText(page) {
   return page.$$eval('#channels tr', (rows) => rows.map(
-    (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
+    (r) => Array.from(r.cells).filter((c) => !c.classList.contains('extra'))
+      .map((c) => c.textContent).join(',')).join('\n') + '\n');
 }
 
 async function search(page) {
@@ -149,11 +151,17 @@ async function settled(file) {
     // fields above.
     await page.click('#bank-make');
     const expected = execFileSync(erbtable, ['-s', '50,8000,32', '-c']).toString();
-    const table = await page.$$eval('#channels tr', (rows) => rows.map(
-      (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
+    const table = await tableText(page);
     check('the filterbank\'s table is erbtable -s 50,8000,32 -c', table === expected);
-    check('one band a channel', (await page.$$('#bank .band')).length === 32);
-    check('the filterbank drawn on its axis', (await page.$$('#bank .axis')).length === 1);
+    check('a response a channel', (await page.$$('#bank .response')).length === 32);
+    const realised = await page.$$eval('#channels td.extra', (cells) => cells.map((c) => Number(c.textContent)));
+    const widths = expected.trim().split('\n').slice(1).map((l) => Number(l.split(',')[2]));
+    check('beside the table each channel\'s realised ERB at 44.1 kHz: its ERB width',
+      realised.length === 32 && realised.every((e, i) => Math.abs(e / widths[i] - 1) < 1e-6),
+      realised.slice(0, 3).join(' '));
+    check('the filters\' command', (await text(page, '#bank-filters-command')) === 'erbtable -g 44100 -s 50,8000,32',
+      await text(page, '#bank-filters-command'));
+    check('the filterbank drawn on its axes (frequency, dB)', (await page.$$('#bank .axis')).length === 2);
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await page.click('#bank-save');
@@ -174,7 +182,7 @@ async function settled(file) {
     await typeInto(page, '#bank-low', '50');
     await typeInto(page, '#bank-third', '32');
     await page.keyboard.press('Enter'); // the keyboard alone makes the channels
-    check('Enter in a field makes the channels', (await page.$$('#bank .band')).length === 32);
+    check('Enter in a field makes the channels', (await page.$$('#bank .response')).length === 32);
 
     // A profile: the calculator and the filterbank in it, and its source shown.
     await page.select('#profile', '6');
@@ -191,8 +199,7 @@ async function settled(file) {
     check('an ERB number of 43 in praat: out of range, and why',
       (await text(page, '#message')) === 'out of range: "43" (an ERB number of 43 or more has no frequency)',
       await text(page, '#message'));
-    const praatBank = await page.$$eval('#channels tr', (rows) => rows.map(
-      (r) => Array.from(r.cells).map((c) => c.textContent).join(',')).join('\n') + '\n');
+    const praatBank = await tableText(page);
     check('the filterbank in praat is erbtable -P praat -s 50,8000,32 -c',
       praatBank === execFileSync(erbtable, ['-P', 'praat', '-s', '50,8000,32', '-c']).toString());
     check('the filterbank\'s command names the profile',
@@ -338,14 +345,14 @@ async function settled(file) {
       const tableBox = document.querySelector('.table-box');
       const labels = Array.from(document.querySelectorAll('svg .tick-label')).map(
         (t) => parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a);
-      const bands = Array.from(document.querySelectorAll('#bank .band'));
-      const shade = (e) => getComputedStyle(e).fill;
+      const bands = Array.from(document.querySelectorAll('#bank .response'));
+      const shade = (e) => getComputedStyle(e).stroke;
       return {
         scroll: document.documentElement.scrollWidth, wide,
         table: [tableBox.scrollWidth, tableBox.clientWidth], smallest: Math.min(...labels), labels: labels.length,
         bands: bands.length,
         alternate: bands.every((b, i) => i === 0 || shade(b) !== shade(bands[i - 1])),
-        outlined: bands.every((b) => parseFloat(getComputedStyle(b).strokeWidth) > 0 && getComputedStyle(b).stroke !== 'none'),
+        outlined: bands.every((b) => parseFloat(getComputedStyle(b).strokeWidth) >= 1 && getComputedStyle(b).stroke !== 'none'),
       };
     });
     check('at 390 px: no element wider than the screen', phone.scroll <= 390 && phone.wide.length === 0,
@@ -354,7 +361,7 @@ async function settled(file) {
       phone.table.join(' > '));
     check('at 390 px: the drawings\' labels at least 11 px', phone.labels > 20 && phone.smallest >= 11,
       `${phone.smallest} px, ${phone.labels} labels`);
-    check('at 390 px: 64 bands, outlined, in alternate shades', phone.bands === 64 && phone.alternate && phone.outlined,
+    check('at 390 px: 64 responses in alternate colours', phone.bands === 64 && phone.alternate && phone.outlined,
       JSON.stringify(phone));
     await page.setViewport({ width: 320, height: 800 });
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
