@@ -77,6 +77,20 @@ export interface Matrix {
   data: Float32Array;
 }
 
+/** What a filter has. */
+export interface FilterErb {
+  erbHz: number;
+  peakHz: number;
+  peakGain: number;
+  bandwidth3dbHz: number;
+  stable: boolean;
+  poleRadius: number;
+}
+
+/** A filter: second-order sections (rows b0 b1 b2 a0 a1 a2), b and a, or FIR taps. */
+export type Filter = { sos: ArrayLike<number>[] } | { b: ArrayLike<number>; a: ArrayLike<number> }
+  | { fir: ArrayLike<number> };
+
 export interface BandcalcErb {
   /** Loads the module (the WebAssembly is inside the package: nothing is fetched); resolves to
    * this same object. Call it once before any conversion; later calls give the same promise. */
@@ -122,6 +136,13 @@ export interface BandcalcErb {
   /** The way back, bins x bands: the transpose for rectangular bands, the pseudo-inverse of the
    * weights for triangular ones. */
   bandInverse(fs: number, nfft: number, options: MatrixOptions): Matrix;
+  /** A gammatone at fc for sample rate fs whose realised ERB is the profile's at fc, its peak at
+   * fc, its gain there 1: order (1 to 8, 4 by default) second-order sections, rows b0 b1 b2 a0
+   * a1 a2. */
+  gammatone(fc: number, fs: number, options?: { order?: number; profile?: ProfileName }): number[][];
+  /** The ERB of a filter (∫|H|² df / max|H|² over 0 to fs / 2, computed exactly), its peak, its
+   * −3 dB bandwidth, stability and largest pole radius; RangeError for an unstable filter. */
+  filterErb(filter: Filter, fs: number): FilterErb;
 }
 
 declare const erb: BandcalcErb;
@@ -142,3 +163,5 @@ export declare const spaceByStep: BandcalcErb['spaceByStep'];
 export declare const bands: BandcalcErb['bands'];
 export declare const bandWeights: BandcalcErb['bandWeights'];
 export declare const bandInverse: BandcalcErb['bandInverse'];
+export declare const gammatone: BandcalcErb['gammatone'];
+export declare const filterErb: BandcalcErb['filterErb'];

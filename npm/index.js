@@ -418,6 +418,112 @@
     });
   }
 
+  // Filters: sections as the library's record of six doubles (scipy's sos rows), and its
+  // record of what a filter has (four doubles, an int, a double: 48 bytes with its padding).
+  const SECTION_DOUBLES = 6;
+  const FILTER_ERB_BYTES = 48;
+
+  function filterReason(status) {
+    const text = m._malloc(192);
+    m.ccall('bandcalc_erb_filter_reason', 'number', ['number', 'number', 'number'], [status, text, 192]);
+    const reason = m.UTF8ToString(text);
+    m._free(text);
+    return reason || statusText(status);
+  }
+
+  function gammatone(fc, fs, given) {
+    loaded();
+    const g = given || {};
+    for (const key of Object.keys(g)) {
+      if (key !== 'order' && key !== 'profile') {
+        throw new TypeError(`no option "${key}" (the options: order, profile)`);
+      }
+    }
+    const o = options({ profile: g.profile }, ['profile']);
+    number(fc, 'fc');
+    number(fs, 'fs');
+    const order = g.order === undefined ? 4 : g.order;
+    if (!Number.isInteger(order)) {
+      throw new TypeError(`order must be a whole number, not ${order}`);
+    }
+    const room = Math.max(1, Math.min(order, 8));
+    const at = m._malloc(room * SECTION_DOUBLES * 8);
+    try {
+      const status = m.ccall('bandcalc_erb_gammatone', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number'], [o.profile, fc, fs, order, at, room]);
+      if (status !== OK) {
+        throw new RangeError(filterReason(status));
+      }
+      const flat = m.HEAPF64.slice(at / 8, at / 8 + order * SECTION_DOUBLES);
+      return Array.from({ length: order }, (_, i) => Array.from(flat.subarray(i * 6, i * 6 + 6)));
+    } finally {
+      m._free(at);
+    }
+  }
+
+  function doubles(values, what) {
+    const list = ArrayBuffer.isView(values) ? Array.from(values) : values;
+    if (!Array.isArray(list) || !list.every((x) => typeof x === 'number')) {
+      throw new TypeError(`${what} must be an array of numbers`);
+    }
+    return Float64Array.from(list);
+  }
+
+  function filterErb(filter, fs) {
+    loaded();
+    number(fs, 'fs');
+    if (filter === null || typeof filter !== 'object') {
+      throw new TypeError('the filter must be { sos }, { b, a } or { fir }');
+    }
+    const forms = ['sos', 'b', 'fir'].filter((k) => filter[k] !== undefined);
+    if (forms.length !== 1 || (filter.b === undefined) !== (filter.a === undefined)) {
+      throw new TypeError('the filter must be { sos }, { b, a } or { fir }');
+    }
+    const arrays = [];
+    let call;
+    if (forms[0] === 'sos') {
+      if (!Array.isArray(filter.sos) || !filter.sos.every((r) => r.length === 6)) {
+        throw new TypeError('sos must be rows of six: b0 b1 b2 a0 a1 a2');
+      }
+      arrays.push(doubles(filter.sos.flatMap((r) => Array.from(r)), 'sos'));
+      call = (p, out) => m.ccall('bandcalc_erb_sections_erb', 'number',
+        ['number', 'number', 'number', 'number'], [p[0], filter.sos.length, fs, out]);
+    } else if (forms[0] === 'b') {
+      arrays.push(doubles(filter.b, 'b'), doubles(filter.a, 'a'));
+      call = (p, out) => m.ccall('bandcalc_erb_transfer_erb', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number'],
+        [p[0], arrays[0].length, p[1], arrays[1].length, fs, out]);
+    } else {
+      arrays.push(doubles(filter.fir, 'fir'));
+      call = (p, out) => m.ccall('bandcalc_erb_fir_erb', 'number',
+        ['number', 'number', 'number', 'number'], [p[0], arrays[0].length, fs, out]);
+    }
+    const pointers = arrays.map((a) => {
+      const at = m._malloc(Math.max(a.length, 1) * 8);
+      m.HEAPF64.set(a, at / 8);
+      return at;
+    });
+    const out = m._malloc(FILTER_ERB_BYTES);
+    try {
+      const status = call(pointers, out);
+      const f = m.HEAPF64.subarray(out / 8, out / 8 + 6);
+      const result = {
+        erbHz: f[0], peakHz: f[1], peakGain: f[2], bandwidth3dbHz: f[3],
+        stable: m.HEAPU32[out / 4 + 8] !== 0, poleRadius: f[5],
+      };
+      if (status === 20) {
+        throw new RangeError(`the filter is unstable (its largest pole radius is ${result.poleRadius}): it has no ERB`);
+      }
+      if (status !== OK) {
+        throw new RangeError(filterReason(status));
+      }
+      return result;
+    } finally {
+      m._free(out);
+      pointers.forEach((p) => m._free(p));
+    }
+  }
+
   const api = {
     load,
     version,
@@ -435,6 +541,8 @@
     bands,
     bandWeights: (fs, nfft, o) => matrix('bandcalc_erb_band_weights', false, fs, nfft, o),
     bandInverse: (fs, nfft, o) => matrix('bandcalc_erb_band_inverse', true, fs, nfft, o),
+    gammatone,
+    filterErb,
   };
   // The module itself, for the page of the calculator, whose own calls are in it too.
   Object.defineProperty(api, 'module', { get: loaded, enumerable: false });

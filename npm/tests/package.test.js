@@ -214,3 +214,26 @@ test('bands over a spectrum\'s bins: erbtable -b, the weights and the way back, 
   assert.throws(() => erb.bandWeights(16000, 512, { count: 8, shape: 'hann' }), RangeError);
   assert.throws(() => erb.bands(16000, 512, { count: 8, invalid: 'nan' }), TypeError);
 });
+
+test('gammatones and the ERB of filters: erbtable -g and -r, the refusals', async () => {
+  await erb.load();
+  const sos = erb.gammatone(1000, 16000, { order: 4, profile: 'ltfat' });
+  const rows = erbtable(['-H', '-P', 'ltfat', '-g', '16000', '-s', '1000,2000,2']).trim().split('\n')
+    .slice(0, 4).map((l) => l.split('\t').slice(5).map(Number));
+  // A design in double precision, not correctly rounded: the WebAssembly's maths library and the
+  // native one differ in the last digits.
+  assert.equal(sos.length, 4);
+  sos.forEach((row, i) => row.forEach((c, j) => {
+    assert.ok(Math.abs(c - rows[i][j]) <= 1e-12 * Math.max(1, Math.abs(c)), `${i} ${j}: ${c} ${rows[i][j]}`);
+  }));
+  const e = erb.filterErb({ sos }, 16000);
+  assert.ok(Math.abs(e.erbHz / erb.erbWidth(1000, { profile: 'ltfat' }) - 1) < 1e-6);
+  assert.ok(e.stable && Math.abs(e.peakGain - 1) < 1e-9 && Math.abs(e.peakHz - 1000) < 1e-6);
+  assert.ok(Math.abs(erb.filterErb({ fir: [0.25, 0.25, 0.25, 0.25] }, 8000).erbHz - 1000) < 1e-9);
+  assert.ok(Math.abs(erb.filterErb({ b: [0.1], a: [1, -0.9] }, 16000).erbHz - 8000 * 0.1 / 1.9) < 1e-6);
+  assert.throws(() => erb.filterErb({ b: [1], a: [1, -1.5] }, 8000),
+    { name: 'RangeError', message: /unstable \(its largest pole radius is 1\.5/ });
+  assert.throws(() => erb.gammatone(9000, 16000), { name: 'RangeError', message: /centre frequency/ });
+  assert.throws(() => erb.gammatone(1000, 16000, { order: 9 }), RangeError);
+  assert.throws(() => erb.filterErb({ fir: [1], b: [1], a: [1] }, 8000), TypeError);
+});
