@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -50,24 +51,23 @@ Complex polynomialAt(const std::vector<double>& p, Complex zInverse)
 double powerAt(const Filter& f, double omega)
 {
     const Complex zInverse = std::polar(1.0, -omega);
-    double power = 1.0;
-    for (const auto& p : f.numerators) {
-        power *= std::norm(polynomialAt(p, zInverse));
-    }
-    for (const auto& p : f.denominators) {
-        power /= std::norm(polynomialAt(p, zInverse));
-    }
-    return power;
+    const auto product = [&](const std::vector<std::vector<double>>& ps) {
+        return std::accumulate(ps.begin(), ps.end(), 1.0, [&](double x, const auto& p) {
+            return x * std::norm(polynomialAt(p, zInverse));
+        });
+    };
+    return product(f.numerators) / product(f.denominators);
 }
 
 // The largest modulus of the roots of a0 z^m + a1 z^(m-1) + ... + am (Durand-Kerner, then a few
 // Newton steps on each root).
 double largestRoot(std::vector<double> a)
 {
-    while (a.size() > 1 && a.back() == 0.0) {
-        a.pop_back(); // roots at 0
+    std::size_t m = a.size() - 1;
+    while (m > 0 && a[m] == 0.0) {
+        --m; // roots at 0
     }
-    const std::size_t m = a.size() - 1;
+    a.resize(m + 1);
     if (m == 0) {
         return 0.0;
     }
@@ -260,12 +260,9 @@ double energyOf(const StateSpace& s)
 double energyOfRatio(std::vector<double> a, std::vector<double> b)
 {
     const double a0 = a[0];
-    for (double& x : a) {
-        x /= a0;
-    }
-    for (double& x : b) {
-        x /= a0;
-    }
+    const auto byA0 = [a0](double x) { return x / a0; };
+    std::transform(a.begin(), a.end(), a.begin(), byA0);
+    std::transform(b.begin(), b.end(), b.begin(), byA0);
     const std::size_t n = std::max(a.size(), b.size()) - 1;
     a.resize(n + 1, 0.0);
     b.resize(n + 1, 0.0);
@@ -681,14 +678,11 @@ Status transferErb(std::span<const double> b, std::span<const double> a, double 
         return refuse(Status::badFilter, out);
     }
     Filter f;
-    std::vector<double> num(b.begin(), b.end());
-    std::vector<double> den(a.begin(), a.end());
-    for (double& x : num) {
-        x /= a[0];
-    }
-    for (double& x : den) {
-        x /= a[0];
-    }
+    std::vector<double> num(b.size());
+    std::vector<double> den(a.size());
+    const auto byA0 = [a0 = a[0]](double x) { return x / a0; };
+    std::transform(b.begin(), b.end(), num.begin(), byA0);
+    std::transform(a.begin(), a.end(), den.begin(), byA0);
     f.order = std::max(num.size(), den.size()) - 1;
     if (den.size() == 1) { // a FIR filter in other words
         return firErb(num, fs, out);
@@ -716,10 +710,7 @@ Status firErb(std::span<const double> taps, double fs, FilterErb& out)
     Filter f;
     f.numerators.emplace_back(taps.begin(), taps.end());
     f.order = taps.size() - 1;
-    double energy = 0.0;
-    for (const double h : taps) {
-        energy += h * h;
-    }
+    const double energy = std::inner_product(taps.begin(), taps.end(), taps.begin(), 0.0);
     if (!(energy > 0.0)) {
         return refuse(Status::badFilter, out, 0.0, true);
     }

@@ -60,6 +60,34 @@ bool gammatoneIn(std::string_view text, bool withOrder, GammatoneWanted& g)
     return true;
 }
 
+// What is wrong with -g or -r beside the other switches, or nullptr.
+const char* filtersProblem(const Settings& s, bool spacing, bool words, bool notHz,
+                           bool constantsGiven)
+{
+    if (s.bands.on) {
+        return "-g and -r cannot be used with -b";
+    }
+    if (constantsGiven) {
+        return "-g and -r cannot be used with -C: the filters are in a profile";
+    }
+    if (s.gammatone.design) {
+        if (!spacing) {
+            return "-g goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP";
+        }
+        return s.profiles.size() > 1 ? "-g takes one profile" : nullptr;
+    }
+    if (spacing) {
+        return "-r reads filters: not with -s or -d";
+    }
+    if (words) {
+        return "-r reads filters from standard input: no VALUE words";
+    }
+    if (notHz) {
+        return "-r reads filters: not with -n or -e";
+    }
+    return s.profiles.empty() ? nullptr : "-r takes no profile";
+}
+
 constexpr std::string_view weightsWanted =
     "-W wants rectangular or triangular, and then ,none ,sum or ,area";
 
@@ -279,18 +307,8 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
         }
     }
     if (s.gammatone.design || s.gammatone.read) {
-        const bool design = s.gammatone.design;
-        const char* problemOfFilters =
-            s.bands.on                      ? "-g and -r cannot be used with -b"
-            : design && spacing == nullptr  ? "-g goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP"
-            : !design && spacing != nullptr ? "-r reads filters: not with -s or -d"
-            : !design && options::optind < argc
-                ? "-r reads filters from standard input: no VALUE words"
-            : !design && (number || width) ? "-r reads filters: not with -n or -e"
-            : constantsGiven ? "-g and -r cannot be used with -C: the filters are in a profile"
-            : s.profiles.size() > (design ? 1 : 0)
-                ? (design ? "-g takes one profile" : "-r takes no profile")
-                : nullptr;
+        const char* const problemOfFilters = filtersProblem(
+            s, spacing != nullptr, options::optind < argc, number || width, constantsGiven);
         if (problemOfFilters != nullptr) {
             fail(problemOfFilters);
             return Switches::usage;

@@ -117,14 +117,14 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
         header += '\n';
         console::putLine(out, header);
     }
-    char row[rowMax];
+    std::vector<char> row(rowMax);
     std::string line;
     for (std::size_t i = 0; i < rows && console::caughtSignal() == 0; ++i) {
-        const std::size_t n = formatRow(row, values[i], settings.format);
+        const std::size_t n = formatRow(row.data(), values[i], settings.format);
         for (int k = 0; k < order; ++k) {
             const erb::Section& s =
                 sections[i * static_cast<std::size_t>(order) + static_cast<std::size_t>(k)];
-            line.assign(row, n - 1);
+            line.assign(row.data(), n - 1);
             line += separator;
             line += std::to_string(k);
             for (const double c : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) {
