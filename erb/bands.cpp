@@ -445,19 +445,14 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
 
 std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::size_t size)
 {
-    char reason[256] = {};
-    std::size_t length = 0;
-    const auto add = [&](std::string_view part) {
-        const std::size_t n = std::min(part.size(), sizeof reason - 1 - length);
-        std::memcpy(reason + length, part.data(), n);
-        length += n;
-    };
+    scale::ReasonText r;
+    const auto add = [&r](std::string_view part) { scale::add(r, part); };
     const auto addNumber = [&](double value) {
-        char number[40];
         const auto single = static_cast<float>(value);
         if (static_cast<double>(single) == value) {
-            add(std::string_view(number, scale::shortestOf(single, number, sizeof number)));
+            scale::addNumber(r, single);
         } else {
+            char number[40];
             const int n = std::snprintf(number, sizeof number, "%.10g", value);
             add(std::string_view(number, n < 0 ? 0 : static_cast<std::size_t>(n)));
         }
@@ -537,12 +532,7 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
     default:
         break;
     }
-    if (size > 0) {
-        const std::size_t n = std::min(length, size - 1);
-        std::memcpy(text, reason, n);
-        text[n] = '\0';
-    }
-    return length;
+    return scale::copyOut(r, text, size);
 }
 
 } // namespace erb

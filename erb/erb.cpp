@@ -220,21 +220,35 @@ std::size_t scale::shortestOf(float value, char* text, std::size_t size)
 #endif
 }
 
+void scale::add(ReasonText& r, std::string_view part)
+{
+    const std::size_t n = std::min(part.size(), sizeof r.text - 1 - r.length);
+    std::memcpy(r.text + r.length, part.data(), n);
+    r.length += n;
+}
+
+void scale::addNumber(ReasonText& r, float value)
+{
+    char number[32];
+    add(r, std::string_view(number, shortestOf(value, number, sizeof number)));
+}
+
+std::size_t scale::copyOut(const ReasonText& r, char* text, std::size_t size)
+{
+    if (size > 0) {
+        const std::size_t n = std::min(r.length, size - 1);
+        std::memcpy(text, r.text, n);
+        text[n] = '\0';
+    }
+    return r.length;
+}
+
 std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
                           std::size_t size)
 {
-    // No allocation: the C interface hands it on, and nothing it calls may throw.
-    char reason[160] = {};
-    std::size_t length = 0;
-    const auto add = [&](std::string_view part) {
-        const std::size_t n = std::min(part.size(), sizeof reason - 1 - length);
-        std::memcpy(reason + length, part.data(), n);
-        length += n;
-    };
-    const auto addNumber = [&](float value) {
-        char number[32];
-        add(std::string_view(number, shortestOf(value, number, sizeof number)));
-    };
+    ReasonText r;
+    const auto add = [&r](std::string_view part) { scale::add(r, part); };
+    const auto addNumber = [&r](float value) { scale::addNumber(r, value); };
     const bool own = scale.profile == Profile::bandcalc;
     const bool known = check(scale) != Status::badProfile;
     if (status == Status::belowScale && known) {
@@ -268,12 +282,7 @@ std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* te
     } else if (status == Status::badProfile) {
         add("the profile is not known");
     }
-    if (size > 0) {
-        const std::size_t n = std::min(length, size - 1);
-        std::memcpy(text, reason, n);
-        text[n] = '\0';
-    }
-    return length;
+    return copyOut(r, text, size);
 }
 
 } // namespace erb

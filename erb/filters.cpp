@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scale.h"
+
 namespace erb {
 
 namespace {
@@ -184,6 +186,21 @@ StateSpace stateSpaceOf(const Filter& f)
     return s;
 }
 
+// out = x·y (transposed: x·yᵀ), all n × n, row by row.
+void multiply(const std::vector<double>& x, const std::vector<double>& y, bool transposed,
+              std::size_t n, std::vector<double>& out)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (std::size_t l = 0; l < n; ++l) {
+                sum += x[i * n + l] * (transposed ? y[j * n + l] : y[l * n + j]);
+            }
+            out[i * n + j] = sum;
+        }
+    }
+}
+
 // Σh² of a stable state-space system: D² + C P Cᵀ with P = A P Aᵀ + B Bᵀ, by doubling: P_{k+1} =
 // P_k + A_k P_k A_kᵀ, A_{k+1} = A_k², until A_k has died away.
 double energyOf(const StateSpace& s)
@@ -209,38 +226,13 @@ double energyOf(const StateSpace& s)
         if (largest < 1e-40) {
             break;
         }
-        // t = A P, u = t Aᵀ, P += u
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                double sum = 0.0;
-                for (std::size_t l = 0; l < n; ++l) {
-                    sum += a[i * n + l] * p[l * n + j];
-                }
-                t[i * n + j] = sum;
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                double sum = 0.0;
-                for (std::size_t l = 0; l < n; ++l) {
-                    sum += t[i * n + l] * a[j * n + l];
-                }
-                u[i * n + j] = sum;
-            }
-        }
+        // P += A P Aᵀ, A = A A
+        multiply(a, p, false, n, t);
+        multiply(t, a, true, n, u);
         for (std::size_t i = 0; i < n * n; ++i) {
             p[i] += u[i];
         }
-        // A = A A
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                double sum = 0.0;
-                for (std::size_t l = 0; l < n; ++l) {
-                    sum += a[i * n + l] * a[l * n + j];
-                }
-                t[i * n + j] = sum;
-            }
-        }
+        multiply(a, a, false, n, t);
         a.swap(t);
     }
     double sum = s.d * s.d;
@@ -861,12 +853,9 @@ std::size_t filterReason(Status status, char* text, std::size_t size)
     default:
         why = "";
     }
-    if (size > 0) {
-        const std::size_t n = std::min(why.size(), size - 1);
-        std::memcpy(text, why.data(), n);
-        text[n] = '\0';
-    }
-    return why.size();
+    scale::ReasonText r;
+    scale::add(r, why);
+    return scale::copyOut(r, text, size);
 }
 
 } // namespace erb

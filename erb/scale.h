@@ -34,6 +34,19 @@ std::size_t reason(Kind kind, Status status, const Scale& scale, char* text, std
 // length.
 std::size_t shortestOf(float value, char* text, std::size_t size);
 
+// A message's text as the reasons build it, without allocation (the C interface hands them on,
+// and nothing it calls may throw): parts added, cut at its room.
+struct ReasonText {
+    char text[256] = {};
+    std::size_t length = 0;
+};
+
+void add(ReasonText& r, std::string_view part);
+void addNumber(ReasonText& r, float value);
+
+// Writes at most size - 1 bytes of r and a NUL into text: r's whole length.
+std::size_t copyOut(const ReasonText& r, char* text, std::size_t size);
+
 } // namespace erb::scale
 
 #endif

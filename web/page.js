@@ -236,6 +236,31 @@
     drawScale(module.ccall('web_value', 'number', ['number'], [0]));
   }
 
+  // Fills table (emptied before) with the lines of erbtable's text, fields split at separator:
+  // the first line its header; its header row.
+  function fillTable(table, lines, separator) {
+    const headRow = table.tHead.insertRow();
+    for (const name of lines[0].split(separator)) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      // A narrow screen may break the name after its underscores.
+      name.split('_').forEach((part, i) => {
+        if (i > 0) {
+          th.append('_', document.createElement('wbr'));
+        }
+        th.append(part);
+      });
+      headRow.appendChild(th);
+    }
+    for (const line of lines.slice(1)) {
+      const tr = table.tBodies[0].insertRow();
+      for (const cell of line.split(separator)) {
+        tr.insertCell().textContent = cell;
+      }
+    }
+    return headRow;
+  }
+
   // The filterbank's inputs as the fields hold them.
   function bankInputs() {
     return {
@@ -285,25 +310,7 @@
     $('bank-copy').disabled = false;
     $('bank-message').textContent = '';
     const lines = csv.split('\n').filter((l) => l !== '');
-    const headRow = head.insertRow();
-    for (const name of lines[0].split(',')) {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      // A narrow screen may break the name after its underscores.
-      name.split('_').forEach((part, i) => {
-        if (i > 0) {
-          th.append('_', document.createElement('wbr'));
-        }
-        th.append(part);
-      });
-      headRow.appendChild(th);
-    }
-    for (const line of lines.slice(1)) {
-      const tr = body.insertRow();
-      for (const cell of line.split(',')) {
-        tr.insertCell().textContent = cell;
-      }
-    }
+    const headRow = fillTable($('channels'), lines, ',');
     const rows = module.ccall('web_rows', 'number', [], []);
     for (let i = 0; i < rows; ++i) {
       bands.push({
@@ -409,24 +416,7 @@
     }
     $('bands-message').textContent = '';
     const lines = result.text.split('\n').filter((l) => l !== '');
-    const headRow = head.insertRow();
-    for (const name of lines[0].split('\t')) {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      name.split('_').forEach((part, i) => {
-        if (i > 0) {
-          th.append('_', document.createElement('wbr'));
-        }
-        th.append(part);
-      });
-      headRow.appendChild(th);
-    }
-    for (const line of lines.slice(1)) {
-      const tr = body.insertRow();
-      for (const cell of line.split('\t')) {
-        tr.insertCell().textContent = cell;
-      }
-    }
+    fillTable($('bands-table'), lines, '\t');
     binCount = module.ccall('web_bins', 'number', [], []);
     for (let i = 0; i < lines.length - 1; ++i) {
       binBands.push([0, 1].map((w) => module.ccall('web_band_value', 'number', ['number', 'number'], [i, w])));

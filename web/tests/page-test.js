@@ -60,6 +60,27 @@ async function tableText(page) {
       .map((c) => c.textContent).join(',')).join('\n') + '\n');
 }
 
+// A PNG (base64) decoded in the page: its size and how many colours a sample of its pixels has
+// (at most 1000).
+async function decodePng(page, png) {
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const seen = new Set();
+    for (let i = 0; i < pixels.length && seen.size < 1000; i += 4 * 5) {
+      seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    }
+    return { width: image.width, height: image.height, colours: seen.size };
+  }, png);
+}
+
 async function search(page) {
   return page.evaluate(() => window.location.search);
 }
@@ -301,23 +322,12 @@ async function settled(file) {
       await page.click(button);
       const file = path.join(downloads, name);
       const png = (await settled(file)) ? fs.readFileSync(file).toString('base64') : '';
-      const decoded = await page.evaluate(async (data, selector) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${data}`;
-        await image.decode();
-        const box = document.querySelector(selector).getBoundingClientRect();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const pixels = context.getImageData(0, 0, image.width, image.height).data;
-        const seen = new Set();
-        for (let i = 0; i < pixels.length; i += 4 * 5) {
-          seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-        }
-        return { width: image.width, height: image.height, box: [Math.round(box.width), Math.round(box.height)], colours: seen.size };
-      }, png, drawing);
+      const decoded = await decodePng(page, png);
+      const box = await page.$eval(drawing, (e) => {
+        const b = e.getBoundingClientRect();
+        return [Math.round(b.width), Math.round(b.height)];
+      });
+      decoded.box = box;
       check(`${name}: decodes to the drawing's size, drawn`,
         decoded.width === decoded.box[0] && decoded.height === decoded.box[1] && decoded.colours > 3,
         JSON.stringify(decoded));
@@ -418,22 +428,7 @@ async function settled(file) {
     const shot = path.join(artifacts, 'page.png');
     await page.screenshot({ path: shot, fullPage: true });
     const data = fs.readFileSync(shot).toString('base64');
-    const colours = await page.evaluate(async (png) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${png}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, image.width, image.height).data;
-      const seen = new Set();
-      for (let i = 0; i < pixels.length && seen.size < 1000; i += 4 * 7) {
-        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-      }
-      return seen.size;
-    }, data);
+    const colours = (await decodePng(page, data)).colours;
     check(`a screenshot kept (${shot}), not blank`, colours > 20, `${colours} colours`);
 
     check('no request to the network', remote.length === 0, remote.join(' '));
