@@ -446,11 +446,11 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
 std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::size_t size)
 {
     scale::ReasonText r;
-    const auto add = [&r](std::string_view part) { scale::add(r, part); };
+    const auto add = [&r](std::string_view part) { scale::append(r, part); };
     const auto addNumber = [&](double value) {
         const auto single = static_cast<float>(value);
         if (static_cast<double>(single) == value) {
-            scale::addNumber(r, single);
+            scale::appendNumber(r, single);
         } else {
             char number[40];
             const int n = std::snprintf(number, sizeof number, "%.10g", value);

@@ -220,17 +220,17 @@ std::size_t scale::shortestOf(float value, char* text, std::size_t size)
 #endif
 }
 
-void scale::add(ReasonText& r, std::string_view part)
+void scale::append(ReasonText& r, std::string_view part)
 {
     const std::size_t n = std::min(part.size(), sizeof r.text - 1 - r.length);
     std::memcpy(r.text + r.length, part.data(), n);
     r.length += n;
 }
 
-void scale::addNumber(ReasonText& r, float value)
+void scale::appendNumber(ReasonText& r, float value)
 {
     char number[32];
-    add(r, std::string_view(number, shortestOf(value, number, sizeof number)));
+    append(r, std::string_view(number, shortestOf(value, number, sizeof number)));
 }
 
 std::size_t scale::copyOut(const ReasonText& r, char* text, std::size_t size)
@@ -247,8 +247,8 @@ std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* te
                           std::size_t size)
 {
     ReasonText r;
-    const auto add = [&r](std::string_view part) { scale::add(r, part); };
-    const auto addNumber = [&r](float value) { scale::addNumber(r, value); };
+    const auto add = [&r](std::string_view part) { scale::append(r, part); };
+    const auto addNumber = [&r](float value) { scale::appendNumber(r, value); };
     const bool own = scale.profile == Profile::bandcalc;
     const bool known = check(scale) != Status::badProfile;
     if (status == Status::belowScale && known) {

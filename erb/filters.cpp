@@ -854,7 +854,7 @@ std::size_t filterReason(Status status, char* text, std::size_t size)
         why = "";
     }
     scale::ReasonText r;
-    scale::add(r, why);
+    scale::append(r, why);
     return scale::copyOut(r, text, size);
 }
 

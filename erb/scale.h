@@ -41,8 +41,8 @@ struct ReasonText {
     std::size_t length = 0;
 };
 
-void add(ReasonText& r, std::string_view part);
-void addNumber(ReasonText& r, float value);
+void append(ReasonText& r, std::string_view part);
+void appendNumber(ReasonText& r, float value);
 
 // Writes at most size - 1 bytes of r and a NUL into text: r's whole length.
 std::size_t copyOut(const ReasonText& r, char* text, std::size_t size);
