@@ -671,12 +671,15 @@ int bandcalc_erb_gammatone_bank(int profile, int kind, float low, float high, si
         std::span<erb::Section>(reinterpret_cast<erb::Section*>(sections), capacity)));
 }
 
-size_t bandcalc_erb_filter_reason(int status, char* text, size_t size)
+size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* filter, char* text,
+                                  size_t size)
 {
     if (text == nullptr && size > 0) {
         return 0;
     }
-    return erb::filterReason(static_cast<erb::Status>(status), text, size);
+    return filter == nullptr ? erb::filterReason(static_cast<erb::Status>(status), text, size)
+                             : erb::filterReason(static_cast<erb::Status>(status), text, size,
+                                                 filter->pole_radius);
 }
 
 const char* bandcalc_erb_status_text(int status)

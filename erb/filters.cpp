@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bandcalc/erb_c.h"
 #include "scale.h"
 
 namespace erb {
@@ -770,11 +773,12 @@ Status gammatone(double fc, double fs, int order, Profile profile, std::span<Sec
     if (!(flo <= 0.0 && fhi >= 0.0)) {
         return Status::noDesign;
     }
+    // made holds the design of the last x tried: the one whose error is fx.
     int side = 0;
-    double x = lo;
+    double fx = nan;
     for (int i = 0; i < 100; ++i) {
-        x = (lo * fhi - hi * flo) / (fhi - flo);
-        const double fx = error(x);
+        const double x = (lo * fhi - hi * flo) / (fhi - flo);
+        fx = error(x);
         if (!std::isfinite(fx)) {
             return Status::noDesign;
         }
@@ -797,7 +801,7 @@ Status gammatone(double fc, double fs, int order, Profile profile, std::span<Sec
             side = 1;
         }
     }
-    if (!(std::abs(error(x)) < 1e-6)) {
+    if (!(std::abs(fx) < 1e-6)) {
         return Status::noDesign;
     }
     std::copy(made.begin(), made.end(), sections.begin());
@@ -827,12 +831,28 @@ Status gammatoneBank(Kind kind, float low, float high, std::size_t count, double
     return Status::ok;
 }
 
-std::size_t filterReason(Status status, char* text, std::size_t size)
+std::size_t filterReason(Status status, char* text, std::size_t size, double poleRadius)
 {
+    scale::ReasonText r;
     std::string_view why;
     switch (status) {
     case Status::unstable:
-        why = "the filter is unstable (a pole on or outside the unit circle): it has no ERB";
+        if (std::isfinite(poleRadius)) {
+            // the radius in the shortest text that reads back to it
+            char number[32];
+            int n = 0;
+            for (int digits = 1; digits <= 17; ++digits) {
+                n = std::snprintf(number, sizeof number, "%.*g", digits, poleRadius);
+                if (std::strtod(number, nullptr) == poleRadius) {
+                    break;
+                }
+            }
+            scale::append(r, "the filter is unstable (its largest pole radius is ");
+            scale::append(r, std::string_view(number, n < 0 ? 0 : static_cast<std::size_t>(n)));
+            why = "): it has no ERB";
+        } else {
+            why = "the filter is unstable (a pole on or outside the unit circle): it has no ERB";
+        }
         break;
     case Status::badFilter:
         why = "the filter's coefficients are none, too many, not all finite, with a0 of 0, or 0 "
@@ -850,10 +870,9 @@ std::size_t filterReason(Status status, char* text, std::size_t size)
     case Status::badSampleRate:
         why = "the sample rate is not a finite number above 0";
         break;
-    default:
-        why = "";
+    default: // a status of the calls below (the spacing's, the scale's): the library's text
+        why = bandcalc_erb_status_text(static_cast<int>(status));
     }
-    scale::ReasonText r;
     scale::append(r, why);
     return scale::copyOut(r, text, size);
 }

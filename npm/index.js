@@ -16,11 +16,11 @@
 
   const version = '@PROJECT_VERSION@';
   const OK = 0;
+  const TOO_FEW_ROWS = 7;
   const KINDS = Object.freeze(['frequency', 'erbNumber', 'erbWidth']);
   // The record's fields, as the library lays them out: five floats a row.
   const ROW_FLOATS = 5;
   const FIELD = { frequencyHz: 0, erbNumber: 2, erbWidthHz: 3, p: 4 };
-  const MAX_ROWS = 10000000;
   // Values go through the module's memory this many at a time, so that its memory stays small
   // whatever the size of the array.
   const CHUNK = 65536;
@@ -265,7 +265,8 @@
     if (!Number.isInteger(count)) {
       throw new TypeError(`count must be an integer, not ${count}`);
     }
-    const n = count >= 2 && count <= MAX_ROWS ? count : 0; // else the library's own refusal
+    // the library's rule decides the count; one beyond a size_t goes as 0, which it refuses
+    const n = count >= 0 && count <= 0xffffffff ? count : 0;
     const fill = (first, many, rows) => m.ccall('bandcalc_erb_profile_space_by_count_from',
       'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
       [o.profile, o.kind, low, high, n, first, many, rows]);
@@ -305,13 +306,7 @@
 
   function withPlan(fs, nfft, given, allowed, call) {
     loaded();
-    const o = options(given === undefined ? {} : { profile: given.profile },
-      ['kind', 'profile', 'invalid']);
-    for (const key of Object.keys(given || {})) {
-      if (!allowed.includes(key)) {
-        throw new TypeError(`no option "${key}" (the options: ${allowed.join(', ')})`);
-      }
-    }
+    const o = options(given, allowed);
     const g = given || {};
     number(fs, 'fs');
     if (!Number.isInteger(nfft) || nfft < 0) {
@@ -325,20 +320,20 @@
     }
     const at = m._malloc(PLAN_BYTES + 16);
     try {
+      // The library's plan (0 Hz to fs / 2), then the ends and the step given.
+      m.ccall('web_band_plan', null, ['number', 'number', 'number', 'number', 'number'],
+        [at, o.profile, fs, Math.min(nfft, 0xffffffff),
+          g.count === undefined ? 0 : Math.min(g.count, 0xffffffff)]);
       const view = new DataView(m.HEAPU8.buffer, at, PLAN_BYTES);
-      view.setInt32(0, o.profile, true);
-      view.setFloat64(8, fs, true);
-      view.setUint32(16, Math.min(nfft, 0xffffffff), true);
-      view.setFloat32(20, g.low === undefined ? 0 : number(g.low, 'low'), true);
-      // high: fs / 2 as a float not above it, unless given
-      const half = new Float32Array([fs / 2]);
-      if (half[0] > fs / 2) {
-        new Uint32Array(half.buffer)[0] -= 1; // the float below, as the library's plan has it
+      if (g.low !== undefined) {
+        view.setFloat32(20, number(g.low, 'low'), true);
       }
-      const high = half[0];
-      view.setFloat32(24, g.high === undefined ? high : number(g.high, 'high'), true);
-      view.setUint32(28, g.count === undefined ? 0 : Math.min(g.count, 0xffffffff), true);
-      view.setFloat32(32, g.step === undefined ? 0 : number(g.step, 'step'), true);
+      if (g.high !== undefined) {
+        view.setFloat32(24, number(g.high, 'high'), true);
+      }
+      if (g.step !== undefined) {
+        view.setFloat32(32, number(g.step, 'step'), true);
+      }
       const sizes = at + PLAN_BYTES;
       const status = m.ccall('bandcalc_erb_band_sizes', 'number',
         ['number', 'number', 'number', 'number', 'number'], [at, sizes, sizes + 4, 0, 0]);
@@ -423,34 +418,39 @@
   const SECTION_DOUBLES = 6;
   const FILTER_ERB_BYTES = 48;
 
-  function filterReason(status) {
+  // The library's reason for a filter call's status; measured (in the module's memory, or 0) is
+  // what the call gave, an unstable filter's pole radius among it.
+  function filterReason(status, measured) {
     const text = m._malloc(192);
-    m.ccall('bandcalc_erb_filter_reason', 'number', ['number', 'number', 'number'], [status, text, 192]);
+    m.ccall('bandcalc_erb_filter_reason', 'number', ['number', 'number', 'number', 'number'],
+      [status, measured || 0, text, 192]);
     const reason = m.UTF8ToString(text);
     m._free(text);
-    return reason || statusText(status);
+    return reason;
   }
 
   function gammatone(fc, fs, given) {
     loaded();
+    const o = options(given, ['order', 'profile']);
     const g = given || {};
-    for (const key of Object.keys(g)) {
-      if (key !== 'order' && key !== 'profile') {
-        throw new TypeError(`no option "${key}" (the options: order, profile)`);
-      }
-    }
-    const o = options({ profile: g.profile }, ['profile']);
     number(fc, 'fc');
     number(fs, 'fs');
     const order = g.order === undefined ? 4 : g.order;
     if (!Number.isInteger(order)) {
       throw new TypeError(`order must be a whole number, not ${order}`);
     }
-    const room = Math.max(1, Math.min(order, 8));
-    const at = m._malloc(room * SECTION_DOUBLES * 8);
+    // beyond an int: 0, which the library refuses as it refuses any order out of its range
+    const n = Math.abs(order) <= 0x7fffffff ? order : 0;
+    const design = (at, room) => m.ccall('bandcalc_erb_gammatone', 'number',
+      ['number', 'number', 'number', 'number', 'number', 'number'], [o.profile, fc, fs, n, at, room]);
+    // The library's checks first, with no room (they come before its want of room).
+    let status = design(0, 0);
+    if (status !== TOO_FEW_ROWS) {
+      throw new RangeError(filterReason(status));
+    }
+    const at = m._malloc(n * SECTION_DOUBLES * 8);
     try {
-      const status = m.ccall('bandcalc_erb_gammatone', 'number',
-        ['number', 'number', 'number', 'number', 'number', 'number'], [o.profile, fc, fs, order, at, room]);
+      status = design(at, n);
       if (status !== OK) {
         throw new RangeError(filterReason(status));
       }
@@ -506,18 +506,14 @@
     const out = m._malloc(FILTER_ERB_BYTES);
     try {
       const status = call(pointers, out);
+      if (status !== OK) {
+        throw new RangeError(filterReason(status, out));
+      }
       const f = m.HEAPF64.subarray(out / 8, out / 8 + 6);
-      const result = {
+      return {
         erbHz: f[0], peakHz: f[1], peakGain: f[2], bandwidth3dbHz: f[3],
         stable: m.HEAPU32[out / 4 + 8] !== 0, poleRadius: f[5],
       };
-      if (status === 20) {
-        throw new RangeError(`the filter is unstable (its largest pole radius is ${result.poleRadius}): it has no ERB`);
-      }
-      if (status !== OK) {
-        throw new RangeError(filterReason(status));
-      }
-      return result;
     } finally {
       m._free(out);
       pointers.forEach((p) => m._free(p));

@@ -238,6 +238,13 @@ static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* pro
     return s;
 }
 
+/* A whole count for a size_t, or 0 (which the library refuses) for what is none. */
+static size_t countOf(const mxArray* a, const char* what)
+{
+    const double x = scalarOf(a, what);
+    return x >= 0 && x < 18446744073709551616.0 && x == (double)(size_t)x ? (size_t)x : 0;
+}
+
 /* The rows of a spacing by count (byCount) or by step, as a struct of column vectors. */
 static mxArray* space(const mxArray* const* in)
 {
@@ -258,11 +265,7 @@ static mxArray* space(const mxArray* const* in)
     }
     k = constantsOf(in[7]);
     if (byCount) {
-        /* The count's rule is the library's: a count that is no whole number a size_t holds goes
-         * to it as 0, which it refuses as it refuses any other it takes for none. */
-        const int whole =
-            third >= 0 && third < 18446744073709551616.0 && third == (double)(size_t)third;
-        count = whole ? (size_t)third : 0;
+        count = countOf(in[5], "count");
         status = profile >= 0
                      ? bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0,
                                                                 0, NULL)
@@ -306,7 +309,6 @@ static mxArray* column(size_t n, int single)
 static mxArray* bands(const mxArray* const* in)
 {
     const int what = intOf(in[1], "what");
-    const double count = scalarOf(in[4], "count");
     const double high = scalarOf(in[6], "high");
     bandcalc_erb_band_plan plan;
     size_t n = 0;
@@ -315,14 +317,8 @@ static mxArray* bands(const mxArray* const* in)
     int status;
     char reason[256];
     mxArray* out;
-    /* As for a spacing's count: one that is no whole number a size_t holds goes as 0, refused
-     * without a step. */
-    const int whole =
-        count >= 0 && count < 18446744073709551616.0 && count == (double)(size_t)count;
-    const double nfft = scalarOf(in[3], "nfft");
-    const int wholeLength = nfft >= 0 && nfft < 18446744073709551616.0 && nfft == (double)(size_t)nfft;
     plan = bandcalc_erb_make_band_plan(intOf(in[8], "profile"), scalarOf(in[2], "fs"),
-                                       wholeLength ? (size_t)nfft : 0, whole ? (size_t)count : 0);
+                                       countOf(in[3], "nfft"), countOf(in[4], "count"));
     plan.low_hz = (float)scalarOf(in[5], "low");
     if (high == high) { /* not NaN: given */
         plan.high_hz = (float)high;
@@ -384,20 +380,12 @@ static mxArray* bands(const mxArray* const* in)
     }
 }
 
-/* The error of a filter call's status. */
-static void filterFailed(int status)
+/* The error of a filter call's status, with what the call measured (NULL: nothing). */
+static void filterFailed(int status, const bandcalc_erb_filter_erb* measured)
 {
     char reason[192];
-    bandcalc_erb_filter_reason(status, reason, sizeof reason);
-    mexErrMsgIdAndTxt(status == BANDCALC_ERB_UNSTABLE ? UNSTABLE : BAD_FILTER, "%s",
-                      reason[0] != '\0' ? reason : bandcalc_erb_status_text(status));
-}
-
-/* A whole count for a size_t, or 0 (which the library refuses) for what is none. */
-static size_t countOf(const mxArray* a, const char* what)
-{
-    const double x = scalarOf(a, what);
-    return x >= 0 && x < 18446744073709551616.0 && x == (double)(size_t)x ? (size_t)x : 0;
+    bandcalc_erb_filter_reason(status, measured, reason, sizeof reason);
+    mexErrMsgIdAndTxt(status == BANDCALC_ERB_UNSTABLE ? UNSTABLE : BAD_FILTER, "%s", reason);
 }
 
 static mxArray* gammatoneOf(const mxArray* const* in)
@@ -411,7 +399,7 @@ static mxArray* gammatoneOf(const mxArray* const* in)
     const int status = bandcalc_erb_gammatone(intOf(in[4], "profile"), scalarOf(in[1], "fc"),
                                               scalarOf(in[2], "fs"), order, sections, 8);
     if (status != BANDCALC_ERB_OK) {
-        filterFailed(status);
+        filterFailed(status, NULL);
     }
     out = mxCreateDoubleMatrix(n, 6, mxREAL);
     to = mxGetPr(out);
@@ -429,27 +417,32 @@ static mxArray* gammatoneOf(const mxArray* const* in)
 static mxArray* filterbankOf(const mxArray* const* in)
 {
     const int kind = intOf(in[1], "kind");
+    const float low = (float)scalarOf(in[2], "low");
+    const float high = (float)scalarOf(in[3], "high");
     const size_t count = countOf(in[4], "count");
     const int order = intOf(in[6], "order");
+    const int profile = intOf(in[7], "profile");
     const size_t n = order > 0 && order <= 8 ? (size_t)order : 1;
-    bandcalc_erb_values* rows = (bandcalc_erb_values*)mxMalloc((count > 0 ? count : 1) * sizeof *rows);
-    bandcalc_erb_section* sections =
-        (bandcalc_erb_section*)mxMalloc((count > 0 ? count * n : 1) * sizeof *sections);
+    bandcalc_erb_values* rows;
+    bandcalc_erb_section* sections;
     mwSize dims[3];
     mxArray* out;
     double* to;
     size_t i;
     size_t k;
-    const int status = bandcalc_erb_gammatone_bank(
-        intOf(in[7], "profile"), kind, (float)scalarOf(in[2], "low"), (float)scalarOf(in[3], "high"),
-        count, scalarOf(in[5], "fs"), order, rows, sections, count * n);
+    /* the spacing checked before its rows are allocated */
+    int status = bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0, 0,
+                                                          NULL);
     if (status != BANDCALC_ERB_OK) {
-        if (status == BANDCALC_ERB_BAD_COUNT || status == BANDCALC_ERB_BELOW_SCALE
-            || status == BANDCALC_ERB_NOT_ASCENDING || status == BANDCALC_ERB_BEYOND_SCALE
-            || status == BANDCALC_ERB_ABOVE_SCALE) {
-            mexErrMsgIdAndTxt(BAD_SPACING, "%s", bandcalc_erb_status_text(status));
-        }
-        filterFailed(status);
+        mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_KIND ? BAD_ARGUMENT : BAD_SPACING, "%s",
+                          bandcalc_erb_status_text(status));
+    }
+    rows = (bandcalc_erb_values*)mxMalloc(count * sizeof *rows);
+    sections = (bandcalc_erb_section*)mxMalloc(count * n * sizeof *sections);
+    status = bandcalc_erb_gammatone_bank(profile, kind, low, high, count, scalarOf(in[5], "fs"),
+                                         order, rows, sections, count * n);
+    if (status != BANDCALC_ERB_OK) {
+        filterFailed(status, NULL);
     }
     dims[0] = count;
     dims[1] = n;
@@ -525,12 +518,8 @@ static mxArray* filterErbOf(const mxArray* const* in)
     }
     mxFree(y);
     mxFree(x);
-    if (status == BANDCALC_ERB_UNSTABLE) {
-        mexErrMsgIdAndTxt(UNSTABLE, "the filter is unstable (its largest pole radius is %.17g): "
-                                    "it has no ERB", e.pole_radius);
-    }
     if (status != BANDCALC_ERB_OK) {
-        filterFailed(status);
+        filterFailed(status, &e);
     }
     out = mxCreateStructMatrix(1, 1, 6, names);
     mxSetFieldByNumber(out, 0, 0, mxCreateDoubleScalar(e.erb_hz));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "arguments.h"
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
+#include "bandcalc/erb_c.h"
 #include "bandcalc/filters.h"
 #include "format.h"
 #include "reader.h"
@@ -265,6 +267,14 @@ const char* web_bands(const char* bytes, int size)
     return text.c_str();
 }
 
+// For the package's index.js, which cannot take a record returned by value: the library's plan of
+// count bands in profile from 0 Hz to fs / 2 (bandcalc_erb_make_band_plan), into plan.
+void web_band_plan(bandcalc_erb_band_plan* plan, int profile, double fs, std::size_t nfft,
+                   std::size_t count)
+{
+    *plan = bandcalc_erb_make_band_plan(profile, fs, nfft, count);
+}
+
 // The bins of the last bands' spectrum.
 int web_bins() { return static_cast<int>(bins); }
 
@@ -305,6 +315,7 @@ const char* web_bank_filters(const char* bytes, int size)
     }
     text = "ok\n";
     designs.resize(rows.size() * 4);
+    designSampleRate = static_cast<double>(fs);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::span<erb::Section> s = std::span(designs).subspan(i * 4, 4);
         const erb::Status status = erb::gammatone(static_cast<double>(rows[i].freqHz),
@@ -319,7 +330,6 @@ const char* web_bank_filters(const char* bytes, int size)
             designs.clear();
             return text.c_str();
         }
-        designSampleRate = static_cast<double>(fs);
         char number[32];
         std::snprintf(number, sizeof number, "%.9g", e.erbHz);
         text += number;
@@ -334,8 +344,7 @@ double web_response(int i, double hz)
     if (i < 0 || static_cast<std::size_t>(i) * 4 >= designs.size()) {
         return std::nan("");
     }
-    const std::complex<double> z =
-        std::polar(1.0, -2.0 * 3.14159265358979323846 * hz / designSampleRate);
+    const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / designSampleRate);
     double power = 1.0;
     for (std::size_t k = 0; k < 4; ++k) {
         const erb::Section& s = designs[static_cast<std::size_t>(i) * 4 + k];

@@ -369,8 +369,12 @@ BANDCALC_ERB_API int bandcalc_erb_gammatone_bank(int profile, int kind, float lo
                                                  size_t count, double fs, int order,
                                                  bandcalc_erb_values* rows,
                                                  bandcalc_erb_section* sections, size_t capacity);
-/* Why a filter call refused with status, in a few words, as bandcalc_erb_band_reason. */
-BANDCALC_ERB_API size_t bandcalc_erb_filter_reason(int status, char* text, size_t size);
+/* Why a filter call refused with status, in a few words, as bandcalc_erb_band_reason; for
+ * BANDCALC_ERB_UNSTABLE with filter's pole radius where filter (what the call gave) is not NULL;
+ * the status text for the other statuses. */
+BANDCALC_ERB_API size_t bandcalc_erb_filter_reason(int status,
+                                                   const bandcalc_erb_filter_erb* filter,
+                                                   char* text, size_t size);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);

@@ -20,6 +20,7 @@
 #define BANDCALC_FILTERS_H
 
 #include <cstddef>
+#include <limits>
 #include <span>
 
 #include "bandcalc/erb.h"
@@ -73,9 +74,13 @@ BANDCALC_ERB_API Status gammatoneBank(Kind kind, float low, float high, std::siz
                                       double fs, int order, Profile profile,
                                       std::span<ErbValues> rows, std::span<Section> sections);
 
-// Why a filter call refused, for its status, in a few words: at most size - 1 bytes and a NUL
-// into text; the length of the whole text.
-BANDCALC_ERB_API std::size_t filterReason(Status status, char* text, std::size_t size);
+// Why a filter call refused, for its status, in a few words (for Status::unstable with the
+// largest pole radius where it is given); the library's status text for the statuses of the
+// spacings and the scale the design calls return: at most size - 1 bytes and a NUL into text;
+// the length of the whole text.
+BANDCALC_ERB_API std::size_t
+filterReason(Status status, char* text, std::size_t size,
+             double poleRadius = std::numeric_limits<double>::quiet_NaN());
 
 } // namespace erb
 

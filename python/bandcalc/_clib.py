@@ -168,7 +168,8 @@ def _declare(lib):
         "bandcalc_erb_gammatone_bank": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, size,
                                                        ctypes.c_double, ctypes.c_int, values_p,
                                                        ctypes.POINTER(_CSection), size]),
-        "bandcalc_erb_filter_reason": (size, [ctypes.c_int, ctypes.c_char_p, size]),
+        "bandcalc_erb_filter_reason": (size, [ctypes.c_int, ctypes.POINTER(_CFilterErb),
+                                              ctypes.c_char_p, size]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -11,7 +11,7 @@ import collections
 import ctypes
 import numbers
 
-from ._clib import MAX_ROWS, _CFilterErb, _CSection, _CValues, _lib, _single
+from ._clib import _CFilterErb, _CSection, _CValues, _lib, _single
 from .spacing import _kind
 from .values import _scale, numpy
 
@@ -21,14 +21,15 @@ FilterErb.__doc__ = """What a filter has: its ERB (Hz), the frequency of its pea
 gain |H| there (an amplitude), its bandwidth between the -3 dB points around the peak (Hz),
 whether it is stable, and its largest pole radius."""
 
-_OK, _UNSTABLE = 0, 20
+_OK, _TOO_FEW_ROWS = 0, 7
 
 
-def _raise(status):
+def _raise(status, measured=None):
+    """ValueError with the library's reason for status (an unstable filter's with its radius)."""
     reason = ctypes.create_string_buffer(192)
-    _lib.bandcalc_erb_filter_reason(status, reason, len(reason))
-    text = reason.value.decode() or _lib.bandcalc_erb_status_text(status).decode()
-    raise ValueError(text)
+    _lib.bandcalc_erb_filter_reason(status, None if measured is None else ctypes.byref(measured),
+                                    reason, len(reason))
+    raise ValueError(reason.value.decode())
 
 
 def _rate(fs):
@@ -49,12 +50,8 @@ def _profile_number(profile):
 
 
 def _sos_of(sections):
-    out = numpy.empty((len(sections), 6)) if numpy is not None else None
     rows = [[s.b0, s.b1, s.b2, s.a0, s.a1, s.a2] for s in sections]
-    if out is None:
-        return rows
-    out[:] = rows
-    return out
+    return rows if numpy is None else numpy.array(rows, dtype=numpy.float64).reshape(-1, 6)
 
 
 def gammatone(fc, fs, order=4, profile=None):
@@ -65,12 +62,16 @@ def gammatone(fc, fs, order=4, profile=None):
     ValueError for fc not in (0, fs/2), an order out of range, or an ERB the sample rate cannot
     have."""
     n = _order(order)
-    made = (_CSection * max(n, 1))()
-    status = _lib.bandcalc_erb_gammatone(_profile_number(profile), float(_single(fc, "fc")),
-                                         _rate(fs), n, made, max(n, 0))
+    number, hz, rate = _profile_number(profile), float(_single(fc, "fc")), _rate(fs)
+    # The library's checks first, with no room (they come before its want of room), then the
+    # design into the room for it.
+    status = _lib.bandcalc_erb_gammatone(number, hz, rate, n, None, 0)
+    if status == _TOO_FEW_ROWS:
+        made = (_CSection * n)()
+        status = _lib.bandcalc_erb_gammatone(number, hz, rate, n, made, n)
     if status != _OK:
         _raise(status)
-    return _sos_of(made[:n])
+    return _sos_of(made)
 
 
 def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
@@ -80,12 +81,17 @@ def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
     n = _order(order)
     if isinstance(count, bool) or not isinstance(count, numbers.Integral):
         raise TypeError("count must be an integer, not %s" % type(count).__name__)
-    count = int(count) if 2 <= count <= MAX_ROWS else 0
-    rows = (_CValues * max(count, 1))()
-    made = (_CSection * max(count * max(n, 0), 1))()
-    status = _lib.bandcalc_erb_gammatone_bank(
-        _profile_number(profile), _kind(kind), _single(low, "low"), _single(high, "high"), count,
-        _rate(fs), n, rows, made, count * max(n, 0))
+    count = int(count) if 0 <= count < 2 ** 64 else 0  # beyond a size_t: the library's 0
+    number, k, low, high = _profile_number(profile), _kind(kind), _single(low, "low"), \
+        _single(high, "high")
+    # The spacing checked by the library before its rows are allocated.
+    status = _lib.bandcalc_erb_profile_space_by_count_from(number, k, low, high, count, 0, 0, None)
+    if status != _OK:
+        _raise(status)
+    rows = (_CValues * count)()
+    made = (_CSection * (count * max(n, 1)))()
+    status = _lib.bandcalc_erb_gammatone_bank(number, k, low, high, count, _rate(fs), n, rows,
+                                              made, count * max(n, 0))
     if status != _OK:
         _raise(status)
     sos = _sos_of(made[:count * n])
@@ -94,7 +100,8 @@ def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
     return sos.reshape(count, n, 6)
 
 
-def _doubles(values, what):
+def _doubles(values):
+    """values as the library's double input: the array kept, its length, a pointer to it."""
     if numpy is not None:
         a = numpy.ascontiguousarray(numpy.asarray(values, dtype=numpy.float64))
         return a, a.size, a.ctypes.data_as(ctypes.POINTER(ctypes.c_double))
@@ -121,18 +128,13 @@ def filter_erb(sos=None, b=None, a=None, fir=None, fs=None):
         sections = (_CSection * max(len(rows), 1))(*[_CSection(*map(float, r)) for r in rows])
         status = _lib.bandcalc_erb_sections_erb(sections, len(rows), _rate(fs), ctypes.byref(out))
     elif b is not None:
-        _, nb, pb = kb = _doubles(b, "b")
-        _, na, pa = ka = _doubles(a, "a")
+        kept_b, nb, pb = _doubles(b)
+        kept_a, na, pa = _doubles(a)
         status = _lib.bandcalc_erb_transfer_erb(pb, nb, pa, na, _rate(fs), ctypes.byref(out))
-        del kb, ka
     else:
-        kept, n, p = _doubles(fir, "fir")
+        kept, n, p = _doubles(fir)
         status = _lib.bandcalc_erb_fir_erb(p, n, _rate(fs), ctypes.byref(out))
-        del kept
-    if status == _UNSTABLE:
-        raise ValueError("the filter is unstable (its largest pole radius is %r): it has no ERB"
-                         % out.pole_radius)
     if status != _OK:
-        _raise(status)
+        _raise(status, out)
     return FilterErb(out.erb_hz, out.peak_hz, out.peak_gain, out.bandwidth_3db_hz,
                      bool(out.stable), out.pole_radius)
