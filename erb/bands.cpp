@@ -15,6 +15,8 @@
 
 namespace erb {
 
+using scale::guarded;
+
 namespace {
 
 std::size_t binCount(const BandPlan& plan) { return plan.nfft / 2 + 1; }
@@ -250,21 +252,37 @@ Status roomFor(std::size_t rows, std::size_t columns, std::span<float> out)
     return out.size() < rows * columns ? Status::tooFewRows : Status::ok;
 }
 
-// The weights as double, bands × bins, normalized: what bandWeights rounds to float.
-Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                 std::vector<Band>& bands, std::vector<double>& w)
+bool knownShape(BandShape shape, BandNormalize normalize)
 {
-    if ((shape != BandShape::rectangular && shape != BandShape::triangular)
-        || (normalize != BandNormalize::none && normalize != BandNormalize::rowSum
-            && normalize != BandNormalize::area)) {
+    return (shape == BandShape::rectangular || shape == BandShape::triangular)
+           && (normalize == BandNormalize::none || normalize == BandNormalize::rowSum
+               || normalize == BandNormalize::area);
+}
+
+// The bands of the plan, with room for rows × columns floats of them in out checked before
+// anything large is made.
+Status bandsWithRoom(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                     std::vector<Band>& bands, bool transposed, std::span<float> out)
+{
+    if (!knownShape(shape, normalize)) {
         return Status::badShape;
     }
     BandSizes sizes;
     if (const Status s = bandsOf(plan, bands, sizes); s != Status::ok) {
         return s;
     }
-    const std::size_t n = sizes.bands;
-    const std::size_t m = sizes.bins;
+    return transposed ? roomFor(sizes.bins, sizes.bands, out)
+                      : roomFor(sizes.bands, sizes.bins, out);
+}
+
+// The weights of the bands as double, bands × bins, normalized: what bandWeights rounds to float.
+// Status::emptyBand where a band's triangular weights are all 0 (its bins and its neighbours'
+// centres alike in ERB number as floats), which no normalization can scale.
+Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                 const std::vector<Band>& bands, std::vector<double>& w)
+{
+    const std::size_t n = bands.size();
+    const std::size_t m = binCount(plan);
     w.assign(n * m, 0.0);
     if (shape == BandShape::rectangular) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -299,13 +317,16 @@ Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
             }
         }
     }
-    if (normalize != BandNormalize::none) {
-        const double binHz = plan.sampleRateHz / static_cast<double>(plan.nfft);
-        for (std::size_t i = 0; i < n; ++i) {
-            double sum = 0.0;
-            for (std::size_t k = 0; k < m; ++k) {
-                sum += w[i * m + k];
-            }
+    const double binHz = plan.sampleRateHz / static_cast<double>(plan.nfft);
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < m; ++k) {
+            sum += w[i * m + k];
+        }
+        if (!(sum > 0.0)) {
+            return Status::emptyBand;
+        }
+        if (normalize != BandNormalize::none) {
             const double scale = normalize == BandNormalize::area ? sum * binHz : sum;
             for (std::size_t k = 0; k < m; ++k) {
                 w[i * m + k] /= scale;
@@ -315,94 +336,21 @@ Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
     return Status::ok;
 }
 
-} // namespace
-
-BandPlan bandPlan(double sampleRateHz, std::size_t nfft, std::size_t count, Profile profile)
-{
-    BandPlan plan;
-    plan.profile = profile;
-    plan.sampleRateHz = sampleRateHz;
-    plan.nfft = nfft;
-    plan.count = count;
-    const double half = sampleRateHz / 2.0;
-    float high = static_cast<float>(half);
-    if (static_cast<double>(high) > half) {
-        high = std::nextafter(high, 0.0F);
-    }
-    plan.highHz = high;
-    return plan;
-}
-
-double binFrequency(const BandPlan& plan, std::size_t bin)
-{
-    return static_cast<double>(bin) * plan.sampleRateHz / static_cast<double>(plan.nfft);
-}
-
-Status bandSizes(const BandPlan& plan, BandSizes& sizes)
-{
-    std::vector<Band> bands;
-    return bandsOf(plan, bands, sizes);
-}
-
-Status makeBands(const BandPlan& plan, std::span<Band> bands)
-{
-    std::vector<Band> made;
-    BandSizes sizes;
-    if (const Status s = bandsOf(plan, made, sizes); s != Status::ok) {
-        return s;
-    }
-    if (bands.size() < made.size()) {
-        return Status::tooFewRows;
-    }
-    std::copy(made.begin(), made.end(), bands.begin());
-    return Status::ok;
-}
-
-Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                   std::span<float> weights)
+// W⁺ = Wᵀ(WWᵀ)⁻¹ of the triangular weights as normalized, bins × bands, into inverse.
+Status pseudoInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                     std::span<float> inverse)
 {
     std::vector<Band> bands;
     std::vector<double> w;
-    if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
-        return s;
-    }
-    if (const Status s = roomFor(bands.size(), binCount(plan), weights); s != Status::ok) {
-        return s;
-    }
-    std::transform(w.begin(), w.end(), weights.begin(),
-                   [](double x) { return static_cast<float>(x); });
-    return Status::ok;
-}
-
-Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                   std::span<float> inverse)
-{
-    if (normalize != BandNormalize::none && normalize != BandNormalize::rowSum
-        && normalize != BandNormalize::area) {
-        return Status::badShape;
-    }
-    std::vector<Band> bands;
-    std::vector<double> w;
-    // The rectangular way back is the membership itself, whatever the normalization.
-    const bool rectangular = shape == BandShape::rectangular;
-    if (const Status s =
-            weightsOf(plan, shape, rectangular ? BandNormalize::none : normalize, bands, w);
+    if (const Status s = bandsWithRoom(plan, shape, normalize, bands, true, inverse);
         s != Status::ok) {
+        return s;
+    }
+    if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
         return s;
     }
     const std::size_t n = bands.size();
     const std::size_t m = binCount(plan);
-    if (const Status s = roomFor(m, n, inverse); s != Status::ok) {
-        return s;
-    }
-    if (rectangular) {
-        for (std::size_t k = 0; k < m; ++k) {
-            for (std::size_t i = 0; i < n; ++i) {
-                inverse[k * n + i] = static_cast<float>(w[i * m + k]);
-            }
-        }
-        return Status::ok;
-    }
     // W as the caller has it, in float, and its Gram matrix WWᵀ: tridiagonal, as a triangular
     // band overlaps only its neighbours. Its Cholesky factor L (diagonal d, below it l), and for
     // each bin k row k of W⁺ = Wᵀ(WWᵀ)⁻¹: the solution x of LLᵀx = W[:, k].
@@ -443,6 +391,107 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
     return Status::ok;
 }
 
+} // namespace
+
+BandPlan bandPlan(double sampleRateHz, std::size_t nfft, std::size_t count, Profile profile)
+{
+    BandPlan plan;
+    plan.profile = profile;
+    plan.sampleRateHz = sampleRateHz;
+    plan.nfft = nfft;
+    plan.count = count;
+    const double half = sampleRateHz / 2.0;
+    float high = static_cast<float>(half);
+    if (static_cast<double>(high) > half) {
+        high = std::nextafter(high, 0.0F);
+    }
+    plan.highHz = high;
+    return plan;
+}
+
+double binFrequency(const BandPlan& plan, std::size_t bin)
+{
+    return static_cast<double>(bin) * plan.sampleRateHz / static_cast<double>(plan.nfft);
+}
+
+Status bandSizes(const BandPlan& plan, BandSizes& sizes)
+{
+    return guarded([&] {
+        std::vector<Band> bands;
+        return bandsOf(plan, bands, sizes);
+    });
+}
+
+Status makeBands(const BandPlan& plan, std::span<Band> bands)
+{
+    return guarded([&] {
+        std::vector<Band> made;
+        BandSizes sizes;
+        if (const Status s = bandsOf(plan, made, sizes); s != Status::ok) {
+            return s;
+        }
+        if (bands.size() < made.size()) {
+            return Status::tooFewRows;
+        }
+        std::copy(made.begin(), made.end(), bands.begin());
+        return Status::ok;
+    });
+}
+
+Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                   std::span<float> weights)
+{
+    return guarded([&] {
+        std::vector<Band> bands;
+        std::vector<double> w;
+        if (const Status s = bandsWithRoom(plan, shape, normalize, bands, false, weights);
+            s != Status::ok) {
+            return s;
+        }
+        if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
+            return s;
+        }
+        std::transform(w.begin(), w.end(), weights.begin(),
+                       [](double x) { return static_cast<float>(x); });
+        return Status::ok;
+    });
+}
+
+Status bandGains(const BandPlan& plan, BandShape shape, std::span<float> gains)
+{
+    return guarded([&] {
+        std::vector<Band> bands;
+        std::vector<double> w;
+        if (const Status s = bandsWithRoom(plan, shape, BandNormalize::none, bands, true, gains);
+            s != Status::ok) {
+            return s;
+        }
+        if (const Status s = weightsOf(plan, shape, BandNormalize::none, bands, w);
+            s != Status::ok) {
+            return s;
+        }
+        // Each bin's weights sum to 1 already (or it is in no band): their transpose.
+        const std::size_t n = bands.size();
+        const std::size_t m = binCount(plan);
+        for (std::size_t k = 0; k < m; ++k) {
+            for (std::size_t i = 0; i < n; ++i) {
+                gains[k * n + i] = static_cast<float>(w[i * m + k]);
+            }
+        }
+        return Status::ok;
+    });
+}
+
+Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                   std::span<float> inverse)
+{
+    // The rectangular way back is the membership itself, whatever the normalization.
+    if (shape == BandShape::rectangular && knownShape(shape, normalize)) {
+        return bandGains(plan, shape, inverse);
+    }
+    return guarded([&] { return pseudoInverse(plan, shape, normalize, inverse); });
+}
+
 std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::size_t size)
 {
     scale::ReasonText r;
@@ -462,9 +511,17 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         BandSizes sizes;
         std::vector<Band> bands;
         std::vector<ErbValues> edges;
-        if (bandsOf(plan, bands, sizes) != Status::emptyBand
-            || edgesOf(plan, edges) != Status::ok) {
-            add("a band has no bin");
+        const Status made = guarded([&] {
+            const Status s = bandsOf(plan, bands, sizes);
+            return s == Status::emptyBand ? edgesOf(plan, edges) : Status::ok;
+        });
+        if (made == Status::noMemory) {
+            add("out of memory");
+            break;
+        }
+        if (made != Status::ok || edges.empty()) {
+            add("a band's triangular weights are all 0 (its bins and its neighbours' centres have "
+                "the same ERB numbers as floats): fewer bands, or rectangular ones");
             break;
         }
         add("band ");

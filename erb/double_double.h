@@ -204,14 +204,25 @@ inline DD expm1(DD x)
     return sub(exp(x), DD{1.0, 0.0});
 }
 
+// log(x) by two steps of Newton's method on exp(y) = x from start, a log of x.hi within 2^-40
+// relative: each step squares the error, so that the result holds the bound above whatever the
+// maths library's own log is off by (one step from a log an ulp off would not: its δ²/2 passes
+// the bound once |log x| passes about 26).
+inline DD logFrom(DD x, double start)
+{
+    DD y{start, 0.0};
+    for (int i = 0; i < 2; ++i) {
+        y = sub(add(y, mul(x, exp(neg(y)))), DD{1.0, 0.0});
+    }
+    return y;
+}
+
 inline DD log(DD x)
 {
     if (!(x.hi > 0.0) || !isFinite(x.hi)) {
         return {std::log(x.hi), 0.0};
     }
-    // One step of Newton's method from the maths library's log, whose error it squares.
-    const DD y{std::log(x.hi), 0.0};
-    return sub(add(y, mul(x, exp(neg(y)))), DD{1.0, 0.0});
+    return logFrom(x, std::log(x.hi));
 }
 
 inline DD log1p(DD x)

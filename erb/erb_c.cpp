@@ -10,6 +10,7 @@
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 #include "bandcalc/filters.h"
+#include "scale.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
 
@@ -576,15 +577,17 @@ int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan, bandcalc_erb_band* ba
     if (capacity < sizes.bands) {
         return BANDCALC_ERB_TOO_FEW_ROWS;
     }
-    std::vector<erb::Band> made(sizes.bands);
-    if (const erb::Status s = erb::makeBands(p, made); s != erb::Status::ok) {
-        return static_cast<int>(s);
-    }
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        bands[i] = {made[i].lowHz, made[i].highHz, made[i].centre, made[i].firstBin,
-                    made[i].lastBin};
-    }
-    return BANDCALC_ERB_OK;
+    return static_cast<int>(erb::scale::guarded([&] {
+        std::vector<erb::Band> made(sizes.bands);
+        if (const erb::Status s = erb::makeBands(p, made); s != erb::Status::ok) {
+            return s;
+        }
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            bands[i] = {made[i].lowHz, made[i].highHz, made[i].centre, made[i].firstBin,
+                        made[i].lastBin};
+        }
+        return erb::Status::ok;
+    }));
 }
 
 int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape, int normalize,
@@ -595,6 +598,16 @@ int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape, int
     }
     return static_cast<int>(erb::bandWeights(planOf(*plan), shapeOf(shape), normalizeOf(normalize),
                                              std::span<float>(weights, capacity)));
+}
+
+int bandcalc_erb_band_gains(const bandcalc_erb_band_plan* plan, int shape, float* gains,
+                            size_t capacity)
+{
+    if (plan == nullptr || (gains == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::bandGains(planOf(*plan), shapeOf(shape), std::span<float>(gains, capacity)));
 }
 
 int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape, int normalize,
@@ -735,6 +748,10 @@ const char* bandcalc_erb_status_text(int status)
         return "the centre frequency is not between 0 and half the sample rate";
     case BANDCALC_ERB_NO_DESIGN:
         return "no filter of the design has that ERB";
+    case BANDCALC_ERB_ILL_CONDITIONED:
+        return "the filter is too ill-conditioned to measure";
+    case BANDCALC_ERB_NO_MEMORY:
+        return "out of memory";
     default:
         return "unknown status";
     }

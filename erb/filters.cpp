@@ -5,88 +5,310 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "bandcalc/erb_c.h"
+#include "double_double.h"
 #include "scale.h"
+#include "wide.h"
 
 namespace erb {
+
+using scale::guarded;
 
 namespace {
 
 using Complex = std::complex<double>;
+using dd::DD;
+using wide::Scaled;
+using wide::Wide;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double pi = std::numbers::pi;
+using Polynomial = std::vector<double>; // coefficients of z⁰, z⁻¹, ...
 
-// A filter as a product of ratios of polynomials in z⁻¹ (each ratio's numerator and denominator,
-// coefficients of z⁰, z⁻¹, ...), with the state-space form of the whole, for the power integral,
-// and its poles' largest radius. A FIR filter has no denominators and no state space.
+// A pole, for the peak's grid: its angle (radians a sample, 0 to π) and radius.
+struct Pole {
+    double angle;
+    double radius;
+};
+
+// A filter as 2^gainExponent times a product of ratios of polynomials in z⁻¹, each polynomial
+// scaled by a power of 2 (exactly) so that its largest coefficient lies in [0.5, 1): no power or
+// energy of a long cascade leaves the doubles' range on the way. A FIR filter has no
+// denominators.
 struct Filter {
-    std::vector<std::vector<double>> numerators;
-    std::vector<std::vector<double>> denominators;
+    std::vector<Polynomial> numerators;
+    std::vector<Polynomial> denominators;
+    std::int64_t gainExponent = 0;
     std::size_t order = 0;
     double poleRadius = 0.0;
+    std::vector<Pole> poles;
+    bool longFir = false; // a FIR filter of more than 16 taps
 };
 
-// x[n + 1] = A x[n] + B u[n], y[n] = C x[n] + D u[n]; A is n × n, row by row.
-struct StateSpace {
-    std::size_t n = 0;
-    std::vector<double> a;
-    std::vector<double> b;
-    std::vector<double> c;
-    double d = 0.0;
+// p scaled by a power of 2 so that its largest coefficient is in [0.5, 1); the power's exponent.
+int scaleOf(Polynomial& p)
+{
+    double largest = 0.0;
+    for (const double x : p) {
+        largest = std::max(largest, std::fabs(x));
+    }
+    if (largest == 0.0) {
+        return 0;
+    }
+    int e = 0;
+    (void)std::frexp(largest, &e);
+    for (double& x : p) {
+        x = std::ldexp(x, -e);
+    }
+    return e;
+}
+
+void addNumerator(Filter& f, Polynomial p)
+{
+    f.gainExponent += scaleOf(p);
+    f.numerators.push_back(std::move(p));
+}
+
+void addDenominator(Filter& f, Polynomial p)
+{
+    f.gainExponent -= scaleOf(p);
+    f.denominators.push_back(std::move(p));
+}
+
+// ---- Numbers at any of the precisions: double, double-double, Wide<L> ----
+
+template <class T> T from(double x)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return x;
+    } else if constexpr (std::is_same_v<T, DD>) {
+        return DD{x, 0.0};
+    } else {
+        return T(x);
+    }
+}
+
+Scaled scaledOf(double x)
+{
+    if (x == 0.0 || !std::isfinite(x)) {
+        return {x, 0};
+    }
+    int e = 0;
+    const double m = std::frexp(x, &e);
+    return {m, e};
+}
+Scaled scaledOf(DD x) { return scaledOf(x.hi); }
+template <std::size_t L> Scaled scaledOf(const Wide<L>& x) { return wide::toScaled(x); }
+
+Scaled times(Scaled a, Scaled b)
+{
+    Scaled p = scaledOf(a.m * b.m);
+    p.e += a.e + b.e;
+    return p;
+}
+
+Scaled over(Scaled a, Scaled b)
+{
+    Scaled q = scaledOf(a.m / b.m);
+    q.e += a.e - b.e;
+    return q;
+}
+
+double toDouble(Scaled x)
+{
+    if (x.m == 0.0 || !std::isfinite(x.m)) {
+        return x.m;
+    }
+    if (x.e > 4000) {
+        return std::copysign(HUGE_VAL, x.m);
+    }
+    return x.e < -4000 ? 0.0 : std::ldexp(x.m, static_cast<int>(x.e));
+}
+
+// Whether a and b agree to within tolerance, relative.
+bool agree(Scaled a, Scaled b, double tolerance)
+{
+    if (a.m == 0.0 || b.m == 0.0) {
+        return a.m == b.m;
+    }
+    if (!std::isfinite(a.m) || !std::isfinite(b.m) || std::llabs(a.e - b.e) > 1) {
+        return false;
+    }
+    return std::fabs(std::ldexp(a.m, static_cast<int>(a.e - b.e)) / b.m - 1.0) <= tolerance;
+}
+
+template <class T> std::vector<T> productOf(const std::vector<Polynomial>& factors)
+{
+    std::vector<T> p{from<T>(1.0)};
+    for (const Polynomial& f : factors) {
+        std::vector<T> q(p.size() + f.size() - 1, from<T>(0.0));
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            for (std::size_t j = 0; j < f.size(); ++j) {
+                q[i + j] = q[i + j] + p[i] * from<T>(f[j]);
+            }
+        }
+        p = std::move(q);
+    }
+    return p;
+}
+
+// The Schur-Cohn recursion on a, with Åström's sum of b (K. J. Åström, Introduction to Stochastic
+// Control Theory, 1970, ch. 5): the steps reduce a degree by degree; every step's leading
+// coefficient (its pivot) is above 0 exactly when every root of a lies inside the unit circle,
+// and then the sum is Σh² of b/a. The pivots, relative to the first, tell two precisions' runs
+// apart.
+struct Recursion {
+    bool stable = false;
+    std::vector<Scaled> pivots;
+    Scaled energy;
 };
 
-Complex polynomialAt(const std::vector<double>& p, Complex zInverse)
+template <class T> Recursion schurCohn(std::vector<T> a, std::vector<T> b)
 {
-    Complex sum = 0.0;
-    for (std::size_t i = p.size(); i-- > 0;) {
-        sum = sum * zInverse + p[i];
+    Recursion out;
+    const std::size_t n = std::max(a.size(), b.size()) - 1;
+    a.resize(n + 1, from<T>(0.0));
+    b.resize(n + 1, from<T>(0.0));
+    if (!(a[0] > 0.0)) { // −a, −b: the same filter up to its sign
+        for (T& x : a) {
+            x = -x;
+        }
+        for (T& x : b) {
+            x = -x;
+        }
     }
-    return sum;
+    if (!(a[0] > 0.0)) {
+        return out;
+    }
+    const T first = a[0];
+    const Scaled firstScaled = scaledOf(first);
+    T sum = from<T>(0.0);
+    std::vector<T> na;
+    std::vector<T> nb;
+    for (std::size_t k = n; k >= 1; --k) {
+        const T inverse = from<T>(1.0) / a[0];
+        const T alpha = a[k] * inverse;
+        const T beta = b[k] * inverse;
+        sum = sum + beta * b[k];
+        na.assign(k, from<T>(0.0));
+        nb.assign(k, from<T>(0.0));
+        for (std::size_t i = 0; i < k; ++i) {
+            na[i] = a[i] - alpha * a[k - i];
+            nb[i] = b[i] - beta * a[k - i];
+        }
+        a.swap(na);
+        b.swap(nb);
+        out.pivots.push_back(over(scaledOf(a[0]), firstScaled));
+        if (!(a[0] > 0.0)) {
+            return out;
+        }
+    }
+    out.stable = true;
+    out.energy = over(scaledOf(sum + b[0] * b[0] / a[0]), firstScaled);
+    return out;
 }
 
-// |H|² at the angle omega (radians a sample).
-double powerAt(const Filter& f, double omega)
+// Two runs agree: the same decision, every pivot to 2^-20, and the energy to 2^-40.
+bool agree(const Recursion& x, const Recursion& y)
 {
-    const Complex zInverse = std::polar(1.0, -omega);
-    const auto product = [&](const std::vector<std::vector<double>>& ps) {
-        return std::accumulate(ps.begin(), ps.end(), 1.0, [&](double x, const auto& p) {
-            return x * std::norm(polynomialAt(p, zInverse));
-        });
-    };
-    return product(f.numerators) / product(f.denominators);
+    if (x.stable != y.stable || x.pivots.size() != y.pivots.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.pivots.size(); ++i) {
+        if (!agree(x.pivots[i], y.pivots[i], 0x1p-20)) {
+            return false;
+        }
+    }
+    return !x.stable || agree(x.energy, y.energy, 0x1p-40);
 }
 
-// The largest modulus of the roots of a0 z^m + a1 z^(m-1) + ... + am (Durand-Kerner, then a few
-// Newton steps on each root).
-double largestRoot(std::vector<double> a)
+// run(T{}) at rising precisions, double, double-double, 256, 1024 and 4096 bits, until two in a
+// row agree: the more precise of the two, or nothing where no two do.
+template <class Run> std::optional<Recursion> agreed(const Run& run)
 {
-    std::size_t m = a.size() - 1;
-    while (m > 0 && a[m] == 0.0) {
-        --m; // roots at 0
+    Recursion lower = run(0.0);
+    Recursion higher = run(DD{});
+    if (agree(lower, higher)) {
+        return higher;
     }
-    a.resize(m + 1);
+    lower = std::move(higher);
+    higher = run(Wide<8>{});
+    if (agree(lower, higher)) {
+        return higher;
+    }
+    lower = std::move(higher);
+    higher = run(Wide<32>{});
+    if (agree(lower, higher)) {
+        return higher;
+    }
+    lower = std::move(higher);
+    higher = run(Wide<128>{});
+    if (agree(lower, higher)) {
+        return higher;
+    }
+    return std::nullopt;
+}
+
+// The recursion of the filter's denominators and numerators multiplied out, at the precision
+// that holds.
+std::optional<Recursion> energyOf(const Filter& f)
+{
+    return agreed([&f](auto zero) {
+        using T = decltype(zero);
+        return schurCohn(productOf<T>(f.denominators), productOf<T>(f.numerators));
+    });
+}
+
+// Whether every root of the product of the denominators lies inside the circle of radius rho:
+// the recursion on a(rho·z), whose roots are a's over rho; nothing where no precision tells.
+std::optional<bool> rootsWithin(const Filter& f, double rho)
+{
+    const std::optional<Recursion> r = agreed([&f, rho](auto zero) {
+        using T = decltype(zero);
+        std::vector<T> a = productOf<T>(f.denominators);
+        const T step = from<T>(1.0) / from<T>(rho);
+        T power = from<T>(1.0);
+        for (T& x : a) {
+            x = x * power;
+            power = power * step;
+        }
+        return schurCohn(std::move(a), std::vector<T>{from<T>(1.0)});
+    });
+    if (!r) {
+        return std::nullopt;
+    }
+    return r->stable;
+}
+
+// ---- Roots, for the radius and the peak's grid ----
+
+// The roots of a0 + a1 z⁻¹ + ... + am z⁻ᵐ, that is of a0 z^m + ... + am (Durand-Kerner, in
+// double): where the poles lie, for the grid and as the radius's first guess.
+std::vector<Complex> rootsOf(Polynomial a)
+{
+    while (a.size() > 1 && a.back() == 0.0) {
+        a.pop_back(); // roots at 0
+    }
+    const std::size_t m = a.size() - 1;
     if (m == 0) {
-        return 0.0;
-    }
-    if (m == 1) {
-        return std::abs(a[1] / a[0]);
-    }
-    if (m == 2) {
-        const Complex disc = std::sqrt(Complex(a[1] * a[1] - 4.0 * a[0] * a[2]));
-        return std::max(std::abs((-a[1] + disc) / (2.0 * a[0])),
-                        std::abs((-a[1] - disc) / (2.0 * a[0])));
+        return {};
     }
     std::vector<Complex> monic(m + 1);
     for (std::size_t i = 0; i <= m; ++i) {
         monic[i] = a[i] / a[0];
+    }
+    if (m == 1) {
+        return {-monic[1]};
     }
     const auto at = [&](Complex z) {
         Complex v = 1.0;
@@ -102,11 +324,11 @@ double largestRoot(std::vector<double> a)
     bound += 1.0;
     std::vector<Complex> roots(m);
     for (std::size_t i = 0; i < m; ++i) {
-        roots[i] = std::polar(
-            0.9 * bound,
-            0.4 + 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(m));
+        roots[i] = std::polar(0.9 * bound,
+                              0.4 + 2.0 * pi * static_cast<double>(i) / static_cast<double>(m));
     }
-    for (int iteration = 0; iteration < 2000; ++iteration) {
+    const int iterations = m <= 64 ? 2000 : 200;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
         double moved = 0.0;
         for (std::size_t i = 0; i < m; ++i) {
             Complex below = 1.0;
@@ -126,232 +348,242 @@ double largestRoot(std::vector<double> a)
             break;
         }
     }
-    double largest = 0.0;
-    for (const Complex r : roots) {
-        largest = std::max(largest, std::abs(r));
-    }
-    return largest;
+    return roots;
 }
 
-// The state-space form of the cascade of the ratios, each in transposed direct form II.
-StateSpace stateSpaceOf(const Filter& f)
+// The roots of the quadratic a0 + a1 z⁻¹ + a2 z⁻² (a2 may be 0), the discriminant in
+// double-double so that a repeated or nearly repeated pair keeps its radius: for complex roots
+// |z|² = a2 / a0.
+std::vector<Complex> quadraticRoots(const Polynomial& a)
 {
-    StateSpace s;
-    s.d = 1.0;
-    for (std::size_t k = 0; k < f.denominators.size(); ++k) {
-        const std::vector<double>& num = f.numerators[k];
-        const std::vector<double>& den = f.denominators[k];
-        const std::size_t m = std::max(num.size(), den.size()) - 1;
-        const auto coefficient = [](const std::vector<double>& p, std::size_t i) {
-            return i < p.size() ? p[i] : 0.0;
-        };
-        // this ratio's own: A_k companion, B_k, C_k = e_1, D_k = b0
-        std::vector<double> ak(m * m, 0.0);
-        std::vector<double> bk(m, 0.0);
-        for (std::size_t i = 0; i < m; ++i) {
-            ak[i * m] = -coefficient(den, i + 1);
-            if (i + 1 < m) {
-                ak[i * m + i + 1] = 1.0;
-            }
-            bk[i] = coefficient(num, i + 1) - coefficient(den, i + 1) * coefficient(num, 0);
-        }
-        const double dk = coefficient(num, 0);
-        // the cascade so far, then this ratio: A = [[A, 0], [B_k C, A_k]], B = [B; B_k D],
-        // C = [D_k C, C_k], D = D_k D
-        const std::size_t n = s.n + m;
-        StateSpace t;
-        t.n = n;
-        t.a.assign(n * n, 0.0);
-        t.b.assign(n, 0.0);
-        t.c.assign(n, 0.0);
-        for (std::size_t i = 0; i < s.n; ++i) {
-            for (std::size_t j = 0; j < s.n; ++j) {
-                t.a[i * n + j] = s.a[i * s.n + j];
-            }
-            t.b[i] = s.b[i];
-            t.c[i] = dk * s.c[i];
-        }
-        for (std::size_t i = 0; i < m; ++i) {
-            for (std::size_t j = 0; j < s.n; ++j) {
-                t.a[(s.n + i) * n + j] = bk[i] * s.c[j];
-            }
-            for (std::size_t j = 0; j < m; ++j) {
-                t.a[(s.n + i) * n + s.n + j] = ak[i * m + j];
-            }
-            t.b[s.n + i] = bk[i] * s.d;
-        }
-        if (m > 0) {
-            t.c[s.n] = 1.0;
-        }
-        t.d = dk * s.d;
-        s = std::move(t);
+    if (a.size() < 3 || a[2] == 0.0) {
+        return a.size() >= 2 && a[1] != 0.0 ? std::vector<Complex>{-a[1] / a[0]}
+                                            : std::vector<Complex>{};
     }
-    return s;
+    const DD disc = dd::sub(dd::twoProduct(a[1], a[1]), dd::twoProduct(4.0 * a[0], a[2]));
+    if (disc.hi < 0.0) {
+        const double radius = std::sqrt(a[2] / a[0]);
+        const double re = -a[1] / (2.0 * a[0]);
+        const double im = std::sqrt(std::max(0.0, radius * radius - re * re));
+        return {Complex(re, im), Complex(re, -im)};
+    }
+    const double root = dd::sqrt(disc).hi;
+    const double q = -(a[1] + std::copysign(root, a[1])) / 2.0; // no cancellation
+    if (q == 0.0) {
+        return {0.0, 0.0};
+    }
+    return {q / a[0], a[2] / q};
 }
 
-// out = x·y (transposed: x·yᵀ), all n × n, row by row.
-void multiply(const std::vector<double>& x, const std::vector<double>& y, bool transposed,
-              std::size_t n, std::vector<double>& out)
+// 1 − r for the largest root of a quadratic section, to a few ulps also where r is near 1:
+// 1 − sqrt(a2/a0) for complex roots as (1 − a2/a0) / (1 + r).
+double quadraticRadius(const Polynomial& a)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            double sum = 0.0;
-            for (std::size_t l = 0; l < n; ++l) {
-                sum += x[i * n + l] * (transposed ? y[j * n + l] : y[l * n + j]);
-            }
-            out[i * n + j] = sum;
-        }
+    const std::vector<Complex> roots = quadraticRoots(a);
+    double r = 0.0;
+    for (const Complex z : roots) {
+        r = std::max(r, std::abs(z));
+    }
+    if (roots.size() == 2 && roots[0] == std::conj(roots[1]) && roots[0].imag() != 0.0) {
+        r = std::sqrt(a[2] / a[0]);
+    }
+    return r;
+}
+
+void addPoles(Filter& f, const std::vector<Complex>& roots)
+{
+    for (const Complex z : roots) {
+        f.poles.push_back({std::fabs(std::arg(z)), std::abs(z)});
     }
 }
 
-// Σh² of a stable state-space system: D² + C P Cᵀ with P = A P Aᵀ + B Bᵀ, by doubling: P_{k+1} =
-// P_k + A_k P_k A_kᵀ, A_{k+1} = A_k², until A_k has died away.
-double energyOf(const StateSpace& s)
+// The largest radius of the roots of the denominators' product, by bisection on rootsWithin from
+// the roots' own estimate: exact to the bisection's resolution also where roots cluster (a
+// repeated pole), as an iteration on the roots is not. Nothing where the test cannot tell.
+std::optional<double> largestRadius(const Filter& f, double estimate)
 {
-    const std::size_t n = s.n;
-    if (n == 0) {
-        return s.d * s.d;
+    if (!(estimate > 0.0) || !std::isfinite(estimate)) {
+        estimate = 1.0;
     }
-    std::vector<double> p(n * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            p[i * n + j] = s.b[i] * s.b[j];
+    double lo = estimate;
+    double hi = estimate;
+    for (double width = 0x1p-20;; width *= 4.0) { // hi with every root within, lo not
+        hi = estimate * (1.0 + width);
+        const std::optional<bool> within = rootsWithin(f, hi);
+        if (!within) {
+            return std::nullopt;
         }
-    }
-    std::vector<double> a = s.a;
-    std::vector<double> t(n * n);
-    std::vector<double> u(n * n);
-    for (int k = 0; k < 80; ++k) {
-        double largest = 0.0;
-        for (const double x : a) {
-            largest = std::max(largest, std::abs(x));
-        }
-        if (largest < 1e-40) {
+        if (*within) {
             break;
         }
-        // P += A P Aᵀ, A = A A
-        multiply(a, p, false, n, t);
-        multiply(t, a, true, n, u);
-        for (std::size_t i = 0; i < n * n; ++i) {
-            p[i] += u[i];
-        }
-        multiply(a, a, false, n, t);
-        a.swap(t);
-    }
-    double sum = s.d * s.d;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            sum += s.c[i] * p[i * n + j] * s.c[j];
+        lo = hi;
+        if (width > 1e10) {
+            return std::nullopt;
         }
     }
-    return sum;
-}
-
-// Σh² of b/a (coefficients of z⁻¹ from z⁰ on) by Åström's recursion (K. J. Åström,
-// Introduction to Stochastic Control Theory, 1970, ch. 5): the Schur-Cohn steps that reduce a
-// degree by degree give the integral term by term; NaN when a is not stable (a step's leading
-// coefficient not above 0). Well conditioned where the state space of a high order's companion
-// form is not.
-double energyOfRatio(std::vector<double> a, std::vector<double> b)
-{
-    const double a0 = a[0];
-    const auto byA0 = [a0](double x) { return x / a0; };
-    std::transform(a.begin(), a.end(), a.begin(), byA0);
-    std::transform(b.begin(), b.end(), b.begin(), byA0);
-    const std::size_t n = std::max(a.size(), b.size()) - 1;
-    a.resize(n + 1, 0.0);
-    b.resize(n + 1, 0.0);
-    double sum = 0.0;
-    std::vector<double> na;
-    std::vector<double> nb;
-    for (std::size_t k = n; k >= 1; --k) {
-        if (!(a[0] > 0.0)) {
-            return nan;
+    for (double width = 0x1p-20; lo == estimate; width *= 4.0) {
+        const double below = estimate * std::max(0.0, 1.0 - width);
+        const std::optional<bool> within = below > 0.0 ? rootsWithin(f, below) : false;
+        if (!within) {
+            return std::nullopt;
         }
-        const double alpha = a[k] / a[0];
-        const double beta = b[k] / a[0];
-        sum += beta * b[k];
-        na.assign(k, 0.0);
-        nb.assign(k, 0.0);
-        for (std::size_t i = 0; i < k; ++i) {
-            na[i] = a[i] - alpha * a[k - i];
-            nb[i] = b[i] - beta * a[k - i];
+        if (!*within) {
+            lo = below;
+            break;
         }
-        a.swap(na);
-        b.swap(nb);
+        hi = below;
     }
-    return a[0] > 0.0 ? sum + b[0] * b[0] / a[0] : nan;
-}
-
-// Whether every root of a (coefficients of z⁻¹) lies inside the circle of radius rho: the
-// Schur-Cohn steps on a(rho·z), whose roots are a's over rho.
-bool rootsWithin(const std::vector<double>& a, double rho)
-{
-    std::vector<double> scaled(a.size());
-    double power = 1.0;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        scaled[k] = a[k] * power;
-        power /= rho;
-    }
-    return std::isfinite(energyOfRatio(scaled, {1.0}));
-}
-
-// The largest modulus of a's roots, by bisection on rootsWithin: exact to the test's resolution
-// also where roots cluster (a repeated pole), as an iteration on the roots is not.
-double largestRootByTest(std::vector<double> a)
-{
-    while (a.size() > 1 && a.back() == 0.0) {
-        a.pop_back();
-    }
-    if (a.size() <= 3) {
-        return largestRoot(a);
-    }
-    double hi = 1.0; // Cauchy's bound
-    for (std::size_t k = 1; k < a.size(); ++k) {
-        hi = std::max(hi, 1.0 + std::abs(a[k] / a[0]));
-    }
-    double lo = 0.0;
+    // To a millionth of the distance from the unit circle, or to the doubles' resolution.
     for (int i = 0; i < 200; ++i) {
-        const double mid = (lo + hi) / 2.0;
-        if (mid == lo || mid == hi) {
+        const double mid = lo + (hi - lo) / 2.0;
+        if (mid == lo || mid == hi || hi - lo <= 1e-8 * std::fabs(1.0 - hi)) {
             break;
         }
-        (rootsWithin(a, mid) ? hi : lo) = mid;
+        const std::optional<bool> within = rootsWithin(f, mid);
+        if (!within) {
+            return std::nullopt;
+        }
+        (*within ? hi : lo) = mid;
     }
     return hi;
 }
 
-// The ERB-number of hz on the grid the peak is searched on (the 1990 formula), and back.
-double gridNumber(double hz) { return 21.4 * std::log10(4.37 * hz / 1000.0 + 1.0); }
-double gridFrequency(double e) { return (std::pow(10.0, e / 21.4) - 1.0) * 1000.0 / 4.37; }
+// ---- The response on the unit circle ----
 
-// The slope of log |H|² at omega: for each polynomial P(e^{−jω}), d/dω log|P|² =
-// 2·Re(conj(P)·P′)/|P|², P′ = Σ −j·k·p_k·e^{−jkω}; the numerators' add, the denominators' take.
-double slopeAt(const Filter& f, double omega)
+template <class T> struct Cx {
+    T re;
+    T im;
+};
+template <class T> Cx<T> operator+(const Cx<T>& x, const Cx<T>& y)
 {
-    const Complex zInverse = std::polar(1.0, -omega);
-    const auto of = [&](const std::vector<double>& p) {
-        Complex value = 0.0;
-        Complex derivative = 0.0;
+    return {x.re + y.re, x.im + y.im};
+}
+template <class T> Cx<T> operator*(const Cx<T>& x, const Cx<T>& y)
+{
+    return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
+}
+
+// e^(−iω) exactly on the unit circle to the precision of T: from t = tan(ω/2),
+// ((1 − t²) − 2it) / (1 + t²), whose modulus is 1 whatever t's rounding (it is e^(−iω') for an ω'
+// within an ulp of ω); −1 at ω = π.
+template <class T> Cx<T> onCircle(double omega)
+{
+    if (omega >= pi) {
+        return {from<T>(-1.0), from<T>(0.0)};
+    }
+    const T t = from<T>(std::tan(omega / 2.0));
+    const T one = from<T>(1.0);
+    const T inverse = one / (one + t * t);
+    return {(one - t * t) * inverse, -(t + t) * inverse};
+}
+
+// An angle as base + offset, each a double: finer than one double where the offset is small, as
+// the peak of a pole 1e-14 from the circle needs (a double's ulp at 0.1 rad is 1.4e-17 of it).
+struct Angle {
+    double base = 0.0;
+    double offset = 0.0;
+    double value() const { return base + offset; }
+};
+
+// e^(−i(base + offset)) on the circle: the product of the two points.
+template <class T> Cx<T> onCircle(Angle a)
+{
+    const Cx<T> w = onCircle<T>(a.base);
+    return a.offset == 0.0 ? w : w * onCircle<T>(a.offset);
+}
+
+template <class T> T normOf(const Cx<T>& x) { return x.re * x.re + x.im * x.im; }
+
+// |p(w)|², by Horner's rule in T.
+template <class T> T powerOf(const Polynomial& p, const Cx<T>& w)
+{
+    Cx<T> v{from<T>(0.0), from<T>(0.0)};
+    for (std::size_t k = p.size(); k-- > 0;) {
+        v = v * w + Cx<T>{from<T>(p[k]), from<T>(0.0)};
+    }
+    return normOf(v);
+}
+
+double hiOf(double x) { return x; }
+double hiOf(DD x) { return x.hi; }
+double loOf(double /*x*/) { return 0.0; }
+double loOf(DD x) { return x.lo; }
+
+// log |H(e^(iω))|² without the gain's power of 2: the peak search's measure, each factor in T.
+template <class T> double logPowerIn(const Filter& f, Angle omega)
+{
+    const Cx<T> w = onCircle<T>(omega);
+    double sum = 0.0;
+    const auto logOf = [](T x) {
+        return hiOf(x) > 0.0 ? std::log(hiOf(x)) + loOf(x) / hiOf(x) : -HUGE_VAL;
+    };
+    for (const Polynomial& p : f.numerators) {
+        sum += logOf(powerOf(p, w));
+    }
+    for (const Polynomial& p : f.denominators) {
+        sum -= logOf(powerOf(p, w));
+    }
+    return sum;
+}
+
+// In double-double, but for long FIR filters, whose sums of many taps are well conditioned where
+// their power is near its peak: in double.
+double logPowerAt(const Filter& f, Angle omega)
+{
+    return f.longFir ? logPowerIn<double>(f, omega) : logPowerIn<DD>(f, omega);
+}
+
+// |H(e^(iω))|² without the gain's power of 2, as m·2^e, in T.
+template <class T> Scaled powerAt(const Filter& f, Angle omega)
+{
+    const Cx<T> w = onCircle<T>(omega);
+    Scaled p{0.5, 1};
+    for (const Polynomial& q : f.numerators) {
+        p = times(p, scaledOf(powerOf(q, w)));
+    }
+    for (const Polynomial& q : f.denominators) {
+        p = over(p, scaledOf(powerOf(q, w)));
+    }
+    return p;
+}
+
+// d/dω of log |H(e^(iω))|², in T: its sign is right nearer the peak than the power's differences
+// can tell.
+template <class T> double slopeIn(const Filter& f, Angle omega)
+{
+    const Cx<T> w = onCircle<T>(omega);
+    const auto of = [&w](const Polynomial& p) {
+        // p(w) and Σ k p_k w^k; d p(e^(−iω))/dω = −i Σ k p_k w^k
+        Cx<T> value{from<T>(0.0), from<T>(0.0)};
+        Cx<T> derivative = value;
         for (std::size_t k = p.size(); k-- > 0;) {
-            value = value * zInverse + p[k];
-            derivative = derivative * zInverse + Complex(0.0, -static_cast<double>(k)) * p[k];
+            value = value * w + Cx<T>{from<T>(p[k]), from<T>(0.0)};
+            const T kp = from<T>(static_cast<double>(k)) * from<T>(p[k]); // exact in double-double
+            derivative = derivative * w + Cx<T>{kp, from<T>(0.0)};
         }
-        return 2.0 * std::real(std::conj(value) * derivative) / std::norm(value);
+        // 2 Re(conj(v) · (−i d)) / |v|² = 2 (v.re d.im − v.im d.re) / |v|²
+        const T top = value.re * derivative.im - value.im * derivative.re;
+        const T norm = normOf(value);
+        return hiOf(norm) > 0.0 ? 2.0 * hiOf(top) / hiOf(norm) : 0.0;
     };
     double slope = 0.0;
-    for (const auto& p : f.numerators) {
+    for (const Polynomial& p : f.numerators) {
         slope += of(p);
     }
-    for (const auto& p : f.denominators) {
+    for (const Polynomial& p : f.denominators) {
         slope -= of(p);
     }
     return slope;
 }
 
+double slopeAt(const Filter& f, Angle omega)
+{
+    return f.longFir ? slopeIn<double>(f, omega) : slopeIn<DD>(f, omega);
+}
+
 // The power of n taps at the bins of a transform of m points (m a power of 2 at least n):
 // power[k] at k·fs/m, k from 0 to m/2.
-std::vector<double> transformPower(const std::vector<double>& taps, std::size_t m)
+std::vector<double> transformPower(const Polynomial& taps, std::size_t m)
 {
     std::vector<Complex> x(m, 0.0);
     std::copy(taps.begin(), taps.end(), x.begin());
@@ -366,7 +598,7 @@ std::vector<double> transformPower(const std::vector<double>& taps, std::size_t 
         }
     }
     for (std::size_t length = 2; length <= m; length <<= 1) {
-        const Complex w = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(length));
+        const Complex w = std::polar(1.0, -2.0 * pi / static_cast<double>(length));
         for (std::size_t start = 0; start < m; start += length) {
             Complex t = 1.0;
             for (std::size_t k = 0; k < length / 2; ++k) {
@@ -385,170 +617,271 @@ std::vector<double> transformPower(const std::vector<double>& taps, std::size_t 
     return power;
 }
 
-// The peak of |H|² over 0 to fs/2: its frequency and power, with the grid it was found on and
-// the power at each of its points.
-struct Peak {
-    double hz;
-    double power;
-    std::vector<double> grid;
-    std::vector<double> powers;
-    std::size_t at; // the grid point nearest below or at the peak
+// ---- The peak ----
+
+double gridNumber(double hz) { return 21.4 * std::log10(4.37 * hz / 1000.0 + 1.0); }
+double gridFrequency(double e) { return (std::pow(10.0, e / 21.4) - 1.0) * 1000.0 / 4.37; }
+
+// The points the peak is looked for at, in radians a sample from 0 to π, with log power at each:
+// 8·order a unit of the ERB scale (for long FIR filters the bins of a transform of 8·taps
+// points), and at and around each pole's angle, out to 16 times its distance from the circle,
+// where a narrow resonance lies.
+struct Grid {
+    std::vector<double> omega;
+    std::vector<double> logPower;
 };
 
-Peak peakOf(const Filter& f, double fs, const std::vector<double>& angles)
+Grid gridOf(const Filter& f, double fs)
 {
-    const double half = fs / 2.0;
-    const double toOmega = 2.0 * std::numbers::pi / fs;
-    std::vector<std::pair<double, double>> points; // frequency, power
-    const std::size_t perErb = 8 * std::max<std::size_t>(f.order, 1);
-    const double top = gridNumber(half);
-    const auto steps = static_cast<std::size_t>(std::ceil(top * static_cast<double>(perErb)));
-    const bool fir = f.denominators.empty();
-    const std::size_t taps = fir ? f.numerators.front().size() : 0;
-    if (fir && taps > 16) {
-        // A FIR filter's response varies over fs / taps: its power at the bins of a transform of
-        // at least 8·taps points, by FFT.
+    Grid g;
+    std::vector<double> fromTransform;
+    if (f.longFir) {
+        const std::size_t taps = f.numerators.front().size();
         std::size_t m = 1;
         while (m < 8 * taps && m < (std::size_t{1} << 23)) {
             m <<= 1;
         }
-        const std::vector<double> power = transformPower(f.numerators.front(), m);
-        for (std::size_t k = 0; k < power.size(); ++k) {
-            points.emplace_back(fs * static_cast<double>(k) / static_cast<double>(m), power[k]);
+        fromTransform = transformPower(f.numerators.front(), m);
+        for (std::size_t k = 0; k < fromTransform.size(); ++k) {
+            g.omega.push_back(2.0 * pi * static_cast<double>(k) / static_cast<double>(m));
         }
     } else {
+        const std::size_t perErb = 8 * std::max<std::size_t>(f.order, 1);
+        const double top = gridNumber(fs / 2.0);
+        const auto steps = static_cast<std::size_t>(std::ceil(top * static_cast<double>(perErb)));
         for (std::size_t i = 0; i <= steps; ++i) {
-            const double hz = std::min(
-                half, gridFrequency(top * static_cast<double>(i) / static_cast<double>(steps)));
-            points.emplace_back(hz, powerAt(f, hz * toOmega));
+            const double hz =
+                gridFrequency(top * static_cast<double>(i) / static_cast<double>(steps));
+            g.omega.push_back(std::min(pi, 2.0 * pi * hz / fs));
         }
-        for (const double angle : angles) {
-            const double hz = angle / toOmega;
-            if (hz >= 0.0 && hz <= half) {
-                points.emplace_back(hz, powerAt(f, angle));
-            }
+    }
+    for (const Pole& p : f.poles) {
+        const double d = std::max(std::fabs(1.0 - p.radius), 1e-15);
+        g.omega.push_back(p.angle);
+        for (double k = 0.25; k <= 16.0; k *= 2.0) {
+            g.omega.push_back(std::max(0.0, p.angle - k * d));
+            g.omega.push_back(std::min(pi, p.angle + k * d));
         }
-        points.emplace_back(half, powerAt(f, std::numbers::pi));
+    }
+    g.omega.push_back(0.0);
+    g.omega.push_back(pi);
+    if (fromTransform.empty()) {
+        std::sort(g.omega.begin(), g.omega.end());
+        g.omega.erase(std::unique(g.omega.begin(), g.omega.end()), g.omega.end());
+        for (const double w : g.omega) {
+            g.logPower.push_back(logPowerAt(f, {w, 0.0}));
+        }
+        return g;
+    }
+    // the transform's bins first (in order), the rest evaluated, then all sorted together
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t i = 0; i < g.omega.size(); ++i) {
+        const double lp = i < fromTransform.size()
+                              ? (fromTransform[i] > 0.0 ? std::log(fromTransform[i]) : -HUGE_VAL)
+                              : logPowerAt(f, {g.omega[i], 0.0});
+        points.emplace_back(g.omega[i], lp);
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end(),
                              [](const auto& x, const auto& y) { return x.first == y.first; }),
                  points.end());
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (points[i].second > points[best].second) {
-            best = i;
-        }
+    g.omega.clear();
+    for (const auto& [w, lp] : points) {
+        g.omega.push_back(w);
+        g.logPower.push_back(lp);
     }
-    // Between the neighbours of the best point: bisection on the sign of the power's slope, to
-    // the resolution of a double; golden sections on the power where the slope does not change
-    // sign between them (a peak at 0 Hz or fs/2, or one too flat for its slope).
-    double lo = points[best > 0 ? best - 1 : 0].first;
-    double hi = points[std::min(best + 1, points.size() - 1)].first;
-    const bool atEnd = (best == 0 && slopeAt(f, 0.0) <= 0.0)
-                       || (best + 1 == points.size() && slopeAt(f, std::numbers::pi) >= 0.0);
-    if (atEnd) { // a real filter's power is even about 0 and fs/2: a peak there is at the end
-        lo = points[best].first;
-        hi = lo;
-    } else if (slopeAt(f, lo * toOmega) > 0.0 && slopeAt(f, hi * toOmega) < 0.0) {
-        for (int i = 0; i < 200; ++i) {
-            const double mid = (lo + hi) / 2.0;
-            if (mid == lo || mid == hi) {
-                break;
-            }
-            (slopeAt(f, mid * toOmega) > 0.0 ? lo : hi) = mid;
-        }
-    } else {
-        const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-        double x1 = hi - golden * (hi - lo);
-        double x2 = lo + golden * (hi - lo);
-        double p1 = powerAt(f, x1 * toOmega);
-        double p2 = powerAt(f, x2 * toOmega);
-        for (int i = 0; i < 200 && x2 > x1; ++i) {
-            if (p1 < p2) {
-                lo = x1;
-                x1 = x2;
-                p1 = p2;
-                x2 = lo + golden * (hi - lo);
-                p2 = powerAt(f, x2 * toOmega);
-            } else {
-                hi = x2;
-                x2 = x1;
-                p2 = p1;
-                x1 = hi - golden * (hi - lo);
-                p1 = powerAt(f, x1 * toOmega);
-            }
-        }
-    }
-    Peak peak{points[best].first, points[best].second, {}, {}, best};
-    for (const double x : {lo, hi, (lo + hi) / 2.0}) {
-        const double p = powerAt(f, x * toOmega);
-        if (p > peak.power) {
-            peak.hz = x;
-            peak.power = p;
-        }
-    }
-    for (const auto& [hz, power] : points) {
-        peak.grid.push_back(hz);
-        peak.powers.push_back(power);
-    }
-    peak.at = static_cast<std::size_t>(std::upper_bound(peak.grid.begin(), peak.grid.end(), peak.hz)
-                                       - peak.grid.begin() - 1);
-    return peak;
+    return g;
 }
 
-// The frequency between inside (power at or above level) and outside (below) where the power
-// falls to level, by bisection.
-double crossing(const Filter& f, double fs, double inside, double outside, double level)
+// The peak of the power between lo and hi (radians), which holds one: golden sections on the
+// power, then bisection on the slope's sign in the smallest bracket around it where the slope
+// changes sign, to the resolution of a double, in the offset from lo.
+Angle refine(const Filter& f, double lo, double hi)
 {
-    const double toOmega = 2.0 * std::numbers::pi / fs;
+    const double span = hi - lo;
+    const auto at = [lo](double x) { return Angle{lo, x}; };
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double a = 0.0;
+    double b = span;
+    double x1 = b - golden * (b - a);
+    double x2 = a + golden * (b - a);
+    double p1 = logPowerAt(f, at(x1));
+    double p2 = logPowerAt(f, at(x2));
+    for (int i = 0; i < 40 && x2 > x1; ++i) { // to 1e-8 of the bracket, where the slope takes over
+        if (p1 < p2) {
+            a = x1;
+            x1 = x2;
+            p1 = p2;
+            x2 = a + golden * (b - a);
+            p2 = logPowerAt(f, at(x2));
+        } else {
+            b = x2;
+            x2 = x1;
+            p2 = p1;
+            x1 = b - golden * (b - a);
+            p1 = logPowerAt(f, at(x1));
+        }
+    }
+    Angle best = at((a + b) / 2.0);
+    for (double width = span * 1e-7; width <= span; width *= 8.0) {
+        double u = std::max(0.0, best.offset - width);
+        double v = std::min(span, best.offset + width);
+        if (slopeAt(f, at(u)) > 0.0 && slopeAt(f, at(v)) < 0.0) {
+            for (int i = 0; i < 200; ++i) {
+                const double mid = u + (v - u) / 2.0;
+                if (mid == u || mid == v) {
+                    break;
+                }
+                (slopeAt(f, at(mid)) > 0.0 ? u : v) = mid;
+            }
+            best = logPowerAt(f, at(u)) >= logPowerAt(f, at(v)) ? at(u) : at(v);
+            break;
+        }
+    }
+    // a peak at an end of the bracket is at the end itself (the power is even about 0 and π)
+    for (const double x : {lo, hi}) {
+        if (logPowerAt(f, {x, 0.0}) >= logPowerAt(f, best)) {
+            best = {x, 0.0};
+        }
+    }
+    return best;
+}
+
+// The peak's angle: the grid's local maxima within a factor of 16 of the highest (at most 32 of
+// them, the highest) refined, the highest after refinement. The grid holds each pole's angle and
+// points a quarter of its distance from the circle away, so a resonance's grid power is within
+// that factor of its peak.
+Angle peakOf(const Filter& f, const Grid& g)
+{
+    const std::size_t n = g.omega.size();
+    std::vector<std::size_t> maxima;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool left = i == 0 || g.logPower[i] >= g.logPower[i - 1];
+        const bool right = i + 1 == n || g.logPower[i] >= g.logPower[i + 1];
+        if (left && right) {
+            maxima.push_back(i);
+        }
+    }
+    std::sort(maxima.begin(), maxima.end(),
+              [&g](std::size_t x, std::size_t y) { return g.logPower[x] > g.logPower[y]; });
+    maxima.resize(std::min<std::size_t>(maxima.size(), 32));
+    const double lowest = g.logPower[maxima.front()] - std::log(16.0);
+    maxima.erase(std::find_if(maxima.begin(), maxima.end(),
+                              [&g, lowest](std::size_t i) { return g.logPower[i] < lowest; }),
+                 maxima.end());
+    Angle best;
+    double bestPower = -HUGE_VAL;
+    for (const std::size_t i : maxima) {
+        const Angle w = refine(f, g.omega[i > 0 ? i - 1 : 0], g.omega[std::min(i + 1, n - 1)]);
+        const double p = logPowerAt(f, w);
+        if (p > bestPower || (p == bestPower && w.value() < best.value())) {
+            best = w;
+            bestPower = p;
+        }
+    }
+    return best;
+}
+
+// The angle between inside (power at or above level) and outside (below) where the log power
+// falls to level, by bisection.
+double crossing(const Filter& f, double inside, double outside, double level)
+{
     for (int i = 0; i < 200; ++i) {
         const double mid = (inside + outside) / 2.0;
         if (mid == inside || mid == outside) {
             break;
         }
-        (powerAt(f, mid * toOmega) >= level ? inside : outside) = mid;
+        (logPowerAt(f, {mid, 0.0}) >= level ? inside : outside) = mid;
     }
     return (inside + outside) / 2.0;
 }
 
-Status measure(const Filter& f, double fs, const std::vector<double>& angles, double energy,
-               FilterErb& out)
+// The −3 dB bandwidth around the peak (radians), outward from it to the first grid point below
+// half its power on each side.
+double bandwidthOf(const Filter& f, const Grid& g, double peak, double logPeak)
 {
-    const Peak peak = peakOf(f, fs, angles);
-    if (!(peak.power > 0.0) || !std::isfinite(peak.power)) {
-        return Status::badFilter;
-    }
-    const double level = peak.power / 2.0;
-    const std::vector<double>& grid = peak.grid;
-    // Outward from the peak, to the first grid point below half its power on each side.
-    double upper = fs / 2.0;
-    double inside = peak.hz;
-    for (std::size_t i = peak.at + 1; i < grid.size(); ++i) {
-        if (peak.powers[i] < level) {
-            upper = crossing(f, fs, inside, grid[i], level);
+    const double level = logPeak - std::numbers::ln2;
+    const auto at = static_cast<std::size_t>(std::upper_bound(g.omega.begin(), g.omega.end(), peak)
+                                             - g.omega.begin());
+    double upper = pi;
+    double inside = peak;
+    for (std::size_t i = at; i < g.omega.size(); ++i) {
+        if (g.logPower[i] < level) {
+            upper = crossing(f, inside, g.omega[i], level);
             break;
         }
-        inside = grid[i];
+        inside = g.omega[i];
     }
     double lower = 0.0;
-    inside = peak.hz;
-    for (std::size_t i = peak.at + 1; i-- > 0;) {
-        if (grid[i] >= peak.hz) {
+    inside = peak;
+    for (std::size_t i = at; i-- > 0;) {
+        if (g.omega[i] >= peak) {
             continue;
         }
-        if (peak.powers[i] < level) {
-            lower = crossing(f, fs, inside, grid[i], level);
+        if (g.logPower[i] < level) {
+            lower = crossing(f, inside, g.omega[i], level);
             break;
         }
-        inside = grid[i];
+        inside = g.omega[i];
     }
-    out.erbHz = (fs / 2.0) * energy / peak.power;
-    out.peakHz = peak.hz;
-    out.peakGain = std::sqrt(peak.power);
-    out.bandwidth3dbHz = upper - lower;
+    return upper - lower;
+}
+
+// The power at the peak's angle to the bounds: double-double and 256 bits agreeing to 2^-40, or
+// 256 and 1024 bits agreeing and the double-double power the search was led by within 1e-6 of
+// them; nothing otherwise.
+std::optional<Scaled> peakPower(const Filter& f, Angle omega)
+{
+    const Scaled led = powerAt<DD>(f, omega);
+    const Scaled lower = powerAt<Wide<8>>(f, omega);
+    if (agree(led, lower, 0x1p-40)) {
+        return lower;
+    }
+    const Scaled higher = powerAt<Wide<32>>(f, omega);
+    if (!agree(lower, higher, 0x1p-40) || !agree(led, higher, 1e-6)) {
+        return std::nullopt;
+    }
+    return higher;
+}
+
+Status measure(const Filter& f, double fs, Scaled energy, FilterErb& out)
+{
+    const Grid g = gridOf(f, fs);
+    const Angle peak = peakOf(f, g);
+    const std::optional<Scaled> power = peakPower(f, peak);
+    if (!power) {
+        return Status::illConditioned;
+    }
+    if (!(power->m > 0.0) || !std::isfinite(power->m)) {
+        return Status::badFilter; // 0 everywhere
+    }
+    // ERB = (fs/2)·Σh²/max|H|², and Σh² <= max|H|²: a ratio above 1 means a peak the search did
+    // not find.
+    const double ratio = toDouble(over(energy, *power));
+    if (!(ratio <= 1.0 + 1e-9)) {
+        return Status::illConditioned;
+    }
+    const std::int64_t odd = power->e & 1; // m·2^e = (m·2^odd)·2^(e − odd), the last even
+    Scaled gain = scaledOf(std::sqrt(std::ldexp(power->m, static_cast<int>(odd))));
+    gain.e += (power->e - odd) / 2 + f.gainExponent;
+    out.erbHz = std::min(ratio, 1.0) * (fs / 2.0);
+    out.peakHz = std::min(fs / 2.0, peak.value() / (2.0 * pi) * fs);
+    out.peakGain = toDouble(gain);
+    out.bandwidth3dbHz =
+        std::min(fs / 2.0, bandwidthOf(f, g, peak.value(), logPowerAt(f, peak)) / (2.0 * pi) * fs);
     out.stable = true;
     return Status::ok;
+}
+
+// f(), a measurement into out, with no exception leaving it: Status::noMemory where the memory
+// it needs could not be had.
+template <class F> Status guardedMeasure(FilterErb& out, const F& f)
+{
+    const Status s = scale::guarded(f);
+    if (s == Status::noMemory) {
+        out = {nan, nan, nan, nan, false, nan};
+    }
+    return s;
 }
 
 bool finite(std::span<const double> values)
@@ -562,30 +895,21 @@ Status refuse(Status status, FilterErb& out, double radius = nan, bool stable = 
     return status;
 }
 
-// The angles of the poles of a quadratic a0 + a1 z⁻¹ + a2 z⁻², for the peak's grid.
-void addAngles(const std::vector<double>& a, std::vector<double>& angles)
-{
-    if (a.size() == 3 && a[2] != 0.0) {
-        const Complex disc = std::sqrt(Complex(a[1] * a[1] - 4.0 * a[0] * a[2]));
-        angles.push_back(std::abs(std::arg((-a[1] + disc) / (2.0 * a[0]))));
-    }
-}
-
-// The ERB of the filter f, whose poles' largest radius f.poleRadius is, with energy its Σh²
-// (NaN, or by default its state space's).
-Status iirErb(const Filter& f, double fs, const std::vector<double>& angles, FilterErb& out,
-              double energy = -1.0)
+// The ERB of the filter f, its pole radius set: the energy at the precision that holds, then the
+// peak.
+Status iirErb(const Filter& f, double fs, FilterErb& out)
 {
     if (!(f.poleRadius < 1.0)) {
         return refuse(Status::unstable, out, f.poleRadius);
     }
-    if (energy < 0.0) {
-        energy = energyOf(stateSpaceOf(f));
+    const std::optional<Recursion> r = energyOf(f);
+    if (!r || !r->stable) { // stable by its radius, unstable by its recursion: neither is sure
+        return refuse(Status::illConditioned, out, f.poleRadius);
     }
-    if (!(energy > 0.0) || !std::isfinite(energy)) {
+    if (!(r->energy.m > 0.0)) {
         return refuse(Status::badFilter, out, f.poleRadius, true);
     }
-    const Status s = measure(f, fs, angles, energy, out);
+    const Status s = measure(f, fs, r->energy, out);
     out.poleRadius = f.poleRadius;
     return s == Status::ok ? s : refuse(s, out, f.poleRadius, true);
 }
@@ -594,21 +918,7 @@ bool goodRate(double fs) { return std::isfinite(fs) && fs > 0.0; }
 
 // The all-pole gammatone's sections for pole radius r and angle theta, each of gain 1 at theta
 // (before the gain of the whole is set).
-Filter allPole(int order, double r, double theta)
-{
-    const double a1 = -2.0 * r * std::cos(theta);
-    const double a2 = r * r;
-    const double own =
-        std::abs(Complex(1.0) + a1 * std::polar(1.0, -theta) + a2 * std::polar(1.0, -2.0 * theta));
-    Filter f;
-    f.order = 2 * static_cast<std::size_t>(order);
-    f.poleRadius = r;
-    for (int i = 0; i < order; ++i) {
-        f.numerators.push_back({own});
-        f.denominators.push_back({1.0, a1, a2});
-    }
-    return f;
-}
+Polynomial sectionOf(double r, double theta) { return {1.0, -2.0 * r * std::cos(theta), r * r}; }
 
 // The pole angle that puts the all-pole gammatone's peak at fc for radius r: its sections are
 // alike, so the peak is that of one, 1 / (1 − 2r·cos θ·z⁻¹ + r²·z⁻²), whose power peaks where
@@ -616,219 +926,279 @@ Filter allPole(int order, double r, double theta)
 // within [−1, 1] for every fc.
 double angleFor(double fc, double fs, double r)
 {
-    return std::acos(2.0 * r * std::cos(2.0 * std::numbers::pi * fc / fs) / (1.0 + r * r));
+    return std::acos(2.0 * r * std::cos(2.0 * pi * fc / fs) / (1.0 + r * r));
 }
 
-// The all-pole gammatone of bandwidth parameter b, its peak at fc where it can be: its sections,
-// of gain 1 at the peak together, and its realised ERB.
-double designed(double fc, double fs, int order, double b, std::vector<Section>& sections)
+// The all-pole gammatone of order sections 1 + a1 z⁻¹ + a2 z⁻², its peak where that of one
+// section is, cos ω = −a1(1 + a2)/(4·a2): its sections, of gain 1 at the peak together, and its
+// realised ERB, (fs/2)·Σh²/|H(peak)|², the energy at the precision that holds; NaN where none
+// does.
+double designedFrom(double a1, double a2, double fs, int order, std::vector<Section>& sections)
 {
-    const double r = std::exp(-2.0 * std::numbers::pi * b / fs);
-    const double theta = angleFor(fc, fs, r);
-    const Filter f = allPole(order, r, theta);
-    std::vector<double> angles{theta};
-    FilterErb e{};
-    if (iirErb(f, fs, angles, e) != Status::ok) {
+    const Polynomial a{1.0, a1, a2};
+    Filter f;
+    f.numerators.push_back({1.0});
+    for (int i = 0; i < order; ++i) {
+        f.denominators.push_back(a);
+    }
+    const std::optional<Recursion> e = energyOf(f);
+    const double omega = std::acos(std::clamp(-a1 * (1.0 + a2) / (4.0 * a2), -1.0, 1.0));
+    const Scaled section = powerAt<DD>(Filter{{{1.0}}, {a}, 0, 2, 0.0, {}, false}, {omega, 0.0});
+    if (!e || !e->stable || !(section.m > 0.0)) {
         return nan;
     }
-    const double g = f.numerators.front().front() * std::pow(e.peakGain, -1.0 / order);
-    const std::vector<double>& a = f.denominators.front();
-    sections.assign(static_cast<std::size_t>(order), Section{g, 0.0, 0.0, 1.0, a[1], a[2]});
-    return e.erbHz;
+    Scaled power{0.5, 1};
+    for (int i = 0; i < order; ++i) {
+        power = times(power, section);
+    }
+    const double g = std::pow(toDouble(section), -0.5);
+    sections.assign(static_cast<std::size_t>(order), Section{g, 0.0, 0.0, 1.0, a1, a2});
+    return toDouble(over(e->energy, power)) * (fs / 2.0);
+}
+
+// The design of bandwidth parameter b, its peak at fc.
+double designed(double fc, double fs, int order, double b, std::vector<Section>& sections)
+{
+    const double r = std::exp(-2.0 * pi * b / fs);
+    const Polynomial a = sectionOf(r, angleFor(fc, fs, r));
+    return designedFrom(a[1], a[2], fs, order, sections);
 }
 
 } // namespace
 
 Status sectionsErb(std::span<const Section> sections, double fs, FilterErb& out)
 {
-    if (!goodRate(fs)) {
-        return refuse(Status::badSampleRate, out);
-    }
-    if (sections.empty() || sections.size() > maxFilterTerms) {
-        return refuse(Status::badFilter, out);
-    }
-    Filter f;
-    std::vector<double> angles;
-    for (const Section& s : sections) {
-        const double c[] = {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2};
-        if (!finite(c) || s.a0 == 0.0) {
+    return guardedMeasure(out, [&] {
+        if (!goodRate(fs)) {
+            return refuse(Status::badSampleRate, out);
+        }
+        if (sections.empty() || sections.size() > maxFilterTerms) {
             return refuse(Status::badFilter, out);
         }
-        f.numerators.push_back({s.b0 / s.a0, s.b1 / s.a0, s.b2 / s.a0});
-        f.denominators.push_back({1.0, s.a1 / s.a0, s.a2 / s.a0});
-        f.poleRadius = std::max(f.poleRadius, largestRoot(f.denominators.back()));
-        addAngles(f.denominators.back(), angles);
-        f.order += 2;
-    }
-    return iirErb(f, fs, angles, out);
+        Filter f;
+        for (const Section& s : sections) {
+            const double c[] = {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2};
+            if (!finite(c) || s.a0 == 0.0) {
+                return refuse(Status::badFilter, out);
+            }
+            const Polynomial den{s.a0, s.a1, s.a2};
+            f.poleRadius = std::max(f.poleRadius, quadraticRadius(den));
+            addPoles(f, quadraticRoots(den));
+            addNumerator(f, {s.b0, s.b1, s.b2});
+            addDenominator(f, den);
+            f.order += 2;
+        }
+        if (std::all_of(f.numerators.begin(), f.numerators.end(), [](const Polynomial& p) {
+                return std::all_of(p.begin(), p.end(), [](double x) { return x == 0.0; });
+            })) {
+            return refuse(Status::badFilter, out, f.poleRadius, f.poleRadius < 1.0);
+        }
+        return iirErb(f, fs, out);
+    });
 }
 
 Status transferErb(std::span<const double> b, std::span<const double> a, double fs, FilterErb& out)
 {
-    if (!goodRate(fs)) {
-        return refuse(Status::badSampleRate, out);
-    }
-    if (b.empty() || a.empty() || b.size() > maxFilterTerms || a.size() > maxFilterTerms
-        || !finite(b) || !finite(a) || a[0] == 0.0) {
-        return refuse(Status::badFilter, out);
-    }
-    Filter f;
-    std::vector<double> num(b.size());
-    std::vector<double> den(a.size());
-    const auto byA0 = [a0 = a[0]](double x) { return x / a0; };
-    std::transform(b.begin(), b.end(), num.begin(), byA0);
-    std::transform(a.begin(), a.end(), den.begin(), byA0);
-    f.order = std::max(num.size(), den.size()) - 1;
-    if (den.size() == 1) { // a FIR filter in other words
-        return firErb(num, fs, out);
-    }
-    f.poleRadius = largestRootByTest(den);
-    const double energy = energyOfRatio(den, num);
-    if (std::isnan(energy) && f.poleRadius < 1.0) {
-        f.poleRadius = 1.0; // the recursion's test, which the radius's bisection missed
-    }
-    f.numerators.push_back(std::move(num));
-    f.denominators.push_back(std::move(den));
-    std::vector<double> angles;
-    addAngles(f.denominators.front(), angles);
-    return iirErb(f, fs, angles, out, energy);
+    return guardedMeasure(out, [&] {
+        if (!goodRate(fs)) {
+            return refuse(Status::badSampleRate, out);
+        }
+        if (b.empty() || a.empty() || b.size() > maxFilterTerms || a.size() > maxFilterTerms
+            || !finite(b) || !finite(a) || a[0] == 0.0) {
+            return refuse(Status::badFilter, out);
+        }
+        Polynomial den(a.begin(), a.end());
+        while (den.size() > 1 && den.back() == 0.0) {
+            den.pop_back(); // poles at 0
+        }
+        if (den.size() == 1) { // a FIR filter in other words
+            Polynomial taps(b.begin(), b.end());
+            for (double& x : taps) {
+                x /= den[0];
+            }
+            return firErb(taps, fs, out);
+        }
+        Filter f;
+        f.order = std::max(b.size(), a.size()) - 1;
+        if (std::all_of(b.begin(), b.end(), [](double x) { return x == 0.0; })) {
+            return refuse(Status::badFilter, out);
+        }
+        addNumerator(f, Polynomial(b.begin(), b.end()));
+        const std::vector<Complex> roots = den.size() <= 3 ? quadraticRoots(den) : rootsOf(den);
+        addDenominator(f, den);
+        addPoles(f, roots);
+        if (den.size() <= 3) {
+            f.poleRadius = quadraticRadius(den);
+        } else {
+            double estimate = 0.0;
+            for (const Complex z : roots) {
+                estimate = std::max(estimate, std::abs(z));
+            }
+            const std::optional<double> radius = largestRadius(f, estimate);
+            if (!radius) {
+                return refuse(Status::illConditioned, out);
+            }
+            f.poleRadius = *radius;
+        }
+        return iirErb(f, fs, out);
+    });
 }
 
 Status firErb(std::span<const double> taps, double fs, FilterErb& out)
 {
-    if (!goodRate(fs)) {
-        return refuse(Status::badSampleRate, out);
-    }
-    if (taps.empty() || taps.size() > maxFilterTerms || !finite(taps)) {
-        return refuse(Status::badFilter, out);
-    }
-    Filter f;
-    f.numerators.emplace_back(taps.begin(), taps.end());
-    f.order = taps.size() - 1;
-    const double energy = std::inner_product(taps.begin(), taps.end(), taps.begin(), 0.0);
-    if (!(energy > 0.0)) {
-        return refuse(Status::badFilter, out, 0.0, true);
-    }
-    const Status s = measure(f, fs, {}, energy, out);
-    out.poleRadius = 0.0;
-    return s == Status::ok ? s : refuse(s, out, 0.0, true);
+    return guardedMeasure(out, [&] {
+        if (!goodRate(fs)) {
+            return refuse(Status::badSampleRate, out);
+        }
+        if (taps.empty() || taps.size() > maxFilterTerms || !finite(taps)) {
+            return refuse(Status::badFilter, out);
+        }
+        Filter f;
+        addNumerator(f, Polynomial(taps.begin(), taps.end()));
+        f.order = taps.size() - 1;
+        f.longFir = taps.size() > 16;
+        // Σh² of the scaled taps in double-double: every term is above 0, so the sum is within a
+        // few units of its last place.
+        DD energy{};
+        for (const double h : f.numerators.front()) {
+            energy = dd::add(energy, dd::twoProduct(h, h));
+        }
+        if (!(energy.hi > 0.0)) {
+            return refuse(Status::badFilter, out, 0.0, true);
+        }
+        const Status s = measure(f, fs, scaledOf(energy.hi), out);
+        out.poleRadius = 0.0;
+        return s == Status::ok ? s : refuse(s, out, 0.0, true);
+    });
 }
 
 Status gammatone(double fc, double fs, int order, Profile profile, std::span<Section> sections)
 {
-    if (!goodRate(fs)) {
-        return Status::badSampleRate;
-    }
-    if (order < 1 || order > maxGammatoneOrder) {
-        return Status::badOrder;
-    }
-    if (!(fc > 0.0 && fc < fs / 2.0)) {
-        return Status::badFrequency;
-    }
-    if (sections.size() < static_cast<std::size_t>(order)) {
-        return Status::tooFewRows;
-    }
-    ErbValues v{};
-    if (const Status s = onScale(Kind::frequency, static_cast<float>(fc), v, profile);
-        s != Status::ok) {
-        return s;
-    }
-    const double target = static_cast<double>(v.ERBwidth);
-    if (!(target < fs / 2.0)) {
-        return Status::noDesign; // a flat response has fs / 2, the most there is
-    }
-    // The analogue gammatone's ERB for bandwidth b, b·π·(2n−2)!·2^−(2n−2)/((n−1)!)², gives the
-    // first guess; then b is bracketed and found by regula falsi (Illinois) on log b.
-    double factorial = 1.0;
-    double square = 1.0;
-    for (int i = 1; i <= 2 * order - 2; ++i) {
-        factorial *= i;
-    }
-    for (int i = 1; i <= order - 1; ++i) {
-        square *= i;
-    }
-    const double analogue =
-        std::numbers::pi * factorial * std::pow(2.0, -(2 * order - 2)) / (square * square);
-    std::vector<Section> made;
-    const auto error = [&](double logB) {
-        const double erb = designed(fc, fs, order, std::exp(logB), made);
-        return std::isfinite(erb) ? std::log(erb / target) : nan;
-    };
-    double lo = std::log(target / analogue);
-    double hi = lo;
-    double flo = error(lo);
-    double fhi = flo;
-    for (int i = 0; i < 60 && flo > 0.0; ++i) {
-        hi = lo;
-        fhi = flo;
-        lo -= 0.7;
-        flo = error(lo);
-    }
-    for (int i = 0; i < 60 && fhi < 0.0; ++i) {
-        lo = hi;
-        flo = fhi;
-        hi += 0.7;
-        fhi = error(hi);
-    }
-    if (!(flo <= 0.0 && fhi >= 0.0)) {
-        return Status::noDesign;
-    }
-    // made holds the design of the last x tried: the one whose error is fx.
-    int side = 0;
-    double fx = nan;
-    for (int i = 0; i < 100; ++i) {
-        const double x = (lo * fhi - hi * flo) / (fhi - flo);
-        fx = error(x);
-        if (!std::isfinite(fx)) {
+    return guarded([&] {
+        if (!goodRate(fs)) {
+            return Status::badSampleRate;
+        }
+        if (order < 1 || order > maxGammatoneOrder) {
+            return Status::badOrder;
+        }
+        if (!(fc > 0.0 && fc < fs / 2.0)) {
+            return Status::badFrequency;
+        }
+        if (sections.size() < static_cast<std::size_t>(order)) {
+            return Status::tooFewRows;
+        }
+        ErbValues v{};
+        if (const Status s = onScale(Kind::frequency, static_cast<float>(fc), v, profile);
+            s != Status::ok) {
+            return s;
+        }
+        const double target = static_cast<double>(v.ERBwidth);
+        if (!(target < fs / 2.0)) {
+            return Status::noDesign; // a flat response has fs / 2, the most there is
+        }
+        // The analogue gammatone's ERB for bandwidth b, b·π·(2n−2)!·2^−(2n−2)/((n−1)!)², gives the
+        // first guess; then b is bracketed and found by regula falsi (Illinois) on log b.
+        double factorial = 1.0;
+        double square = 1.0;
+        for (int i = 1; i <= 2 * order - 2; ++i) {
+            factorial *= i;
+        }
+        for (int i = 1; i <= order - 1; ++i) {
+            square *= i;
+        }
+        const double analogue =
+            std::numbers::pi * factorial * std::pow(2.0, -(2 * order - 2)) / (square * square);
+        std::vector<Section> made;
+        const auto error = [&](double logB) {
+            const double erb = designed(fc, fs, order, std::exp(logB), made);
+            return std::isfinite(erb) ? std::log(erb / target) : nan;
+        };
+        double lo = std::log(target / analogue);
+        double hi = lo;
+        double flo = error(lo);
+        double fhi = flo;
+        for (int i = 0; i < 60 && flo > 0.0; ++i) {
+            hi = lo;
+            fhi = flo;
+            lo -= 0.7;
+            flo = error(lo);
+        }
+        for (int i = 0; i < 60 && fhi < 0.0; ++i) {
+            lo = hi;
+            flo = fhi;
+            hi += 0.7;
+            fhi = error(hi);
+        }
+        if (!(flo <= 0.0 && fhi >= 0.0)) {
             return Status::noDesign;
         }
-        if (std::abs(fx) < 1e-9) {
-            break;
-        }
-        if ((fx < 0.0) == (flo < 0.0)) {
-            lo = x;
-            flo = fx;
-            if (side == -1) {
-                fhi /= 2.0;
+        // The design of the smallest error seen is kept: where fc/fs is so small that the
+        // coefficients' rounding makes the realised ERB a staircase in b, the iteration wanders
+        // between its steps.
+        int side = 0;
+        double best = HUGE_VAL;
+        std::vector<Section> kept;
+        for (int i = 0; i < 100; ++i) {
+            const double x = (lo * fhi - hi * flo) / (fhi - flo);
+            const double fx = error(x);
+            if (!std::isfinite(fx)) {
+                return Status::noDesign;
             }
-            side = -1;
-        } else {
-            hi = x;
-            fhi = fx;
-            if (side == 1) {
-                flo /= 2.0;
+            if (std::abs(fx) < best) {
+                best = std::abs(fx);
+                kept = made;
             }
-            side = 1;
+            if (best < 2e-10 || x == lo || x == hi) {
+                break;
+            }
+            if ((fx < 0.0) == (flo < 0.0)) {
+                lo = x;
+                flo = fx;
+                if (side == -1) {
+                    fhi /= 2.0;
+                }
+                side = -1;
+            } else {
+                hi = x;
+                fhi = fx;
+                if (side == 1) {
+                    flo /= 2.0;
+                }
+                side = 1;
+            }
         }
-    }
-    if (!(std::abs(fx) < 1e-6)) {
-        return Status::noDesign;
-    }
-    std::copy(made.begin(), made.end(), sections.begin());
-    return Status::ok;
+        if (!(best < 1e-9)) { // the bound filters.h states
+            return Status::noDesign;
+        }
+        made = kept;
+        std::copy(made.begin(), made.end(), sections.begin());
+        return Status::ok;
+    });
 }
 
 Status gammatoneBank(Kind kind, float low, float high, std::size_t count, double fs, int order,
                      Profile profile, std::span<ErbValues> rows, std::span<Section> sections)
 {
-    if (order < 1 || order > maxGammatoneOrder) {
-        return Status::badOrder;
-    }
-    if (rows.size() < count || sections.size() / static_cast<std::size_t>(order) < count) {
-        return Status::tooFewRows;
-    }
-    if (const Status s = spaceByCount(kind, low, high, rows.first(count), profile);
-        s != Status::ok) {
-        return s;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (const Status s = gammatone(static_cast<double>(rows[i].freqHz), fs, order, profile,
-                                       sections.subspan(i * static_cast<std::size_t>(order)));
+    return guarded([&] {
+        if (order < 1 || order > maxGammatoneOrder) {
+            return Status::badOrder;
+        }
+        if (rows.size() < count || sections.size() / static_cast<std::size_t>(order) < count) {
+            return Status::tooFewRows;
+        }
+        if (const Status s = spaceByCount(kind, low, high, rows.first(count), profile);
             s != Status::ok) {
             return s;
         }
-    }
-    return Status::ok;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const Status s = gammatone(static_cast<double>(rows[i].freqHz), fs, order, profile,
+                                           sections.subspan(i * static_cast<std::size_t>(order)));
+                s != Status::ok) {
+                return s;
+            }
+        }
+        return Status::ok;
+    });
 }
 
 std::size_t filterReason(Status status, char* text, std::size_t size, double poleRadius)
@@ -865,7 +1235,12 @@ std::size_t filterReason(Status status, char* text, std::size_t size, double pol
         why = "the centre frequency is not above 0 Hz and below half the sample rate";
         break;
     case Status::noDesign:
-        why = "no filter of the design has that ERB at this sample rate";
+        why = "no filter of the design has that ERB at this sample rate to 1e-9 (an ERB beyond "
+              "fs/2, or poles too near z = 1 for double coefficients to place)";
+        break;
+    case Status::illConditioned:
+        why = "the filter is too ill-conditioned to measure: no two precisions up to 4096 bits "
+              "agree on its figures";
         break;
     case Status::badSampleRate:
         why = "the sample rate is not a finite number above 0";

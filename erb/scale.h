@@ -3,6 +3,9 @@
 #ifndef BANDCALC_ERB_SCALE_H
 #define BANDCALC_ERB_SCALE_H
 
+#include <new>
+#include <stdexcept>
+
 #include "bandcalc/erb.h"
 
 namespace erb::scale {
@@ -46,6 +49,20 @@ void appendNumber(ReasonText& r, float value);
 
 // Writes at most size - 1 bytes of r and a NUL into text: r's whole length.
 std::size_t copyOut(const ReasonText& r, char* text, std::size_t size);
+
+// f(), or Status::noMemory where the memory it needs could not be had (a std::bad_alloc, or the
+// std::length_error of a size beyond what a vector holds): no exception leaves the library's
+// calls, which the C face and every other face call.
+template <class F> Status guarded(const F& f) noexcept
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return Status::noMemory;
+    } catch (const std::length_error&) {
+        return Status::noMemory;
+    }
+}
 
 } // namespace erb::scale
 

@@ -95,7 +95,7 @@ export interface BandcalcErb {
   /** Loads the module (the WebAssembly is inside the package: nothing is fetched); resolves to
    * this same object. Call it once before any conversion; later calls give the same promise. */
   load(): Promise<BandcalcErb>;
-  /** The version of the package and of the library inside it, as "1.2.0". */
+  /** The version of the package and of the library inside it, as "1.3.0". */
   readonly version: string;
   /** The profiles by name; filled by load(). */
   readonly PROFILES: Readonly<Record<string, Profile>>;

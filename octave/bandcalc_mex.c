@@ -8,7 +8,8 @@
  *   bandcalc_mex('space', byCount, kind, low, high, third, profile, constants)   a struct of rows
  *   bandcalc_mex('bands', what, fs, nfft, count, low, high, step, profile, shape, normalize)
  *       the bands over a spectrum's bins (what 0, a struct of columns), their weights (1, bands x
- *       bins) or the way back (2, bins x bands); count 0 for a step, high NaN for fs / 2
+ *       bins), the way back for values (2, bins x bands) or for gains (3, bins x bands); count 0
+ *       for a step, high NaN for fs / 2
  *   bandcalc_mex('gammatone', fc, fs, order, profile)     its sections, order x 6
  *   bandcalc_mex('filterbank', kind, low, high, count, fs, order, profile)   count x order x 6
  *   bandcalc_mex('filter_erb', form, x, y, fs)   form 0 sections (x, n x 6), 1 b (x) and a (y),
@@ -20,6 +21,8 @@
  * kind 0 frequency, 1 ERB number, 2 ERB width; field 0 frequency, 2 ERB number, 3 ERB width;
  * profile the library's number or -1; constants [] or [c1 c2] or [c1 c2 c3]; invalid 0 raises
  * an error for a value off the scale, 1 makes its fields NaN. */
+#include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -33,6 +36,7 @@
 #define BAD_BANDS "bandcalc:badBands"
 #define BAD_FILTER "bandcalc:badFilter"
 #define UNSTABLE "bandcalc:unstable"
+#define NO_MEMORY "bandcalc:noMemory"
 
 static const char* fieldNames[] = {"frequency_hz", "p", "erb_width_hz", "erb_number"};
 
@@ -87,13 +91,22 @@ static float* singlesOf(const mxArray* a, size_t* n, const char* what)
 
 static double scalarOf(const mxArray* a, const char* what)
 {
-    if (!mxIsNumeric(a) || mxIsComplex(a) || mxGetNumberOfElements(a) != 1) {
+    if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != 1) {
         mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be one real number", what);
     }
     return mxGetScalar(a);
 }
 
-static int intOf(const mxArray* a, const char* what) { return (int)scalarOf(a, what); }
+/* An integer, checked before the cast: a whole number, beyond an int's range the nearest end of
+ * it (which the library then refuses with its own reason). */
+static int intOf(const mxArray* a, const char* what)
+{
+    const double x = scalarOf(a, what);
+    if (!(x == floor(x))) { /* NaN, infinities and fractions */
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be an integer", what);
+    }
+    return x > (double)INT_MAX ? INT_MAX : x < (double)INT_MIN ? INT_MIN : (int)x;
+}
 
 /* The constants of [] (the library's own), [c1 c2] (c3 worked out) or [c1 c2 c3], checked by the
  * library's rule. */
@@ -362,11 +375,14 @@ static mxArray* bands(const mxArray* const* in)
         float* to;
         size_t r;
         size_t c;
-        status = what == 1 ? bandcalc_erb_band_weights(&plan, shape, normalize, filled, rows * columns)
-                           : bandcalc_erb_band_inverse(&plan, shape, normalize, filled, rows * columns);
+        status = what == 1   ? bandcalc_erb_band_weights(&plan, shape, normalize, filled, rows * columns)
+                 : what == 2 ? bandcalc_erb_band_inverse(&plan, shape, normalize, filled, rows * columns)
+                             : bandcalc_erb_band_gains(&plan, shape, filled, rows * columns);
         if (status != BANDCALC_ERB_OK) {
-            mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_SHAPE ? BAD_ARGUMENT : BAD_BANDS, "%s",
-                              bandcalc_erb_status_text(status));
+            mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_SHAPE  ? BAD_ARGUMENT
+                              : status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY
+                                                                 : BAD_BANDS,
+                              "%s", bandcalc_erb_status_text(status));
         }
         out = mxCreateNumericMatrix(rows, columns, mxSINGLE_CLASS, mxREAL);
         to = (float*)mxGetData(out);
@@ -385,7 +401,10 @@ static void filterFailed(int status, const bandcalc_erb_filter_erb* measured)
 {
     char reason[192];
     bandcalc_erb_filter_reason(status, measured, reason, sizeof reason);
-    mexErrMsgIdAndTxt(status == BANDCALC_ERB_UNSTABLE ? UNSTABLE : BAD_FILTER, "%s", reason);
+    mexErrMsgIdAndTxt(status == BANDCALC_ERB_UNSTABLE    ? UNSTABLE
+                      : status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY
+                                                         : BAD_FILTER,
+                      "%s", reason);
 }
 
 static mxArray* gammatoneOf(const mxArray* const* in)
@@ -469,8 +488,8 @@ static double* doublesOf(const mxArray* a, size_t* n, const char* what)
 {
     double* out;
     size_t i;
-    if (!mxIsDouble(a) || mxIsComplex(a)) {
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real doubles", what);
+    if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real doubles, full (not sparse)", what);
     }
     *n = mxGetNumberOfElements(a);
     out = (double*)mxMalloc((*n > 0 ? *n : 1) * sizeof(double));

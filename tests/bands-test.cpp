@@ -4,8 +4,10 @@
 // back; the refusals; the C calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,74 @@ TEST(Bands, theWayBackIsTheTransposeOrThePseudoInverse)
             }
         }
     }
+}
+
+// Gains by band: unit gains give unit bins, gains within [0, 1] bins within [0, 1] (the
+// pseudo-inverse of the values' way gives neither), each bin between its two centres' gains.
+TEST(Bands, theWayBackForGainsKeepsUnitGainsAndTheirRange)
+{
+    const BandPlan plan = erb::bandPlan(16000.0, 512, 32);
+    const std::size_t bins = 257;
+    std::vector<float> gains(bins * 32);
+    std::vector<float> values(bins * 32);
+    std::vector<Band> bands(32);
+    ASSERT_EQ(erb::makeBands(plan, bands), Status::ok);
+    ASSERT_EQ(erb::bandInverse(plan, BandShape::triangular, BandNormalize::none, values),
+              Status::ok);
+    std::vector<double> random(32);
+    for (std::size_t i = 0; i < 32; ++i) {
+        random[i] = std::fmod(0.6180339887 * static_cast<double>(i * i + 3), 1.0);
+    }
+    double lowest = 1.0;
+    for (const BandShape shape : {BandShape::rectangular, BandShape::triangular}) {
+        ASSERT_EQ(erb::bandGains(plan, shape, gains), Status::ok);
+        for (std::size_t k = 0; k < bins; ++k) {
+            double unit = 0.0;
+            double spread = 0.0;
+            double unitByValues = 0.0;
+            for (std::size_t i = 0; i < 32; ++i) {
+                unit += static_cast<double>(gains[k * 32 + i]);
+                spread += static_cast<double>(gains[k * 32 + i]) * random[i];
+                unitByValues += static_cast<double>(values[k * 32 + i]);
+            }
+            lowest = std::min(lowest, unitByValues);
+            EXPECT_NEAR(unit, 1.0, 1e-6) << k;
+            EXPECT_GE(spread, -1e-7) << k;
+            EXPECT_LE(spread, 1.0 + 1e-7) << k;
+        }
+    }
+    EXPECT_LT(lowest, 0.5); // the values' way is no way for gains
+    // a bin in no band has no gain
+    BandPlan above = plan;
+    above.lowHz = 1000.0F;
+    ASSERT_EQ(erb::bandGains(above, BandShape::triangular, gains), Status::ok);
+    for (std::size_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(gains[i], 0.0F);
+    }
+    EXPECT_EQ(erb::bandGains(plan, BandShape::triangular, std::span<float>(gains).first(10)),
+              Status::tooFewRows);
+    EXPECT_EQ(erb::bandGains(plan, static_cast<BandShape>(7), gains), Status::badShape);
+}
+
+// A plan whose centres and bins are alike in ERB number as floats, so that a band's triangular
+// weights are all 0: refused, where a row normalized would be NaN; rectangular bands still made.
+TEST(Bands, aBandWithoutWeightIsRefusedNotNaN)
+{
+    const BandPlan plan = erb::bandPlan(1.07759e-05, 1448, 204, erb::Profile::mooreGlasberg1983);
+    BandSizes sizes;
+    ASSERT_EQ(erb::bandSizes(plan, sizes), Status::ok);
+    std::vector<float> w(sizes.bands * sizes.bins);
+    for (const BandNormalize normalize :
+         {BandNormalize::none, BandNormalize::rowSum, BandNormalize::area}) {
+        EXPECT_EQ(erb::bandWeights(plan, BandShape::triangular, normalize, w), Status::emptyBand);
+        EXPECT_EQ(erb::bandInverse(plan, BandShape::triangular, normalize, w), Status::emptyBand);
+    }
+    EXPECT_EQ(erb::bandWeights(plan, BandShape::rectangular, BandNormalize::rowSum, w), Status::ok);
+    char why[256];
+    erb::bandReason(plan, Status::emptyBand, why, sizeof why);
+    EXPECT_STREQ(why, "a band's triangular weights are all 0 (its bins and its neighbours' "
+                      "centres have the same ERB numbers as floats): fewer bands, or rectangular "
+                      "ones");
 }
 
 TEST(Bands, nonsenseIsRefusedWithItsStatusAndReason)

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bandcalc/erb.h"
 #include "bandcalc/erb_c.h"
@@ -404,7 +408,9 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_BAD_FREQUENCY, 23,
          "the centre frequency is not between 0 and half the sample rate"},
         {BANDCALC_ERB_NO_DESIGN, 24, "no filter of the design has that ERB"},
-        {25, 25, "unknown status"},
+        {BANDCALC_ERB_ILL_CONDITIONED, 25, "the filter is too ill-conditioned to measure"},
+        {BANDCALC_ERB_NO_MEMORY, 26, "out of memory"},
+        {27, 27, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {
@@ -673,6 +679,62 @@ TEST(CInterface, arraysOnTheScaleMarkTheRowsOffIt)
         bandcalc_erb_field_on_scale(BANDCALC_ERB_NUMBER, 0, nullptr, nullptr, 0, &firstOff, &own),
         BANDCALC_ERB_OK);
     EXPECT_EQ(firstOff, 0U);
+}
+
+// The status body() returns in a child process whose address space is limited to limit bytes:
+// what a call does where the memory it wants cannot be had (an exception out of it would end the
+// child by abort instead).
+int inLimitedChild(rlim_t limit, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true; // its shadow memory needs the address space limited here
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+// 64 bands over 2^24 + 1 bins: the weights' float matrix is 4.3 GB, the library's double one 8.6.
+TEST(CInterface, aCallWithoutTheMemoryItNeedsSaysSo)
+{
+    if (sanitized) {
+        GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+    }
+    const bandcalc_erb_band_plan plan =
+        bandcalc_erb_make_band_plan(0, 48000.0, std::size_t{1} << 25, 64);
+    const std::size_t size = 64 * ((std::size_t{1} << 24) + 1);
+    // Too little room is said at once, before anything large is made: in 1 GB.
+    EXPECT_EQ(inLimitedChild(rlim_t{1} << 30,
+                             [&] {
+                                 float room = 0.0F;
+                                 return bandcalc_erb_band_weights(&plan, 1, 1, &room, 1);
+                             }),
+              BANDCALC_ERB_TOO_FEW_ROWS);
+    // The room given in 6 GB (mapped, never touched), the library's own matrix beyond it.
+    for (const auto call : {bandcalc_erb_band_weights, bandcalc_erb_band_inverse}) {
+        EXPECT_EQ(inLimitedChild(rlim_t{6} << 30,
+                                 [&] {
+                                     void* room = ::mmap(
+                                         nullptr, size * sizeof(float), PROT_READ | PROT_WRITE,
+                                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                                     if (room == MAP_FAILED) {
+                                         return 100;
+                                     }
+                                     return call(&plan, 1, 1, static_cast<float*>(room), size);
+                                 }),
+                  BANDCALC_ERB_NO_MEMORY);
+    }
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 // gammatones designed to the scale's ERB over the range of sample rates and centre frequencies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bandcalc/erb_c.h"
@@ -157,8 +161,112 @@ TEST(FilterErb, refusals)
                  "the filter is unstable (a pole on or outside the unit circle): it has no ERB");
 }
 
+// A filter and its figures as proofs/filter-references.py worked them out at 40 to 60 digits
+// (the poles by a multiprecision root finder, the power integral by quadrature closing in on
+// each pole, the peak by a dense scan refined by golden sections), apart from the library's
+// method: the coefficients as given, every one a double in hexadecimal.
+struct Reference {
+    std::string name;
+    std::string form; // ba, sos or fir
+    double fs = 0.0;
+    std::vector<std::vector<double>> parts; // b and a; the sections' rows; the taps
+    double erbHz = 0.0;
+    std::vector<double> peaksHz; // the highest maximum, then any within 1e-9 of its gain; none
+                                 // for a filter flat to 1e-9, where every frequency is a peak
+    double peakGain = 0.0;
+    bool stable = false;
+    double poleRadius = 0.0;
+};
+
+std::vector<Reference> references()
+{
+    std::ifstream in(BANDCALC_FILTER_REFERENCES);
+    std::vector<Reference> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Reference r;
+        std::string coefficients;
+        int stable = 0;
+        words >> r.name >> r.form >> r.fs >> coefficients;
+        std::string erbText, peakText, gainText, radiusText;
+        words >> erbText >> peakText >> gainText >> stable >> radiusText;
+        r.erbHz = std::strtod(erbText.c_str(), nullptr);
+        std::istringstream peaks(peakText == "*" ? "" : peakText);
+        std::string peak;
+        while (std::getline(peaks, peak, ',')) {
+            r.peaksHz.push_back(std::strtod(peak.c_str(), nullptr));
+        }
+        r.peakGain = std::strtod(gainText.c_str(), nullptr);
+        r.poleRadius = std::strtod(radiusText.c_str(), nullptr);
+        r.stable = stable == 1;
+        std::istringstream groups(coefficients);
+        std::string group;
+        while (std::getline(groups, group, ';')) {
+            std::istringstream numbers(group);
+            std::string number;
+            std::vector<double>& part = r.parts.emplace_back();
+            while (std::getline(numbers, number, ',')) {
+                part.push_back(std::strtod(number.c_str(), nullptr));
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+Status measured(const Reference& r, FilterErb& e)
+{
+    if (r.form == "ba") {
+        return erb::transferErb(r.parts.at(0), r.parts.at(1), r.fs, e);
+    }
+    if (r.form == "fir") {
+        return erb::firErb(r.parts.at(0), r.fs, e);
+    }
+    std::vector<Section> sections;
+    for (const std::vector<double>& row : r.parts) {
+        sections.push_back({row.at(0), row.at(1), row.at(2), row.at(3), row.at(4), row.at(5)});
+    }
+    return erb::sectionsErb(sections, r.fs, e);
+}
+
+// The bounds filters.h states: the ERB and the peak's gain to 1e-9 relative, the peak's frequency
+// to 1e-9·fs (that of one of the maxima within 1e-9 of the highest, where an equiripple filter
+// has several), the stability decision, and the pole radius to 1e-6 of its distance from the
+// unit circle (or to the doubles' resolution): for scipy's IIR gammatones, Chebyshev bandpasses of
+// 64 poles, resonators 1e-15 from the circle, cascades whose gain underflows, narrow peaks beside
+// broad ones, and random filters of orders 2 to 12 with clusters of poles near the circle.
+TEST(FilterErb, theFiguresOfFiltersWorkedOutAtHighPrecision)
+{
+    const std::vector<Reference> all = references();
+    ASSERT_EQ(all.size(), 70U) << BANDCALC_FILTER_REFERENCES;
+    for (const Reference& r : all) {
+        SCOPED_TRACE(r.name + " " + r.form);
+        FilterErb e{};
+        const Status s = measured(r, e);
+        EXPECT_EQ(e.stable, r.stable);
+        EXPECT_NEAR(e.poleRadius, r.poleRadius,
+                    std::max(1e-6 * std::fabs(1.0 - r.poleRadius), 0x1p-52));
+        if (!r.stable) {
+            EXPECT_EQ(s, Status::unstable);
+            continue;
+        }
+        ASSERT_EQ(s, Status::ok);
+        EXPECT_NEAR(e.erbHz / r.erbHz, 1.0, 1e-9);
+        EXPECT_NEAR(e.peakGain / r.peakGain, 1.0, 1e-9);
+        EXPECT_TRUE(
+            r.peaksHz.empty()
+            || std::any_of(r.peaksHz.begin(), r.peaksHz.end(),
+                           [&](double hz) { return std::fabs(e.peakHz - hz) <= 1e-9 * r.fs; }))
+            << e.peakHz << " against " << r.peaksHz.at(0);
+        EXPECT_GE(e.peakHz, 0.0);
+        EXPECT_LE(e.peakHz, r.fs / 2.0);
+    }
+}
+
 // Every design from 20 Hz to 0.45·fs at fs from 8 kHz to 192 kHz: stable, its realised ERB the
-// profile's to 0.1 % (to 1e-6 in fact), unit gain at its peak, the peak at fc.
+// profile's to 1e-9, unit gain at its peak, the peak at fc (prove-gammatones holds the whole
+// grid of orders, frequencies and profiles to the same bounds).
 TEST(Gammatone, realisedErbIsTheScalesEverywhere)
 {
     int designs = 0;
@@ -176,7 +284,7 @@ TEST(Gammatone, realisedErbIsTheScalesEverywhere)
                     const double target = static_cast<double>(
                         erb::fromValue(erb::Kind::frequency, static_cast<float>(fc), profile)
                             .ERBwidth);
-                    EXPECT_NEAR(e.erbHz / target, 1.0, 1e-6) << fs << " " << fc << " " << order;
+                    EXPECT_NEAR(e.erbHz / target, 1.0, 1e-9) << fs << " " << fc << " " << order;
                     EXPECT_NEAR(e.peakGain, 1.0, 1e-9);
                     EXPECT_NEAR(e.peakHz / fc, 1.0, 1e-6) << fs << " " << fc << " " << order;
                     EXPECT_TRUE(e.stable);
@@ -217,6 +325,36 @@ TEST(Gammatone, theErbOfTheSectionsIsThatOfTheirImpulseResponse)
         EXPECT_NEAR(iir.erbHz / fir.erbHz, 1.0, 1e-6) << fc;
         EXPECT_NEAR(iir.peakHz / fir.peakHz, 1.0, 1e-9) << fc;
     }
+}
+
+// Designs at sample rates far above hearing exist, their poles within 1e-6 of the circle: the
+// realised ERB within 1e-9, the peak at fc. Where fc/fs is so small that double coefficients
+// cannot place the eightfold pole finely enough (a1 = −2r·cos θ holds θ²/2 ≈ 2e-11 in steps of
+// 2.2e-16 at 20 Hz and 1e8 Hz), no design, rather than one off the bound.
+TEST(Gammatone, designsExistAtHighSampleRates)
+{
+    struct Case {
+        double fs;
+        double fc;
+        int order;
+    };
+    for (const Case c :
+         {Case{1e6, 20.0, 8}, Case{1e6, 100.0, 4}, Case{1e6, 5000.0, 8}, Case{1e7, 100.0, 1},
+          Case{1e8, 100.0, 4}, Case{1e8, 1000.0, 8}, Case{1e9, 1000.0, 4}, Case{1e9, 5000.0, 2}}) {
+        std::vector<Section> s(static_cast<std::size_t>(c.order));
+        ASSERT_EQ(erb::gammatone(c.fc, c.fs, c.order, erb::Profile::bandcalc, s), Status::ok)
+            << c.fs << " " << c.fc << " " << c.order;
+        FilterErb e{};
+        ASSERT_EQ(erb::sectionsErb(s, c.fs, e), Status::ok);
+        const double target = static_cast<double>(
+            erb::fromValue(erb::Kind::frequency, static_cast<float>(c.fc), erb::Profile::bandcalc)
+                .ERBwidth);
+        EXPECT_NEAR(e.erbHz / target, 1.0, 1e-9) << c.fs << " " << c.fc << " " << c.order;
+        EXPECT_NEAR(e.peakHz, c.fc, 1e-9 * c.fs);
+        EXPECT_NEAR(e.peakGain, 1.0, 1e-9);
+    }
+    std::vector<Section> s(8);
+    EXPECT_EQ(erb::gammatone(20.0, 1e8, 8, erb::Profile::bandcalc, s), Status::noDesign);
 }
 
 TEST(Gammatone, aBankIsAGammatoneForEachRowOfTheSpacing)

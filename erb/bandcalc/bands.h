@@ -15,7 +15,10 @@
 //   closed at its top. A bin below the first edge or above the last is in no band; every other bin
 //   is in exactly one.
 // - A band with no bin is refused (Status::emptyBand): bandSizes tells which band and the largest
-//   count that leaves none empty.
+//   count that leaves none empty. So are triangular weights with a band whose weights are all 0
+//   (its bins and its neighbours' centres the same ERB numbers as floats).
+// - Every call that makes a matrix checks the room given before it makes anything large; a call
+//   that cannot have the memory it needs returns Status::noMemory.
 #ifndef BANDCALC_BANDS_H
 #define BANDCALC_BANDS_H
 
@@ -99,10 +102,21 @@ BANDCALC_ERB_API Status makeBands(const BandPlan& plan, std::span<Band> bands);
 BANDCALC_ERB_API Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normalize,
                                     std::span<float> weights);
 
-// The way back, bins × bands, row by row: band values · Pᵀ spreads them over the bins. For
+// Gains by band spread over the bins, bins × bands, row by row: band gains · Gᵀ gives each bin's
+// gain. G is the transpose of the weights of shape unnormalized, whose weights of each bin sum to
+// 1: a bin takes its band's gain (rectangular), or the gains of the two centres around it
+// interpolated linearly in ERB number (triangular; below the first centre and above the last,
+// the end band's). So unit gains give unit bins, gains within [lo, hi] bins within it; a bin in no
+// band is 0.
+BANDCALC_ERB_API Status bandGains(const BandPlan& plan, BandShape shape, std::span<float> gains);
+
+// The way back for band values, bins × bands, row by row: band values · Pᵀ spreads them over the
+// bins (for gains, bandGains). For
 // rectangular bands the transpose of the rectangular weights (each bin takes its band's value,
 // whatever normalize is); for triangular ones the least-squares (Moore-Penrose) pseudo-inverse of
-// the triangular weights as normalized, W⁺ = Wᵀ(WWᵀ)⁻¹, computed in double.
+// the triangular weights as normalized, W⁺ = Wᵀ(WWᵀ)⁻¹, computed in double: it reconstructs the
+// values the weights pooled, and may give a bin values outside its bands' values, below 0 among
+// them.
 BANDCALC_ERB_API Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
                                     std::span<float> inverse);
 

@@ -31,7 +31,7 @@ BANDCALC_ERB_API ErbConstants makeErbConstants();
 // defaults: other constants of the same formulas. Nothing is checked (checkConstants does).
 BANDCALC_ERB_API ErbConstants makeErbConstants(float c1, float c2);
 
-// The version of the library loaded, as "1.2.0".
+// The version of the library loaded, as "1.3.0".
 BANDCALC_ERB_API const char* version();
 
 // Every step below computes in double precision from the stored single-precision fields and rounds
@@ -85,27 +85,29 @@ BANDCALC_ERB_API std::size_t fromValues(Kind kind, std::span<const float> typed,
 // two more of its own: a kind not known, a null pointer).
 enum class Status {
     ok = 0,
-    belowScale = 1,     // a value is below its kind's lower limit, or not a number
-    beyondScale = 2,    // a value's results are not all finite
-    notAscending = 3,   // low is not below high
-    badCount = 4,       // a count below 2, or above maxSpacedRows
-    badStep = 5,        // a step not above 0 or not finite
-    tooManyRows = 6,    // the steps would give more than maxSpacedRows rows
-    tooFewRows = 7,     // the rows given have room for fewer than the spacing makes
-    pastLastRow = 10,   // the rows asked for go on past the spacing's last
-    badConstants = 11,  // a constant is not a finite number above 0
-    aboveScale = 12,    // a value is at or above its kind's upper limit (a profile's ERB number)
-    badProfile = 13,    // a profile not known
-    emptyBand = 15,     // a band over the bins of a spectrum would have no bin (bands.h)
-    badSampleRate = 16, // a sample rate not finite and above 0
-    badFftLength = 17,  // an FFT length below 2 or above maxFftLength
-    aboveNyquist = 18,  // the bands' highest edge is above half the sample rate
-    badShape = 19,      // a shape or normalization of band weights not known
-    unstable = 20,      // a filter with a pole on or outside the unit circle (filters.h)
-    badFilter = 21,     // a filter's coefficients: none, too many, not finite, a0 of 0, all 0
-    badOrder = 22,      // a gammatone's order below 1 or above maxGammatoneOrder
-    badFrequency = 23,  // a centre frequency not above 0 or not below half the sample rate
-    noDesign = 24,      // no filter of the design has the ERB asked for at that sample rate
+    belowScale = 1,      // a value is below its kind's lower limit, or not a number
+    beyondScale = 2,     // a value's results are not all finite
+    notAscending = 3,    // low is not below high
+    badCount = 4,        // a count below 2, or above maxSpacedRows
+    badStep = 5,         // a step not above 0 or not finite
+    tooManyRows = 6,     // the steps would give more than maxSpacedRows rows
+    tooFewRows = 7,      // the rows given have room for fewer than the spacing makes
+    pastLastRow = 10,    // the rows asked for go on past the spacing's last
+    badConstants = 11,   // a constant is not a finite number above 0
+    aboveScale = 12,     // a value is at or above its kind's upper limit (a profile's ERB number)
+    badProfile = 13,     // a profile not known
+    emptyBand = 15,      // a band over the bins of a spectrum would have no bin (bands.h)
+    badSampleRate = 16,  // a sample rate not finite and above 0
+    badFftLength = 17,   // an FFT length below 2 or above maxFftLength
+    aboveNyquist = 18,   // the bands' highest edge is above half the sample rate
+    badShape = 19,       // a shape or normalization of band weights not known
+    unstable = 20,       // a filter with a pole on or outside the unit circle (filters.h)
+    badFilter = 21,      // a filter's coefficients: none, too many, not finite, a0 of 0, all 0
+    badOrder = 22,       // a gammatone's order below 1 or above maxGammatoneOrder
+    badFrequency = 23,   // a centre frequency not above 0 or not below half the sample rate
+    noDesign = 24,       // no filter of the design has the ERB asked for at that sample rate
+    illConditioned = 25, // a filter whose figures no precision up to 4096 bits tells (filters.h)
+    noMemory = 26,       // the memory the call needs could not be had
 };
 using SpacingStatus = Status; // the name of release 1.1
 

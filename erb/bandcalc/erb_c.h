@@ -50,13 +50,15 @@ enum {
     BANDCALC_ERB_BAD_FILTER = 21,      /* a filter's coefficients: none, not finite, a0 0, ... */
     BANDCALC_ERB_BAD_ORDER = 22,       /* a gammatone's order below 1 or above 8 (1.2) */
     BANDCALC_ERB_BAD_FREQUENCY = 23,   /* a centre frequency not in (0, fs / 2) (1.2) */
-    BANDCALC_ERB_NO_DESIGN = 24        /* no filter of the design has the ERB asked for (1.2) */
+    BANDCALC_ERB_NO_DESIGN = 24,       /* no filter of the design has the ERB asked for (1.2) */
+    BANDCALC_ERB_ILL_CONDITIONED = 25, /* a filter too ill-conditioned to measure (1.3) */
+    BANDCALC_ERB_NO_MEMORY = 26        /* the memory a call needs could not be had (1.3) */
 };
 
 /* The most rows one spacing makes. */
 #define BANDCALC_ERB_MAX_ROWS 10000000
 
-/* The version of the library loaded, as "1.2.0" (BANDCALC_ERB_VERSION_STRING is that of the
+/* The version of the library loaded, as "1.3.0" (BANDCALC_ERB_VERSION_STRING is that of the
  * headers). */
 BANDCALC_ERB_API const char* bandcalc_erb_version(void);
 
@@ -318,10 +320,17 @@ BANDCALC_ERB_API int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan,
  * floats): spectrum times its transpose pools a spectrum's bins into bands. */
 BANDCALC_ERB_API int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape,
                                                int normalize, float* weights, size_t capacity);
-/* The way back, bins x bands, row by row: band values times its transpose spread them over the
- * bins. For rectangular bands the transpose of the rectangular weights (each bin takes its band's
- * value, whatever normalize is); for triangular ones the least-squares pseudo-inverse of the
- * triangular weights as normalized, W+ = W'(WW')^-1, computed in double. */
+/* Gains by band spread over the bins (since 1.3), bins x bands, row by row: band gains times its
+ * transpose give each bin's gain. The transpose of the weights of shape unnormalized, whose
+ * weights of each bin sum to 1: unit gains give unit bins, gains within [lo, hi] bins within it
+ * (a bin in no band 0). */
+BANDCALC_ERB_API int bandcalc_erb_band_gains(const bandcalc_erb_band_plan* plan, int shape,
+                                             float* gains, size_t capacity);
+/* The way back for band values, bins x bands, row by row: band values times its transpose spread
+ * them over the bins (for gains, bandcalc_erb_band_gains). For rectangular bands the transpose of
+ * the rectangular weights (each bin takes its band's value, whatever normalize is); for triangular
+ * ones the least-squares pseudo-inverse of the triangular weights as normalized, W+ = W'(WW')^-1,
+ * computed in double. */
 BANDCALC_ERB_API int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape,
                                                int normalize, float* inverse, size_t capacity);
 

@@ -2,20 +2,43 @@
 //
 // The equivalent rectangular bandwidth of any filter is the width of the rectangle with the
 // filter's peak power gain and the same total power gain: ERB = ∫|H(f)|² df / max|H(f)|², the
-// integral over 0 to fs/2. It is computed exactly, not on a grid: for FIR taps by Parseval,
-// ∫|H|² df = (fs/2)·Σh²; for second-order sections and b, a from the state-space form (the
-// discrete Lyapunov equation P = APAᵀ + BBᵀ, solved by doubling: Σh² = D² + CPCᵀ). The peak is
-// searched on a grid of 8·order points per ERB of the scale (and at the poles' angles), refined
-// to double resolution by golden sections. Double precision throughout.
+// integral over 0 to fs/2. Its figures are those of the coefficients as given, each taken as the
+// exact binary number it is, within these bounds: the ERB and the peak's gain to 1e-9 relative,
+// the peak's frequency to 1e-9·fs (for an equiripple filter, that of one of its maxima within
+// 1e-9 of the highest), the stability decision right, and the largest pole radius r to 1e-6 of
+// its distance from the unit circle, |1 − r| (or to the doubles' resolution, 2^-52, where that is
+// coarser).
+//
+// How: the power integral of FIR taps by Parseval, (fs/2)·Σh² in double-double; of sections and
+// of b, a by the Schur-Cohn recursion on the denominator multiplied out, with Åström's sum for the
+// numerator (K. J. Åström, Introduction to Stochastic Control Theory, 1970), which also decides
+// stability (every pivot above 0). The recursion runs at rising precision, double,
+// double-double, 256, 1024 and 4096 bits, and its result is taken from the first two precisions
+// in a row that agree: the same decision, every pivot to 2^-20 and the energy to 2^-40 relative.
+// Its error falls with the precision at least as fast as the bits rise, so two that agree bound
+// the more precise one's error far inside the bounds. A filter that no two precisions agree on is
+// Status::illConditioned: never a figure that the criterion cannot stand behind. The radius of
+// sections is each section's closed form; of b, a of degree above 2, bisection on the same
+// recursion run on a(ρz), started from the roots' estimate, to 1e-8 of |1 − r|. The peak: a grid
+// of 8·order points per unit of the ERB scale (the bins of an 8-times transform for long FIR
+// filters) with every pole's angle and points around it out to 16 times its distance from the
+// circle; the local maxima within a factor of 16 of the highest refined by golden sections and
+// then bisection on the slope's sign, the response evaluated in double-double on points exactly
+// on the circle; the peak's power checked in 256 and 1024 bits (Status::illConditioned where
+// they and the search's own power do not agree), and the ERB checked against its own bound,
+// fs/2 (a larger ratio is a peak the search missed: Status::illConditioned).
 //
 // The gammatone is the all-pole form (R. F. Lyon, "All-pole models of auditory filtering",
 // 1997): order identical two-pole sections, H(z) = g / (1 − 2r·cos θ·z⁻¹ + r²·z⁻²)^order with
 // r = exp(−2π·b/fs), g making the gain 1 at the peak. The bandwidth parameter b is solved for
-// numerically so that the realised ERB of the digital filter is the ERB the profile gives for
-// fc, to 1e-9 relative, and for each b the pole angle θ so that the peak lies at fc: cos θ =
-// 2r·cos(2π·fc/fs) / (1 + r²), the peak of a two-pole section, which the cascade of alike
-// sections shares. Near fs/2 and at low fc the digital filter departs from the analogue one,
-// whose ERB b·π·(2n−2)!·2^−(2n−2)/((n−1)!)² a formula would give.
+// numerically so that the realised ERB of the digital filter, measured as above, is the ERB the
+// profile gives for fc, to 1e-9 relative (or Status::noDesign: an ERB above fs/2, or fc/fs below
+// about 1e-5, as 20 Hz at 10 MHz, where a1 = −2r·cos θ in double holds the pole angle in too
+// few bits for the realised ERB to come within 1e-9), and for each b the pole angle θ
+// so that the peak lies at fc: cos θ = 2r·cos(2π·fc/fs) / (1 + r²), the peak of a two-pole
+// section, which the cascade of alike sections shares. Near fs/2 and at low fc the digital
+// filter departs from the analogue one, whose ERB b·π·(2n−2)!·2^−(2n−2)/((n−1)!)² a formula
+// would give.
 #ifndef BANDCALC_FILTERS_H
 #define BANDCALC_FILTERS_H
 
@@ -51,9 +74,10 @@ inline constexpr std::size_t maxFilterTerms = 1 << 20;
 inline constexpr int maxGammatoneOrder = 8;
 
 // The ERB of a filter given as second-order sections, as b and a, or as FIR taps, at sample
-// rate fs. Status: badSampleRate; badFilter (no terms or too many, a coefficient not finite, a0
-// or a[0] 0, a filter that is 0 everywhere); unstable (a pole on or outside the unit circle:
-// no ERB; stable and poleRadius set).
+// rate fs, within the bounds above. Status: badSampleRate; badFilter (no terms or too many, a
+// coefficient not finite, a0 or a[0] 0, a filter that is 0 everywhere); unstable (a pole on or
+// outside the unit circle: no ERB; stable and poleRadius set); illConditioned (no two precisions
+// agree: poleRadius set where it is known); noMemory.
 BANDCALC_ERB_API Status sectionsErb(std::span<const Section> sections, double fs, FilterErb& out);
 BANDCALC_ERB_API Status transferErb(std::span<const double> b, std::span<const double> a, double fs,
                                     FilterErb& out);

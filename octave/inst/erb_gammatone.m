@@ -33,3 +33,6 @@ end
 %! assert (e.peak_gain, 1, 1e-9);
 %!error <centre frequency> erb_gammatone (9000, 16000)
 %!error id=bandcalc:badFilter erb_gammatone (1000, 16000, 9)
+%!error <order must be an integer> erb_gammatone (1000, 16000, 4.7)
+%!error <order must be an integer> erb_gammatone (1000, 16000, NaN)
+%!error <below 1 or above 8> erb_gammatone (1000, 16000, 1e10)

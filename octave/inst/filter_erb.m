@@ -43,3 +43,6 @@ end
 %! assert (e.peak_hz, 0);
 %!error id=bandcalc:unstable filter_erb (1, [1 -1.5], 8000)
 %!error <rows of six> filter_erb ([1 0 0], 8000)
+%!error <not sparse> filter_erb ('fir', sparse (1, 100, 1), 8000)
+%!error <not sparse> filter_erb (sparse ([1 0 0 1 -0.5 0]), 16000)
+%!error <not sparse> filter_erb (sparse ([1 0]), [1 -0.5], 16000)

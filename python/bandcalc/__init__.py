@@ -26,9 +26,10 @@ Channels equally spaced on the ERB-number scale:
     space(low, high, count, kind="frequency"), space_by_step(low, high, step, kind="frequency")
 
 ERB bands over the bins of a spectrum (sample rate fs, FFT length nfft), their weight matrices
-(bands x bins: power @ W.T) and the way back (bins x bands: gains @ P.T):
+(bands x bins: power @ W.T) and the way back (bins x bands: values @ P.T; for gains by band,
+way="gains", whose unit gains give unit bins):
     bands(fs, nfft, count), band_weights(fs, nfft, count, shape="triangular"),
-    band_inverse(fs, nfft, count, shape="triangular")
+    band_inverse(fs, nfft, count, shape="triangular", way="values")
 
 The ERB of any digital filter, and gammatones whose realised ERB is the scale's:
     filter_erb(sos=..., fs=...) (or b=, a=, or fir=) -> FilterErb,
@@ -51,7 +52,7 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .filters import FilterErb, filter_erb, filterbank, gammatone
-from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, Band, band_inverse,
+from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, WAYS, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
 from .values import (DTYPE, PROFILES, Constants, Profile, Values, erb_number, erb_width,
@@ -59,7 +60,7 @@ from .values import (DTYPE, PROFILES, Constants, Profile, Values, erb_number, er
                      from_erb_numbers, from_erb_width, from_erb_widths, from_frequencies,
                      from_frequency)
 
-__version__ = "1.2.0"
+__version__ = "1.3.0"
 
 __all__ = [
     "Values", "Constants", "from_frequency", "from_erb_number", "from_erb_width",
@@ -67,5 +68,6 @@ __all__ = [
     "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "erb_number",
     "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
+    "WAYS",
     "gammatone", "filterbank", "filter_erb", "FilterErb",
 ]

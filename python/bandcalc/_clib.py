@@ -153,6 +153,8 @@ def _declare(lib):
                                                      ctypes.c_int, floats_p, size]),
         "bandcalc_erb_band_inverse": (ctypes.c_int, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
                                                      ctypes.c_int, floats_p, size]),
+        "bandcalc_erb_band_gains": (ctypes.c_int, [ctypes.POINTER(_CBandPlan), ctypes.c_int,
+                                                   floats_p, size]),
         "bandcalc_erb_sections_erb": (ctypes.c_int, [ctypes.POINTER(_CSection), size,
                                                      ctypes.c_double,
                                                      ctypes.POINTER(_CFilterErb)]),
@@ -241,12 +243,24 @@ def _single(x, what="value"):
 
 
 
+_NO_MEMORY = 26
+
+
+def _failure(status, reason=None):
+    """The exception for a status that is not BANDCALC_ERB_OK, with reason (the library's status
+    text by default): MemoryError where the library could not have the memory it needed,
+    ValueError otherwise."""
+    text = reason if reason is not None else _lib.bandcalc_erb_status_text(status).decode()
+    return MemoryError(text) if status == _NO_MEMORY else ValueError(text)
+
+
 def _check(status):
-    """ValueError with the library's text for a status that is not BANDCALC_ERB_OK."""
+    """ValueError (MemoryError) with the library's text for a status that is not
+    BANDCALC_ERB_OK."""
     if status != _OK:
-        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+        raise _failure(status)
 
 
 def library_version():
-    """The version of the conversions library loaded, as "1.2.0"."""
+    """The version of the conversions library loaded, as "1.3.0"."""
     return _lib.bandcalc_erb_version().decode()

@@ -11,7 +11,7 @@ import collections
 import ctypes
 import numbers
 
-from ._clib import _CBand, _CBandPlan, _lib, _single
+from ._clib import _CBand, _CBandPlan, _failure, _lib, _single
 from .values import _scale, numpy
 
 #: The columns of bands(), as erbtable -b writes them.
@@ -33,10 +33,13 @@ _OK, _EMPTY_BAND = 0, 15
 
 
 def _count(value, what):
+    """value as the library's size_t: refused where that cannot hold it."""
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         raise TypeError("%s must be an integer, not %s" % (what, type(value).__name__))
     if value < 0:
         raise ValueError("%s must not be below 0, not %d" % (what, value))
+    if value >= 2 ** 64:
+        raise ValueError("%s must be below 2**64, not %d" % (what, value))
     return int(value)
 
 
@@ -60,7 +63,7 @@ def _plan(fs, nfft, count, low, high, step, profile):
     if status != _OK:
         reason = ctypes.create_string_buffer(256)
         _lib.bandcalc_erb_band_reason(ctypes.byref(plan), status, reason, len(reason))
-        raise ValueError(reason.value.decode())
+        raise _failure(status, reason.value.decode())
     return plan, sizes[0].value, sizes[1].value
 
 
@@ -79,7 +82,7 @@ def bands(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None):
     made = (_CBand * n)()
     status = _lib.bandcalc_erb_bands(ctypes.byref(plan), made, n)
     if status != _OK:
-        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+        raise _failure(status)
     rows = [Band(i, b.low_hz, b.centre.freqHz, b.high_hz, b.first_bin, b.last_bin, b.centre.p,
                  b.centre.ERBwidth, b.centre.ErbNo) for i, b in enumerate(made)]
     if numpy is None:
@@ -87,20 +90,25 @@ def bands(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None):
     return numpy.array(rows, dtype=BAND_DTYPE)
 
 
+def _choice(value, choices, what):
+    if not isinstance(value, str) or value not in choices:
+        raise ValueError("%s must be one of %s, not %r" % (what, ", ".join(choices), value))
+    return choices.index(value)
+
+
 def _matrix(call, rows_of, fs, nfft, count, low, high, step, profile, shape, normalize):
+    """The matrix call makes, of shape rows_of(bands, bins), float32; call takes the plan, the
+    shape's and normalization's numbers, the room and its size."""
     if numpy is None:
         raise ImportError("bandcalc: the band matrices need numpy")
-    if shape not in SHAPES:
-        raise ValueError("shape must be one of %s, not %r" % (", ".join(SHAPES), shape))
-    if normalize not in NORMALIZATIONS:
-        raise ValueError("normalize must be one of %s, not %r"
-                         % (", ".join(NORMALIZATIONS), normalize))
+    shape_number = _choice(shape, SHAPES, "shape")
+    normalize_number = _choice(normalize, NORMALIZATIONS, "normalize")
     plan, n, m = _plan(fs, nfft, count, low, high, step, profile)
     out = numpy.empty(rows_of(n, m), dtype=numpy.float32)
-    status = call(ctypes.byref(plan), SHAPES.index(shape), NORMALIZATIONS.index(normalize),
+    status = call(ctypes.byref(plan), shape_number, normalize_number,
                   out.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), out.size)
     if status != _OK:
-        raise ValueError(_lib.bandcalc_erb_status_text(status).decode())
+        raise _failure(status)
     return out
 
 
@@ -120,12 +128,28 @@ def band_weights(fs, nfft, count=None, low=0.0, high=None, step=None, profile=No
                    high, step, profile, shape, normalize)
 
 
+#: What band_inverse spreads over the bins: band values, or gains.
+WAYS = ("values", "gains")
+
+
 def band_inverse(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None,
-                 shape="triangular", normalize="none"):
-    """The way back from bands to bins, float32 of shape (bins, bands): values @ P.T spreads band
-    values (gains, say) over the bins. For rectangular bands the transpose of the rectangular
-    weights (each bin takes its band's value); for triangular ones the least-squares
-    (Moore-Penrose) pseudo-inverse of band_weights(..., normalize=normalize), computed in double.
+                 shape="triangular", normalize="none", way="values"):
+    """The way back from bands to bins, float32 of shape (bins, bands): x @ P.T spreads a value
+    per band (the last axis) over the bins.
+
+    way "values" (the default) reconstructs band values: for rectangular bands the transpose of
+    the rectangular weights (each bin takes its band's value); for triangular ones the
+    least-squares (Moore-Penrose) pseudo-inverse of band_weights(..., normalize=normalize),
+    computed in double, which may take a bin outside its bands' values, below 0 among them.
+    way "gains" spreads gains: the transpose of the weights of shape unnormalized (normalize is
+    not used), whose weights of each bin sum to 1, so that unit gains give unit bins and gains
+    within [lo, hi] bins within it (each bin the gain of its band, or the two gains around it
+    interpolated in ERB number); a bin in no band is 0.
     """
+    if _choice(way, WAYS, "way") == 1:
+        def gains(plan, shape_number, _normalize, out, size):
+            return _lib.bandcalc_erb_band_gains(plan, shape_number, out, size)
+        return _matrix(gains, lambda n, m: (m, n), fs, nfft, count, low, high, step, profile,
+                       shape, normalize)
     return _matrix(_lib.bandcalc_erb_band_inverse, lambda n, m: (m, n), fs, nfft, count, low,
                    high, step, profile, shape, normalize)

@@ -1,17 +1,19 @@
 """The ERB of a digital filter, and gammatone filters designed to have the scale's ERB.
 
 The rules are the library's (bandcalc/filters.h): ERB = the integral of |H(f)|^2 over 0 to fs/2
-divided by max |H(f)|^2, computed exactly (Parseval for FIR taps, the discrete Lyapunov equation
-for sections and b, a), the peak refined to double resolution; the gammatone is the all-pole form
-(Lyon 1997), its bandwidth solved so that the realised ERB of the digital filter is the ERB the
-profile gives for fc, its peak at fc and its gain there 1.
+divided by max |H(f)|^2, of the coefficients as given: the power integral by Parseval for FIR
+taps and by the Schur-Cohn recursion for sections and b, a, at rising precision (double to 4096
+bits) until two precisions agree, the peak on a grid holding every pole's angle, refined to
+double resolution; the gammatone is the all-pole form (Lyon 1997), its bandwidth solved so that
+the realised ERB of the digital filter is the ERB the profile gives for fc (to 1e-9), its peak at
+fc and its gain there 1.
 """
 
 import collections
 import ctypes
 import numbers
 
-from ._clib import _CFilterErb, _CSection, _CValues, _lib, _single
+from ._clib import _CFilterErb, _CSection, _CValues, _failure, _lib, _single
 from .spacing import _kind
 from .values import _scale, numpy
 
@@ -24,12 +26,16 @@ whether it is stable, and its largest pole radius."""
 _OK, _TOO_FEW_ROWS = 0, 7
 
 
+_BAD_ORDER = 22
+
+
 def _raise(status, measured=None):
-    """ValueError with the library's reason for status (an unstable filter's with its radius)."""
+    """ValueError (MemoryError) with the library's reason for status (an unstable filter's with
+    its radius)."""
     reason = ctypes.create_string_buffer(192)
     _lib.bandcalc_erb_filter_reason(status, None if measured is None else ctypes.byref(measured),
                                     reason, len(reason))
-    raise ValueError(reason.value.decode())
+    raise _failure(status, reason.value.decode())
 
 
 def _rate(fs):
@@ -39,8 +45,11 @@ def _rate(fs):
 
 
 def _order(order):
+    """order as the library's int: the library's reason for one beyond what an int holds."""
     if isinstance(order, bool) or not isinstance(order, numbers.Integral):
         raise TypeError("order must be an integer, not %s" % type(order).__name__)
+    if not -2 ** 31 <= order < 2 ** 31:
+        _raise(_BAD_ORDER)
     return int(order)
 
 
@@ -100,20 +109,63 @@ def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
     return sos.reshape(count, n, 6)
 
 
-def _doubles(values):
-    """values as the library's double input: the array kept, its length, a pointer to it."""
+def _refuse_kinds(kinds, what):
+    """TypeError for numpy kinds of values that are no real numbers (bools, complex, text)."""
+    if kinds not in "iuf":
+        raise TypeError("%s must be real numbers, not %s" % (what, _KIND_NAMES.get(kinds, kinds)))
+
+
+_KIND_NAMES = {"b": "bool", "c": "complex", "U": "str", "S": "bytes", "O": "objects"}
+
+
+def _number(x, what):
+    if isinstance(x, bool) or not isinstance(x, numbers.Real):
+        raise TypeError("%s must be real numbers, not %s" % (what, type(x).__name__))
+    return float(x)
+
+
+def _doubles(values, what):
+    """values, a sequence of real numbers, as the library's double input: the array kept, its
+    length, a pointer to it. TypeError for what is no real number, ValueError for more than one
+    dimension."""
+    if isinstance(values, (str, bytes)):
+        raise TypeError("%s must be real numbers, not %s" % (what, type(values).__name__))
     if numpy is not None:
-        a = numpy.ascontiguousarray(numpy.asarray(values, dtype=numpy.float64))
+        a = numpy.asarray(values)
+        _refuse_kinds(a.dtype.kind, what)
+        if a.ndim != 1:
+            raise ValueError("%s must be one row of coefficients, not shape %s" % (what, a.shape))
+        a = numpy.ascontiguousarray(a, dtype=numpy.float64)
         return a, a.size, a.ctypes.data_as(ctypes.POINTER(ctypes.c_double))
-    a = [float(x) for x in values]
+    a = [_number(x, what) for x in values]
     return a, len(a), (ctypes.c_double * len(a))(*a)
+
+
+def _sections(sos):
+    """sos as the library's sections: rows of six real numbers."""
+    if numpy is not None:
+        rows = numpy.asarray(sos)
+        _refuse_kinds(rows.dtype.kind, "sos")
+        if rows.ndim != 2 or rows.shape[1] != 6:
+            raise ValueError("sos must have rows of six: b0 b1 b2 a0 a1 a2, not shape %s"
+                             % (rows.shape,))
+        rows = rows.astype(numpy.float64).tolist()
+    else:
+        rows = [[_number(x, "sos") for x in r] for r in sos]
+        if any(len(r) != 6 for r in rows):
+            raise ValueError("sos must have rows of six: b0 b1 b2 a0 a1 a2")
+    return (_CSection * max(len(rows), 1))(*[_CSection(*r) for r in rows]), len(rows)
 
 
 def filter_erb(sos=None, b=None, a=None, fir=None, fs=None):
     """The ERB of a filter at sample rate fs: given as second-order sections (sos, scipy's layout,
-    rows b0 b1 b2 a0 a1 a2), as b and a, or as FIR taps (fir). A FilterErb. ValueError for an
-    unstable filter (it has no ERB; the message gives the pole radius), coefficients that are
-    not finite, a0 of 0, or a filter that is 0 everywhere."""
+    rows b0 b1 b2 a0 a1 a2), as b and a, or as FIR taps (fir), each coefficient taken as the
+    double it is. A FilterErb: the ERB and the peak's gain to 1e-9, the peak to 1e-9 * fs, the
+    pole radius to 1e-6 of its distance from the unit circle. ValueError for an unstable filter
+    (it has no ERB; the message gives the pole radius), coefficients that are not finite, a0 of
+    0, a filter that is 0 everywhere, or one too ill-conditioned to measure to those bounds;
+    TypeError for coefficients that are no real numbers (complex, bools, text), ValueError for b,
+    a or fir of more than one dimension; MemoryError where the memory could not be had."""
     if fs is None:
         raise TypeError("fs must be given")
     given = [x is not None for x in (sos, b, fir)]
@@ -121,18 +173,14 @@ def filter_erb(sos=None, b=None, a=None, fir=None, fs=None):
         raise TypeError("give one of sos, b and a, or fir")
     out = _CFilterErb()
     if sos is not None:
-        rows = numpy.asarray(sos, dtype=numpy.float64) if numpy is not None else sos
-        if numpy is not None and (rows.ndim != 2 or rows.shape[1] != 6):
-            raise ValueError("sos must have rows of six: b0 b1 b2 a0 a1 a2, not shape %s"
-                             % (rows.shape,))
-        sections = (_CSection * max(len(rows), 1))(*[_CSection(*map(float, r)) for r in rows])
-        status = _lib.bandcalc_erb_sections_erb(sections, len(rows), _rate(fs), ctypes.byref(out))
+        sections, n = _sections(sos)
+        status = _lib.bandcalc_erb_sections_erb(sections, n, _rate(fs), ctypes.byref(out))
     elif b is not None:
-        kept_b, nb, pb = _doubles(b)
-        kept_a, na, pa = _doubles(a)
+        kept_b, nb, pb = _doubles(b, "b")
+        kept_a, na, pa = _doubles(a, "a")
         status = _lib.bandcalc_erb_transfer_erb(pb, nb, pa, na, _rate(fs), ctypes.byref(out))
     else:
-        kept, n, p = _doubles(fir)
+        kept, n, p = _doubles(fir, "fir")
         status = _lib.bandcalc_erb_fir_erb(p, n, _rate(fs), ctypes.byref(out))
     if status != _OK:
         _raise(status, out)

@@ -244,7 +244,7 @@ def test_array_of_no_numbers_is_refused():
 
 
 def test_versions():
-    assert bandcalc.__version__ == bandcalc.library_version() == "1.2.0"
+    assert bandcalc.__version__ == bandcalc.library_version() == "1.3.0"
 
 
 # A library named in the environment is the only one tried: one not found, or one that loads but
@@ -272,7 +272,7 @@ def test_library_named_in_the_environment_is_loaded():
     env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._clib._lib._name)
     run = subprocess.run([sys.executable, "-c", "import bandcalc; print(bandcalc.library_version())"],
                          env=env, capture_output=True, text=True, check=True)
-    assert run.stdout == "1.2.0\n"
+    assert run.stdout == "1.3.0\n"
 
 
 def test_installed_package_loads_the_library_installed_with_it():
