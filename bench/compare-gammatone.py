@@ -1,13 +1,22 @@
 """The realised ERB and stability of gammatone designs: this library's (the all-pole form, its
 bandwidth solved for the scale's ERB) and scipy's scipy.signal.gammatone (its IIR and its default
 FIR design), at centre frequencies from 50 Hz to 0.45 fs for fs 16 kHz and 44.1 kHz, against the
-ERB of Glasberg and Moore (1990), 24.7 (4.37 F + 1). Every ERB is measured by the library's
-filter_erb. Prints a Markdown table.
+ERB of Glasberg and Moore (1990), 24.7 (4.37 F + 1). Every ERB and pole radius is measured by the
+library's filter_erb, within its bounds (the ERB to 1e-9, the radius to 1e-6 of its distance
+from the circle; tests/data/filter-references.txt holds scipy's IIR designs at 50, 100 and 200 Hz
+worked out at 60 digits). Prints a Markdown table, the one the README holds.
 
-    python3 bench/compare-gammatone.py [BUILD]      (BUILD: the native build, build by default)
+    python3 bench/compare-gammatone.py [BUILD]            the table (BUILD: the native build,
+                                                          build by default)
+    python3 bench/compare-gammatone.py BUILD --check README.md
+                                                          exit 1 if README.md's table is not it
+    python3 bench/compare-gammatone.py BUILD --write README.md    put it into README.md
 
-Needs numpy, and scipy for its columns (Debian: python3-scipy; without it they are left out).
+The README's table lies between the lines "<!-- compare-gammatone -->" and
+"<!-- end of compare-gammatone -->". Needs numpy, and scipy for its columns (Debian:
+python3-scipy; without it they are left out, and --check and --write refuse with status 77).
 """
+import io
 import os
 import sys
 
@@ -15,6 +24,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(sys.argv[1] if len(sys.argv) > 1 else
                                 os.path.join(here, "..", "build"), "python"))
 import bandcalc  # noqa: E402
+
+BEGIN = "<!-- compare-gammatone -->\n"
+END = "<!-- end of compare-gammatone -->\n"
 
 try:
     from scipy import signal
@@ -39,12 +51,13 @@ def cell(e, why, target):
     return "%+.2f %%" % (100 * (e.erb_hz / target - 1))
 
 
-def main():
+def table():
+    out = io.StringIO()
     head = ["fs (Hz)", "fc (Hz)", "target ERB (Hz)", "this design", "its pole radius"]
     if signal is not None:
         head += ["scipy IIR", "its pole radius", "scipy FIR"]
-    print("| " + " | ".join(head) + " |")
-    print("|" + "---|" * len(head))
+    print("| " + " | ".join(head) + " |", file=out)
+    print("|" + "---|" * len(head), file=out)
     for fs in (16000.0, 44100.0):
         for fc in (50, 100, 200, 500, 1000, 2000, 4000, 0.3 * fs, 0.45 * fs):
             fc = float(fc)
@@ -60,11 +73,38 @@ def main():
                 taps, _ = signal.gammatone(fc, "fir", fs=fs)
                 fir, why_fir = measured(fir=taps, fs=fs)
                 row += [cell(iir, why_iir, target), "%.5f" % radius, cell(fir, why_fir, target)]
-            print("| " + " | ".join(row) + " |")
-    print()
-    print("(realised ERB against the target, in %; \"unstable\": a pole on or outside the unit"
-          " circle, no ERB)")
+            print("| " + " | ".join(row) + " |", file=out)
+    print(file=out)
+    print("(realised ERB against the target, in %, and the largest pole radius, each measured by"
+          " `filter_erb`; \"unstable\": a pole on or outside the unit circle, no ERB)",
+          file=out)
+    return out.getvalue()
+
+
+def main():
+    text = table()
+    if len(sys.argv) < 4:
+        sys.stdout.write(text)
+        return 0
+    if signal is None:
+        print("compare-gammatone: scipy is not installed: no table for the README",
+              file=sys.stderr)
+        return 77
+    what, path = sys.argv[2], sys.argv[3]
+    with open(path, encoding="utf-8") as f:
+        readme = f.read()
+    start = readme.index(BEGIN) + len(BEGIN)
+    end = readme.index(END)
+    if what == "--check":
+        if readme[start:end] != text:
+            print("compare-gammatone: the table in %s is not the script's; the script's:\n%s"
+                  % (path, text), file=sys.stderr)
+            return 1
+        return 0
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(readme[:start] + text + readme[end:])
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -57,6 +57,12 @@ export interface MatrixOptions extends BandOptions {
   normalize?: 'none' | 'sum' | 'area';
 }
 
+export interface InverseOptions extends MatrixOptions {
+  /** 'values' (the default): the way back that reconstructs band values; 'gains': the transpose
+   * of the unnormalized weights, whose unit gains give unit bins and gains in [0, 1] bins in it. */
+  way?: 'values' | 'gains';
+}
+
 /** The bands as erbtable -b writes them: a column each. Bins are numbered from 0. */
 export interface Bands {
   band: Uint32Array;
@@ -133,15 +139,19 @@ export interface BandcalcErb {
   bands(fs: number, nfft: number, options: BandOptions): Bands;
   /** Their weights, bands x bins (triangular by default). */
   bandWeights(fs: number, nfft: number, options: MatrixOptions): Matrix;
-  /** The way back, bins x bands: the transpose for rectangular bands, the pseudo-inverse of the
-   * weights for triangular ones. */
-  bandInverse(fs: number, nfft: number, options: MatrixOptions): Matrix;
+  /** The way back, bins x bands: for band values (way 'values') the transpose for rectangular
+   * bands, the pseudo-inverse of the weights for triangular ones, which may take a bin outside
+   * its bands' values; for gains (way 'gains') the transpose of the unnormalized weights, whose
+   * weights of each bin sum to 1. */
+  bandInverse(fs: number, nfft: number, options: InverseOptions): Matrix;
   /** A gammatone at fc for sample rate fs whose realised ERB is the profile's at fc, its peak at
    * fc, its gain there 1: order (1 to 8, 4 by default) second-order sections, rows b0 b1 b2 a0
    * a1 a2. */
   gammatone(fc: number, fs: number, options?: { order?: number; profile?: ProfileName }): number[][];
-  /** The ERB of a filter (∫|H|² df / max|H|² over 0 to fs / 2, computed exactly), its peak, its
-   * −3 dB bandwidth, stability and largest pole radius; RangeError for an unstable filter. */
+  /** The ERB of a filter (∫|H|² df / max|H|² over 0 to fs / 2, of the coefficients as given, to
+   * 1e-9), its peak, its −3 dB bandwidth, stability and largest pole radius; RangeError for an
+   * unstable filter or one too ill-conditioned to measure; an Error with code 'ENOMEM' where the
+   * module's memory runs out. */
   filterErb(filter: Filter, fs: number): FilterErb;
 }
 

@@ -66,9 +66,22 @@
     return m.ccall('bandcalc_erb_status_text', 'string', ['number'], [status]);
   }
 
+  const NO_MEMORY = 26;
+
+  // The error of a status that is not OK, with reason: a RangeError, or for the memory the
+  // library could not have, an Error whose code is 'ENOMEM'.
+  function failure(status, reason) {
+    if (status === NO_MEMORY) {
+      const e = new Error(reason);
+      e.code = 'ENOMEM';
+      return e;
+    }
+    return new RangeError(reason);
+  }
+
   function checked(status) {
     if (status !== OK) {
-      throw new RangeError(statusText(status));
+      throw failure(status, statusText(status));
     }
   }
 
@@ -303,6 +316,18 @@
   const BAND_BYTES = 36;
   const SHAPES = ['rectangular', 'triangular'];
   const NORMALIZATIONS = ['none', 'sum', 'area'];
+  // What bandInverse spreads over the bins: band values (the pseudo-inverse), or gains.
+  const WAYS = ['values', 'gains'];
+
+  // The library's reason for a plan's status (in the module's memory at plan), or its status text.
+  function bandReason(plan, status) {
+    const text = m._malloc(256);
+    m.ccall('bandcalc_erb_band_reason', 'number', ['number', 'number', 'number', 'number'],
+      [plan, status, text, 256]);
+    const reason = m.UTF8ToString(text);
+    m._free(text);
+    return reason || statusText(status);
+  }
 
   function withPlan(fs, nfft, given, allowed, call) {
     loaded();
@@ -338,12 +363,7 @@
       const status = m.ccall('bandcalc_erb_band_sizes', 'number',
         ['number', 'number', 'number', 'number', 'number'], [at, sizes, sizes + 4, 0, 0]);
       if (status !== OK) {
-        const text = m._malloc(256);
-        m.ccall('bandcalc_erb_band_reason', 'number', ['number', 'number', 'number', 'number'],
-          [at, status, text, 256]);
-        const reason = m.UTF8ToString(text);
-        m._free(text);
-        throw new RangeError(reason);
+        throw failure(status, bandReason(at, status));
       }
       return call(at, m.HEAPU32[sizes / 4], m.HEAPU32[sizes / 4 + 1], g);
     } finally {
@@ -384,10 +404,14 @@
   }
 
   function matrix(name, transposed, fs, nfft, given) {
-    const allowed = BAND_OPTIONS.concat(['shape', 'normalize']);
+    const allowed = BAND_OPTIONS.concat(transposed ? ['shape', 'normalize', 'way'] : ['shape', 'normalize']);
     return withPlan(fs, nfft, given, allowed, (plan, n, bins, g) => {
       const shape = SHAPES.indexOf(g.shape === undefined ? 'triangular' : g.shape);
       const normalize = NORMALIZATIONS.indexOf(g.normalize === undefined ? 'none' : g.normalize);
+      const way = WAYS.indexOf(g.way === undefined ? 'values' : g.way);
+      if (way < 0) {
+        throw new RangeError(`way must be one of ${WAYS.join(', ')}, not ${JSON.stringify(g.way)}`);
+      }
       if (shape < 0) {
         throw new RangeError(`shape must be one of ${SHAPES.join(', ')}, not ${JSON.stringify(g.shape)}`);
       }
@@ -401,8 +425,14 @@
         throw new RangeError('the module has no memory left for the matrix');
       }
       try {
-        checked(m.ccall(name, 'number', ['number', 'number', 'number', 'number', 'number'],
-          [plan, shape, normalize, at, size]));
+        const status = way === 1
+          ? m.ccall('bandcalc_erb_band_gains', 'number', ['number', 'number', 'number', 'number'],
+            [plan, shape, at, size])
+          : m.ccall(name, 'number', ['number', 'number', 'number', 'number', 'number'],
+            [plan, shape, normalize, at, size]);
+        if (status !== OK) {
+          throw failure(status, bandReason(plan, status));
+        }
         return {
           rows: transposed ? bins : n, columns: transposed ? n : bins,
           data: m.HEAPF32.slice(at / 4, at / 4 + size),
@@ -446,13 +476,13 @@
     // The library's checks first, with no room (they come before its want of room).
     let status = design(0, 0);
     if (status !== TOO_FEW_ROWS) {
-      throw new RangeError(filterReason(status));
+      throw failure(status, filterReason(status));
     }
     const at = m._malloc(n * SECTION_DOUBLES * 8);
     try {
       status = design(at, n);
       if (status !== OK) {
-        throw new RangeError(filterReason(status));
+        throw failure(status, filterReason(status));
       }
       const flat = m.HEAPF64.slice(at / 8, at / 8 + order * SECTION_DOUBLES);
       return Array.from({ length: order }, (_, i) => Array.from(flat.subarray(i * 6, i * 6 + 6)));
@@ -507,7 +537,7 @@
     try {
       const status = call(pointers, out);
       if (status !== OK) {
-        throw new RangeError(filterReason(status, out));
+        throw failure(status, filterReason(status, out));
       }
       const f = m.HEAPF64.subarray(out / 8, out / 8 + 6);
       return {

@@ -215,6 +215,41 @@ test('bands over a spectrum\'s bins: erbtable -b, the weights and the way back, 
   assert.throws(() => erb.bands(16000, 512, { count: 8, invalid: 'nan' }), TypeError);
 });
 
+test('the way back for gains keeps unit gains and their range; the pseudo-inverse does not', async () => {
+  await erb.load();
+  const g = erb.bandInverse(16000, 512, { count: 32, way: 'gains' });
+  const p = erb.bandInverse(16000, 512, { count: 32 });
+  assert.equal(g.rows, 257);
+  assert.equal(g.columns, 32);
+  let lowestByValues = Infinity;
+  for (let k = 0; k < 257; ++k) {
+    let unit = 0;
+    let spread = 0;
+    let byValues = 0;
+    for (let i = 0; i < 32; ++i) {
+      unit += g.data[k * 32 + i];
+      spread += g.data[k * 32 + i] * ((i * 0.618) % 1);
+      byValues += p.data[k * 32 + i];
+    }
+    assert.ok(Math.abs(unit - 1) < 1e-6, `bin ${k}: ${unit}`);
+    assert.ok(spread >= -1e-7 && spread <= 1 + 1e-7, `bin ${k}: ${spread}`);
+    lowestByValues = Math.min(lowestByValues, byValues);
+  }
+  assert.ok(lowestByValues < 0.5);
+  assert.throws(() => erb.bandInverse(16000, 512, { count: 8, way: 'both' }),
+    { name: 'RangeError', message: /^way must be one of values, gains/ });
+  assert.throws(() => erb.bandWeights(16000, 512, { count: 8, way: 'gains' }), TypeError);
+});
+
+test('a matrix beyond the module\'s memory is an error with code ENOMEM, the module still usable', async () => {
+  await erb.load();
+  for (const call of [erb.bandWeights, erb.bandInverse]) {
+    assert.throws(() => call(48000, 2 ** 24, { count: 40 }),
+      (e) => e.code === 'ENOMEM' && e.message === 'out of memory');
+  }
+  assert.equal(erb.bandWeights(16000, 64, { count: 6 }).rows, 6);
+});
+
 test('gammatones and the ERB of filters: erbtable -g and -r, the refusals', async () => {
   await erb.load();
   const sos = erb.gammatone(1000, 16000, { order: 4, profile: 'ltfat' });

@@ -61,10 +61,15 @@ def _plan(fs, nfft, count, low, high, step, profile):
     sizes = [ctypes.c_size_t(0) for _ in range(4)]
     status = _lib.bandcalc_erb_band_sizes(ctypes.byref(plan), *map(ctypes.byref, sizes))
     if status != _OK:
-        reason = ctypes.create_string_buffer(256)
-        _lib.bandcalc_erb_band_reason(ctypes.byref(plan), status, reason, len(reason))
-        raise _failure(status, reason.value.decode())
+        raise _refusal(plan, status)
     return plan, sizes[0].value, sizes[1].value
+
+
+def _refusal(plan, status):
+    """The exception for a plan's status: the library's reason for it, or its status text."""
+    reason = ctypes.create_string_buffer(256)
+    _lib.bandcalc_erb_band_reason(ctypes.byref(plan), status, reason, len(reason))
+    return _failure(status, reason.value.decode() or None)
 
 
 def bands(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None):
@@ -108,7 +113,7 @@ def _matrix(call, rows_of, fs, nfft, count, low, high, step, profile, shape, nor
     status = call(ctypes.byref(plan), shape_number, normalize_number,
                   out.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), out.size)
     if status != _OK:
-        raise _failure(status)
+        raise _refusal(plan, status)
     return out
 
 

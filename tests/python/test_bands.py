@@ -4,6 +4,7 @@ an empty band and the largest count that works, the triangular weights and the p
 against erbtable -b."""
 import os
 import subprocess
+import sys
 
 import pytest
 
@@ -134,7 +135,43 @@ def test_the_rows_of_erbtable_b():
     (lambda: bandcalc.bands(16000, 512, count=8, profile="bark"), ValueError, "profile must be one of"),
     (lambda: bandcalc.band_weights(16000, 512, count=8, shape="hann"), ValueError, "shape must be"),
     (lambda: bandcalc.band_inverse(16000, 512, count=8, normalize="max"), ValueError, "normalize must be"),
+    (lambda: bandcalc.band_inverse(16000, 512, count=8, way="both"), ValueError, "way must be one of"),
+    # sizes beyond a size_t are refused, not wrapped (2**64 + 512 would be 512)
+    (lambda: bandcalc.bands(16000, 2 ** 64 + 512, count=8), ValueError, "nfft must be below 2"),
+    (lambda: bandcalc.bands(16000, 512, count=2 ** 64 + 8), ValueError, "count must be below 2"),
+    # a band whose triangular weights are all 0: refused, not a row of NaN
+    (lambda: bandcalc.band_weights(1.07759e-05, 1448, count=204, profile="moore-glasberg-1983",
+                                   normalize="sum"), ValueError, "weights are all 0"),
 ])
 def test_refusals(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+def test_the_way_back_for_gains_keeps_unit_gains_and_their_range():
+    g = bandcalc.band_inverse(16000, 512, count=32, way="gains")
+    assert g.shape == (257, 32)
+    assert g @ numpy.ones(32, dtype=numpy.float32) == pytest.approx(numpy.ones(257), abs=1e-6)
+    x = g @ numpy.random.default_rng(7).random(32).astype(numpy.float32)
+    assert x.min() >= 0 and x.max() <= 1 + 1e-6
+    # the values' way reconstructs values, and gives a unit gain neither unit bins nor [0, 1]
+    p = bandcalc.band_inverse(16000, 512, count=32)
+    assert (p @ numpy.ones(32)).min() < 0.5
+    # rectangular: the same either way
+    assert (bandcalc.band_inverse(16000, 512, count=8, shape="rectangular", way="gains")
+            == bandcalc.band_inverse(16000, 512, count=8, shape="rectangular")).all()
+
+
+def test_a_matrix_beyond_the_memory_is_a_memory_error():
+    """The library's own matrix of 64 bands over 2^24 + 1 bins does not fit in an address space of
+    7 GB: MemoryError, not the end of the process."""
+    script = ("import resource, bandcalc\n"
+              "resource.setrlimit(resource.RLIMIT_AS, (7 << 30, 7 << 30))\n"
+              "try:\n"
+              "    bandcalc.band_weights(48000, 2 ** 25, count=64)\n"
+              "except MemoryError as e:\n"
+              "    print('MemoryError', e)\n")
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         env=dict(os.environ))
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.startswith("MemoryError")

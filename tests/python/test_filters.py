@@ -108,7 +108,51 @@ def test_scipy_takes_the_sections():
     (lambda: bandcalc.gammatone(1000, 16000, order=9), ValueError, "order"),
     (lambda: bandcalc.gammatone(1000, 16000, order=4.0), TypeError, "order must be an integer"),
     (lambda: bandcalc.filterbank(100, 9000, 8, 16000), ValueError, "centre frequency"),
+    # orders beyond a C int get the library's reason, not a wrapped order or ctypes' error
+    (lambda: bandcalc.gammatone(1000, 16000, order=2 ** 32 + 4), ValueError, "above 8"),
+    (lambda: bandcalc.gammatone(1000, 16000, order=-2 ** 32 + 4), ValueError, "below 1"),
+    # coefficients that are no real numbers, or of more than one dimension
+    (lambda: bandcalc.filter_erb(fir=[1 + 1j, 0.5], fs=8000), TypeError, "real numbers, not complex"),
+    (lambda: bandcalc.filter_erb(fir=[[1, 2], [3, 4]], fs=8000), ValueError, "one row"),
+    (lambda: bandcalc.filter_erb(fir=["1", "2"], fs=8000), TypeError, "real numbers"),
+    (lambda: bandcalc.filter_erb(fir=[True, False], fs=8000), TypeError, "real numbers, not bool"),
+    (lambda: bandcalc.filter_erb(b=[1], a=[[1, -0.5]], fs=8000), ValueError, "one row"),
+    (lambda: bandcalc.filter_erb(fir="12", fs=8000), TypeError, "real numbers"),
+    (lambda: bandcalc.filter_erb(sos=[[1, 0, 0, 1, -0.5j, 0]], fs=8000), TypeError, "complex"),
 ])
 def test_refusals(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+def test_scipys_iir_gammatones_are_measured_to_their_bounds():
+    """The library's figures of scipy's IIR gammatones, b and a of order 8 whose poles cluster near
+    the circle, against those worked out at 60 digits (proofs/filter-references.py; the rows of
+    tests/data/filter-references.txt, which hold the very coefficients)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "data", "filter-references.txt")) as f:
+        rows = [line.split() for line in f if line.startswith("scipy-gammatone")]
+    assert len(rows) == 5
+    for name, form, fs, coefficients, erb, peak, gain, stable, radius in rows:
+        b, a = ([float.fromhex(x) for x in part.split(",")] for part in coefficients.split(";"))
+        if stable == "0":
+            with pytest.raises(ValueError, match="unstable"):
+                bandcalc.filter_erb(b=b, a=a, fs=float(fs))
+            continue
+        e = bandcalc.filter_erb(b=b, a=a, fs=float(fs))
+        assert e.erb_hz == pytest.approx(float(erb), rel=1e-9), name
+        assert e.peak_gain == pytest.approx(float(gain), rel=1e-9), name
+        assert e.peak_hz == pytest.approx(float(peak.split(",")[0]), abs=1e-9 * float(fs)), name
+        assert e.pole_radius == pytest.approx(float(radius), abs=1e-6 * (1 - float(radius)))
+
+
+def test_a_filter_without_numpy_takes_rows_of_six_only(monkeypatch):
+    """Without numpy too, a row of five is refused, not padded with a2 = 0."""
+    from bandcalc import filters
+    monkeypatch.setattr(filters, "numpy", None)
+    with pytest.raises(ValueError, match="rows of six"):
+        bandcalc.filter_erb(sos=[[1, 0, 0, 1, -0.5]], fs=8000)
+    with pytest.raises(TypeError, match="real numbers"):
+        bandcalc.filter_erb(fir=[1, 1j], fs=8000)
+    assert bandcalc.filter_erb(sos=[[0.5, 0, 0, 1, -0.5, 0]], fs=8000).erb_hz == pytest.approx(
+        4000 * 0.5 / 1.5, rel=1e-12)
