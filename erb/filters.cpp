@@ -180,12 +180,9 @@ template <class T> Recursion schurCohn(std::vector<T> a, std::vector<T> b)
     a.resize(n + 1, from<T>(0.0));
     b.resize(n + 1, from<T>(0.0));
     if (!(a[0] > 0.0)) { // −a, −b: the same filter up to its sign
-        for (T& x : a) {
-            x = -x;
-        }
-        for (T& x : b) {
-            x = -x;
-        }
+        const auto negated = [](const T& x) { return -x; };
+        std::transform(a.begin(), a.end(), a.begin(), negated);
+        std::transform(b.begin(), b.end(), b.begin(), negated);
     }
     if (!(a[0] > 0.0)) {
         return out;
@@ -294,12 +291,12 @@ std::optional<bool> rootsWithin(const Filter& f, double rho)
 
 // The roots of a0 + a1 z⁻¹ + ... + am z⁻ᵐ, that is of a0 z^m + ... + am (Durand-Kerner, in
 // double): where the poles lie, for the grid and as the radius's first guess.
-std::vector<Complex> rootsOf(Polynomial a)
+std::vector<Complex> rootsOf(const Polynomial& a)
 {
-    while (a.size() > 1 && a.back() == 0.0) {
-        a.pop_back(); // roots at 0
+    std::size_t m = a.size() - 1;
+    while (m > 0 && a[m] == 0.0) {
+        --m; // roots at 0
     }
-    const std::size_t m = a.size() - 1;
     if (m == 0) {
         return {};
     }
@@ -1012,10 +1009,9 @@ Status transferErb(std::span<const double> b, std::span<const double> a, double 
             den.pop_back(); // poles at 0
         }
         if (den.size() == 1) { // a FIR filter in other words
-            Polynomial taps(b.begin(), b.end());
-            for (double& x : taps) {
-                x /= den[0];
-            }
+            Polynomial taps(b.size());
+            std::transform(b.begin(), b.end(), taps.begin(),
+                           [a0 = den[0]](double x) { return x / a0; });
             return firErb(taps, fs, out);
         }
         Filter f;
@@ -1059,10 +1055,10 @@ Status firErb(std::span<const double> taps, double fs, FilterErb& out)
         f.longFir = taps.size() > 16;
         // Σh² of the scaled taps in double-double: every term is above 0, so the sum is within a
         // few units of its last place.
-        DD energy{};
-        for (const double h : f.numerators.front()) {
-            energy = dd::add(energy, dd::twoProduct(h, h));
-        }
+        const Polynomial& h = f.numerators.front();
+        const DD energy = std::accumulate(h.begin(), h.end(), DD{}, [](DD sum, double x) {
+            return dd::add(sum, dd::twoProduct(x, x));
+        });
         if (!(energy.hi > 0.0)) {
             return refuse(Status::badFilter, out, 0.0, true);
         }

@@ -19,7 +19,8 @@ form is ba (coefficients b;a), sos (rows of six, separated by ;) or fir; every c
 double in hexadecimal (float.hex), so that the file holds the very filter measured; the figures
 are written to 17 significant digits. An unstable filter has only its pole radius, the other
 figures nan. python3 proofs/filter-references.py > tests/data/filter-references.txt
-(needs python3-mpmath, python3-numpy and python3-scipy).
+(needs python3-mpmath, python3-numpy and python3-scipy); with --check FILE PREFIX..., the filters
+whose names begin with a prefix are worked out again and their lines compared with FILE's.
 """
 
 import math
@@ -274,12 +275,30 @@ def cases():
 
 
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--check":
+        return check(sys.argv[2], sys.argv[3:])
     # each filter on a core of its own, written in order
     with multiprocessing.Pool() as pool:
         for text in pool.imap(line, cases()):
             print(text)
             sys.stdout.flush()
+    return 0
+
+
+def check(path, prefixes):
+    """Works out again the filters whose names begin with one of prefixes and compares their
+    lines with those of path: 0 when they are the same, 1 otherwise."""
+    with open(path) as f:
+        held = [text.rstrip("\n") for text in f]
+    chosen = [(i, c) for i, c in enumerate(cases()) if c.name.startswith(tuple(prefixes))]
+    with multiprocessing.Pool() as pool:
+        made = pool.map(line, [c for _, c in chosen])
+    differ = [(i, text) for (i, _), text in zip(chosen, made) if held[i] != text]
+    for i, text in differ:
+        print("line %d differs:\n  held: %s\n  made: %s" % (i + 1, held[i], text))
+    print("%d filters worked out again, %d differ" % (len(chosen), len(differ)))
+    return 1 if differ or not chosen else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

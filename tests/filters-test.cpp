@@ -297,10 +297,10 @@ TEST(Gammatone, realisedErbIsTheScalesEverywhere)
     EXPECT_EQ(designs, 6 * 3 * 13 * 2);
 }
 
-// The state space's energy against the filter's own impulse response, run out sample by sample
-// (and measured as FIR taps), where the design is hardest: order 8 at 20 Hz and 192 kHz, poles
-// 0.9992 from the centre, where the two agree to 1e-7 (the doubling's rounding over the eightfold
-// pole); and at 0.45·fs.
+// The sections' ERB against the filter's own impulse response, run out sample by sample (and
+// measured as FIR taps), where the design is hardest: order 8 at 20 Hz and 192 kHz, an eightfold
+// pole 0.9992 from the centre, which the double state space's doubling had to 1e-7 only; and at
+// 0.45·fs.
 TEST(Gammatone, theErbOfTheSectionsIsThatOfTheirImpulseResponse)
 {
     for (const auto& [fc, fs] : {std::pair{20.0, 192000.0}, std::pair{3600.0, 8000.0}}) {
@@ -322,7 +322,7 @@ TEST(Gammatone, theErbOfTheSectionsIsThatOfTheirImpulseResponse)
         FilterErb fir{};
         ASSERT_EQ(erb::sectionsErb(s, fs, iir), Status::ok);
         ASSERT_EQ(erb::firErb(taps, fs, fir), Status::ok);
-        EXPECT_NEAR(iir.erbHz / fir.erbHz, 1.0, 1e-6) << fc;
+        EXPECT_NEAR(iir.erbHz / fir.erbHz, 1.0, 1e-9) << fc;
         EXPECT_NEAR(iir.peakHz / fir.peakHz, 1.0, 1e-9) << fc;
     }
 }

@@ -336,10 +336,12 @@ BANDCALC_ERB_API int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* pla
 
 /* The ERB of a digital filter (since 1.2): the width of the rectangle with the filter's peak
  * power gain and the same total power gain, ERB = integral of |H(f)|^2 over 0 to fs / 2 divided
- * by max |H(f)|^2, computed exactly (FIR: Parseval; IIR: the discrete Lyapunov equation of the
- * state-space form), the peak searched on a grid of 8 * order points per ERB of the scale and
- * refined to double resolution. A section is scipy's sos row: (b0 + b1 z^-1 + b2 z^-2) /
- * (a0 + a1 z^-1 + a2 z^-2). */
+ * by max |H(f)|^2, of the coefficients as given, within the bounds bandcalc/filters.h states
+ * (the ERB and the peak gain to 1e-9, the peak to 1e-9 * fs, the pole radius to 1e-6 of its
+ * distance from the unit circle; since 1.3): FIR by Parseval, IIR by the Schur-Cohn recursion at
+ * rising precision until two agree (BANDCALC_ERB_ILL_CONDITIONED where none do), the peak on a
+ * grid holding every pole's angle, refined to double resolution. A section is scipy's sos row:
+ * (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2). */
 typedef struct bandcalc_erb_section {
     double b0, b1, b2, a0, a1, a2;
 } bandcalc_erb_section;
@@ -358,7 +360,9 @@ typedef struct bandcalc_erb_filter_erb {
 
 /* The ERB of n sections, of b (nb coefficients) over a (na), or of n FIR taps, at sample rate
  * fs: BANDCALC_ERB_UNSTABLE for a filter with a pole on or outside the unit circle (stable and
- * pole_radius set), BANDCALC_ERB_BAD_FILTER, BANDCALC_ERB_BAD_SAMPLE_RATE. */
+ * pole_radius set), BANDCALC_ERB_BAD_FILTER, BANDCALC_ERB_BAD_SAMPLE_RATE,
+ * BANDCALC_ERB_ILL_CONDITIONED (no two precisions agree: the figures are not known within their
+ * bounds), BANDCALC_ERB_NO_MEMORY. */
 BANDCALC_ERB_API int bandcalc_erb_sections_erb(const bandcalc_erb_section* sections, size_t n,
                                                double fs, bandcalc_erb_filter_erb* out);
 BANDCALC_ERB_API int bandcalc_erb_transfer_erb(const double* b, size_t nb, const double* a,

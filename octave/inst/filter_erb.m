@@ -6,11 +6,13 @@ function e = filter_erb (varargin)
 %   e = filter_erb ('fir', taps, fs) % FIR taps
 %
 % The equivalent rectangular bandwidth ERB = integral of |H(f)|^2 over 0 to fs/2 divided by
-% max |H(f)|^2, computed exactly (Parseval for FIR taps, the discrete Lyapunov equation for IIR
-% filters), the peak refined to double resolution. A struct of erb_hz, peak_hz, peak_gain (|H|
-% at the peak), bandwidth_3db_hz, stable (logical) and pole_radius (the largest). Errors
-% bandcalc:unstable for an unstable filter (it has no ERB), bandcalc:badFilter for coefficients
-% that are not finite, a0 of 0, or a filter that is 0 everywhere.
+% max |H(f)|^2, of the coefficients as given: the ERB and the peak gain to 1e-9, the peak to
+% 1e-9 * fs, the pole radius to 1e-6 of its distance from the unit circle (Parseval for FIR taps,
+% the Schur-Cohn recursion at rising precision for IIR filters). A struct of erb_hz, peak_hz,
+% peak_gain (|H| at the peak), bandwidth_3db_hz, stable (logical) and pole_radius (the largest).
+% Errors bandcalc:unstable for an unstable filter (it has no ERB), bandcalc:badFilter for
+% coefficients that are not finite, a0 of 0, a filter that is 0 everywhere or one too
+% ill-conditioned to measure, bandcalc:badArgument for sparse or complex input.
 %
 % Example:
 %   e = filter_erb (ones (1, 4) / 4, 1, 8000);
