@@ -503,24 +503,28 @@ template <class T> T powerOf(const Polynomial& p, const Cx<T>& w)
 
 double hiOf(double x) { return x; }
 double hiOf(DD x) { return x.hi; }
-double loOf(double /*x*/) { return 0.0; }
-double loOf(DD x) { return x.lo; }
 
 // log |H(e^(iω))|² without the gain's power of 2: the peak search's measure, each factor in T.
 template <class T> double logPowerIn(const Filter& f, Angle omega)
 {
     const Cx<T> w = onCircle<T>(omega);
-    double sum = 0.0;
-    const auto logOf = [](T x) {
-        return hiOf(x) > 0.0 ? std::log(hiOf(x)) + loOf(x) / hiOf(x) : -HUGE_VAL;
+    // the product as m·2^e, m kept in [0.5, 1): one logarithm at the end
+    double m = 1.0;
+    std::int64_t e = 0;
+    const auto scaled = [&m, &e] {
+        int k = 0;
+        m = std::frexp(m, &k);
+        e += k;
     };
     for (const Polynomial& p : f.numerators) {
-        sum += logOf(powerOf(p, w));
+        m *= hiOf(powerOf(p, w));
+        scaled();
     }
     for (const Polynomial& p : f.denominators) {
-        sum -= logOf(powerOf(p, w));
+        m /= hiOf(powerOf(p, w));
+        scaled();
     }
-    return sum;
+    return m > 0.0 ? std::log(m) + static_cast<double>(e) * std::numbers::ln2 : -HUGE_VAL;
 }
 
 // In double-double, but for long FIR filters, whose sums of many taps are well conditioned where
@@ -620,7 +624,7 @@ double gridNumber(double hz) { return 21.4 * std::log10(4.37 * hz / 1000.0 + 1.0
 double gridFrequency(double e) { return (std::pow(10.0, e / 21.4) - 1.0) * 1000.0 / 4.37; }
 
 // The points the peak is looked for at, in radians a sample from 0 to π, with log power at each:
-// 8·order a unit of the ERB scale (for long FIR filters the bins of a transform of 8·taps
+// 8·order a unit of the ERB scale (order at most 16) (for long FIR filters the bins of a transform of 8·taps
 // points), and at and around each pole's angle, out to 16 times its distance from the circle,
 // where a narrow resonance lies.
 struct Grid {
@@ -643,7 +647,8 @@ Grid gridOf(const Filter& f, double fs)
             g.omega.push_back(2.0 * pi * static_cast<double>(k) / static_cast<double>(m));
         }
     } else {
-        const std::size_t perErb = 8 * std::max<std::size_t>(f.order, 1);
+        // (a peak narrower than a sixteenth of an ERB is a pole's, which its own points find)
+        const std::size_t perErb = 8 * std::clamp<std::size_t>(f.order, 1, 16);
         const double top = gridNumber(fs / 2.0);
         const auto steps = static_cast<std::size_t>(std::ceil(top * static_cast<double>(perErb)));
         for (std::size_t i = 0; i <= steps; ++i) {
