@@ -264,6 +264,40 @@ TEST(FilterErb, theFiguresOfFiltersWorkedOutAtHighPrecision)
     }
 }
 
+// A resonance 1e-5 from the circle beside a broad one, as b, a of degree 4 (whose pole angles
+// the peak's grid needs) and as sections, at 28 frequencies from 1000 to 1010 Hz: the peak is the
+// narrow resonance's, its ERB some 124 Hz (a grid that misses it reads the broad peak's, 2478 Hz).
+TEST(FilterErb, aNarrowResonanceBesideABroadOneIsFoundWhereverItLies)
+{
+    const double fs = 48000.0;
+    const double broad[] = {1.0, -2.0 * 0.9 * std::cos(2.0 * pi * 5000.0 / fs), 0.81};
+    for (int k = 0; k < 28; ++k) {
+        const double f0 = 1000.0 + k * 10.0 / 27.0;
+        const double narrow[] = {1.0, -2.0 * 0.99999 * std::cos(2.0 * pi * f0 / fs),
+                                 0.99999 * 0.99999};
+        double b[3];
+        double a[5] = {};
+        for (int i = 0; i < 3; ++i) {
+            b[i] = 1e-4 * broad[i] + narrow[i];
+            for (int j = 0; j < 3; ++j) {
+                a[i + j] += narrow[i] * broad[j];
+            }
+        }
+        FilterErb tf{};
+        FilterErb sos{};
+        ASSERT_EQ(erb::transferErb(b, a, fs, tf), Status::ok);
+        const Section s[] = {{b[0], b[1], b[2], 1.0, narrow[1], narrow[2]},
+                             {1.0, 0.0, 0.0, 1.0, broad[1], broad[2]}};
+        ASSERT_EQ(erb::sectionsErb(s, fs, sos), Status::ok);
+        for (const FilterErb& e : {tf, sos}) {
+            EXPECT_NEAR(e.peakHz, f0, 0.05) << f0;
+            EXPECT_LT(e.erbHz, 150.0) << f0;
+            EXPECT_GT(e.peakGain, 30.0) << f0;
+        }
+        EXPECT_NEAR(tf.erbHz / sos.erbHz, 1.0, 1e-6) << f0; // the same filter, rounded apart
+    }
+}
+
 // Every design from 20 Hz to 0.45·fs at fs from 8 kHz to 192 kHz: stable, its realised ERB the
 // profile's to 1e-9, unit gain at its peak, the peak at fc (prove-gammatones holds the whole
 // grid of orders, frequencies and profiles to the same bounds).
