@@ -259,22 +259,6 @@ bool knownShape(BandShape shape, BandNormalize normalize)
                || normalize == BandNormalize::area);
 }
 
-// The bands of the plan, with room for rows × columns floats of them in out checked before
-// anything large is made.
-Status bandsWithRoom(const BandPlan& plan, BandShape shape, BandNormalize normalize,
-                     std::vector<Band>& bands, bool transposed, std::span<float> out)
-{
-    if (!knownShape(shape, normalize)) {
-        return Status::badShape;
-    }
-    BandSizes sizes;
-    if (const Status s = bandsOf(plan, bands, sizes); s != Status::ok) {
-        return s;
-    }
-    return transposed ? roomFor(sizes.bins, sizes.bands, out)
-                      : roomFor(sizes.bands, sizes.bins, out);
-}
-
 // The weights of the bands as double, bands × bins, normalized: what bandWeights rounds to float.
 // Status::emptyBand where a band's triangular weights are all 0 (its bins and its neighbours'
 // centres alike in ERB number as floats), which no normalization can scale.
@@ -336,17 +320,35 @@ Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
     return Status::ok;
 }
 
+// The bands of the plan and their weights (weightsOf), room for the matrix in out (bands × bins,
+// transposed bins × bands) checked before anything large is made.
+Status weightsWithRoom(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                       bool transposed, std::span<float> out, std::vector<Band>& bands,
+                       std::vector<double>& w)
+{
+    if (!knownShape(shape, normalize)) {
+        return Status::badShape;
+    }
+    BandSizes sizes;
+    if (const Status s = bandsOf(plan, bands, sizes); s != Status::ok) {
+        return s;
+    }
+    if (const Status s = transposed ? roomFor(sizes.bins, sizes.bands, out)
+                                    : roomFor(sizes.bands, sizes.bins, out);
+        s != Status::ok) {
+        return s;
+    }
+    return weightsOf(plan, shape, normalize, bands, w);
+}
+
 // W⁺ = Wᵀ(WWᵀ)⁻¹ of the triangular weights as normalized, bins × bands, into inverse.
 Status pseudoInverse(const BandPlan& plan, BandShape shape, BandNormalize normalize,
                      std::span<float> inverse)
 {
     std::vector<Band> bands;
     std::vector<double> w;
-    if (const Status s = bandsWithRoom(plan, shape, normalize, bands, true, inverse);
+    if (const Status s = weightsWithRoom(plan, shape, normalize, true, inverse, bands, w);
         s != Status::ok) {
-        return s;
-    }
-    if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
         return s;
     }
     const std::size_t n = bands.size();
@@ -444,11 +446,8 @@ Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normaliz
     return guarded([&] {
         std::vector<Band> bands;
         std::vector<double> w;
-        if (const Status s = bandsWithRoom(plan, shape, normalize, bands, false, weights);
+        if (const Status s = weightsWithRoom(plan, shape, normalize, false, weights, bands, w);
             s != Status::ok) {
-            return s;
-        }
-        if (const Status s = weightsOf(plan, shape, normalize, bands, w); s != Status::ok) {
             return s;
         }
         std::transform(w.begin(), w.end(), weights.begin(),
@@ -462,11 +461,8 @@ Status bandGains(const BandPlan& plan, BandShape shape, std::span<float> gains)
     return guarded([&] {
         std::vector<Band> bands;
         std::vector<double> w;
-        if (const Status s = bandsWithRoom(plan, shape, BandNormalize::none, bands, true, gains);
-            s != Status::ok) {
-            return s;
-        }
-        if (const Status s = weightsOf(plan, shape, BandNormalize::none, bands, w);
+        if (const Status s =
+                weightsWithRoom(plan, shape, BandNormalize::none, true, gains, bands, w);
             s != Status::ok) {
             return s;
         }

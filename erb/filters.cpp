@@ -233,27 +233,23 @@ bool agree(const Recursion& x, const Recursion& y)
 // row agree: the more precise of the two, or nothing where no two do.
 template <class Run> std::optional<Recursion> agreed(const Run& run)
 {
+    std::optional<Recursion> out;
     Recursion lower = run(0.0);
-    Recursion higher = run(DD{});
-    if (agree(lower, higher)) {
-        return higher;
-    }
-    lower = std::move(higher);
-    higher = run(Wide<8>{});
-    if (agree(lower, higher)) {
-        return higher;
-    }
-    lower = std::move(higher);
-    higher = run(Wide<32>{});
-    if (agree(lower, higher)) {
-        return higher;
-    }
-    lower = std::move(higher);
-    higher = run(Wide<128>{});
-    if (agree(lower, higher)) {
-        return higher;
-    }
-    return std::nullopt;
+    const auto rise = [&](auto zero) { // the next precision, where none has agreed yet
+        if (!out) {
+            Recursion higher = run(zero);
+            if (agree(lower, higher)) {
+                out = std::move(higher);
+            } else {
+                lower = std::move(higher);
+            }
+        }
+    };
+    rise(DD{});
+    rise(Wide<8>{});
+    rise(Wide<32>{});
+    rise(Wide<128>{});
+    return out;
 }
 
 // The recursion of the filter's denominators and numerators multiplied out, at the precision
@@ -624,9 +620,9 @@ double gridNumber(double hz) { return 21.4 * std::log10(4.37 * hz / 1000.0 + 1.0
 double gridFrequency(double e) { return (std::pow(10.0, e / 21.4) - 1.0) * 1000.0 / 4.37; }
 
 // The points the peak is looked for at, in radians a sample from 0 to π, with log power at each:
-// 8·order a unit of the ERB scale (order at most 16) (for long FIR filters the bins of a transform of 8·taps
-// points), and at and around each pole's angle, out to 16 times its distance from the circle,
-// where a narrow resonance lies.
+// 8·order a unit of the ERB scale (order at most 16) (for long FIR filters the bins of a transform
+// of 8·taps points), and at and around each pole's angle, out to 16 times its distance from the
+// circle, where a narrow resonance lies.
 struct Grid {
     std::vector<double> omega;
     std::vector<double> logPower;
