@@ -780,23 +780,32 @@ Angle peakOf(const Filter& f, const Grid& g)
     return best;
 }
 
-// The angle between inside (power at or above level) and outside (below) where the log power
-// falls to level, by bisection.
-double crossing(const Filter& f, double inside, double outside, double level)
+// The angle between inside (power at or above level) and outside (below) where the power falls
+// to level (as powerAt gives it, without the gain's power of 2), by bisection: the last angle at
+// or above it.
+double crossing(const Filter& f, double inside, double outside, Scaled level)
 {
+    const auto atLeast = [level](Scaled p) {
+        return p.e > level.e || (p.e == level.e && p.m >= level.m);
+    };
     for (int i = 0; i < 200; ++i) {
         const double mid = (inside + outside) / 2.0;
         if (mid == inside || mid == outside) {
             break;
         }
-        (logPowerAt(f, {mid, 0.0}) >= level ? inside : outside) = mid;
+        (atLeast(powerAt<DD>(f, {mid, 0.0})) ? inside : outside) = mid;
     }
-    return (inside + outside) / 2.0;
+    return inside;
 }
 
-// The −3 dB bandwidth around the peak (radians), outward from it to the first grid point below
-// half its power on each side.
-double bandwidthOf(const Filter& f, const Grid& g, double peak, double logPeak)
+// The −3 dB points around the peak (radians), outward from it to the first grid point below
+// half its power on each side: 0 or π where the power does not fall so far.
+struct Edges {
+    double lower;
+    double upper;
+};
+
+Edges edgesOf(const Filter& f, const Grid& g, double peak, double logPeak, Scaled half)
 {
     const double level = logPeak - std::numbers::ln2;
     const auto at = static_cast<std::size_t>(std::upper_bound(g.omega.begin(), g.omega.end(), peak)
@@ -805,7 +814,7 @@ double bandwidthOf(const Filter& f, const Grid& g, double peak, double logPeak)
     double inside = peak;
     for (std::size_t i = at; i < g.omega.size(); ++i) {
         if (g.logPower[i] < level) {
-            upper = crossing(f, inside, g.omega[i], level);
+            upper = crossing(f, inside, g.omega[i], half);
             break;
         }
         inside = g.omega[i];
@@ -817,12 +826,12 @@ double bandwidthOf(const Filter& f, const Grid& g, double peak, double logPeak)
             continue;
         }
         if (g.logPower[i] < level) {
-            lower = crossing(f, inside, g.omega[i], level);
+            lower = crossing(f, inside, g.omega[i], half);
             break;
         }
         inside = g.omega[i];
     }
-    return upper - lower;
+    return {lower, upper};
 }
 
 // The power at the peak's angle to the bounds: double-double and 256 bits agreeing to 2^-40, or
@@ -862,11 +871,15 @@ Status measure(const Filter& f, double fs, Scaled energy, FilterErb& out)
     const std::int64_t odd = power->e & 1; // m·2^e = (m·2^odd)·2^(e − odd), the last even
     Scaled gain = scaledOf(std::sqrt(std::ldexp(power->m, static_cast<int>(odd))));
     gain.e += (power->e - odd) / 2 + f.gainExponent;
+    const auto hz = [fs](double omega) { // π exactly fs/2
+        return omega >= pi ? fs / 2.0 : std::min(fs / 2.0, omega / (2.0 * pi) * fs);
+    };
+    const Edges edges =
+        edgesOf(f, g, peak.value(), logPowerAt(f, peak), Scaled{power->m, power->e - 1});
     out.erbHz = std::min(ratio, 1.0) * (fs / 2.0);
-    out.peakHz = std::min(fs / 2.0, peak.value() / (2.0 * pi) * fs);
+    out.peakHz = hz(peak.value());
     out.peakGain = toDouble(gain);
-    out.bandwidth3dbHz =
-        std::min(fs / 2.0, bandwidthOf(f, g, peak.value(), logPowerAt(f, peak)) / (2.0 * pi) * fs);
+    out.bandwidth3dbHz = hz(edges.upper) - hz(edges.lower);
     out.stable = true;
     return Status::ok;
 }

@@ -126,6 +126,29 @@ std::string profilesWanted()
     return "-P wants NAME[,NAME...] of the profiles " + names + " (-P list tells their sources)";
 }
 
+// The message of a -P whose words are not all profiles, once each: the first word refused, then
+// the names.
+std::string profileRefused(std::string_view text)
+{
+    std::vector<erb::Profile> named;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view word = text.substr(0, comma);
+        erb::Profile p{};
+        if (!erb::profileNamed(word, p)) {
+            return "-P: \"" + std::string(word) + "\" is no profile: " + profilesWanted();
+        }
+        if (std::find(named.begin(), named.end(), p) != named.end()) {
+            return "-P: \"" + std::string(word) + "\" is named twice: " + profilesWanted();
+        }
+        named.push_back(p);
+        if (comma == std::string_view::npos) {
+            return profilesWanted();
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 constexpr std::string_view constantsWanted =
     "-C wants C1,C2[,C3], numbers that (with the C3 worked out) are finite and above 0";
 
@@ -205,7 +228,8 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::profiles;
             }
             if (!s.profiles.empty() || !profilesIn(options::optarg, s.profiles)) {
-                fail(s.profiles.empty() ? profilesWanted() : "-P is given once, with every name");
+                fail(s.profiles.empty() ? profileRefused(options::optarg)
+                                        : "-P is given once, with every name");
                 return Switches::usage;
             }
             break;

@@ -179,7 +179,7 @@ console::Outcome writeFilterErbs(const Settings& settings)
         } else if (const erb::Status s = erb::sectionsErb(filter, fs, e); s != erb::Status::ok) {
             refused = true;
             char why[160];
-            erb::filterReason(s, why, sizeof why);
+            erb::filterReason(s, why, sizeof why, e.poleRadius);
             console::report(STDERR_FILENO,
                             "erbtable: filter " + std::to_string(filterNumber) + ": " + why + "\n");
             row = std::string(4, separator) + (s == erb::Status::unstable ? "0" : "") + separator;

@@ -285,9 +285,17 @@ const Case cases[] = {
      {"-P", "slaney,nope", "1"},
      "",
      "",
-     usageError("-P wants NAME[,NAME...] of the profiles bandcalc, glasberg-moore-1990, "
-                "ansi-s3.4-2007, slaney, ltfat, moore-glasberg-1983, praat, voicebox (-P list "
-                "tells their sources)"),
+     usageError("-P: \"nope\" is no profile: -P wants NAME[,NAME...] of the profiles bandcalc, "
+                "glasberg-moore-1990, ansi-s3.4-2007, slaney, ltfat, moore-glasberg-1983, praat, "
+                "voicebox (-P list tells their sources)"),
+     1},
+    {"profileNamedTwice",
+     {"-P", "ltfat,slaney,ltfat", "1"},
+     "",
+     "",
+     usageError("-P: \"ltfat\" is named twice: -P wants NAME[,NAME...] of the profiles bandcalc, "
+                "glasberg-moore-1990, ansi-s3.4-2007, slaney, ltfat, moore-glasberg-1983, praat, "
+                "voicebox (-P list tells their sources)"),
      1},
     {"profileSpacingRefused",
      {"-P", "praat,slaney", "-n", "-d", "-0.01,40,10"},
@@ -549,8 +557,8 @@ const Case cases[] = {
      "11025\t0\t1\t11025\t1\t0\n"
      "\t\t\t\t0\t1.0125709851659783\n"
      "\t\t\t\t\t\n",
-     "erbtable: filter 2: the filter is unstable (a pole on or outside the unit circle): it has "
-     "no ERB\nerbtable: line 5: not a section b0,b1,b2,a0,a1,a2: filter 3 left out\n",
+     "erbtable: filter 2: the filter is unstable (its largest pole radius is 1.0125709851659783): "
+     "it has no ERB\nerbtable: line 5: not a section b0,b1,b2,a0,a1,a2: filter 3 left out\n",
      2},
     {"bandWeightsWithoutBands",
      {"-W", "triangular", "1000"},
