@@ -140,9 +140,9 @@ int run(int argc, char* argv[])
     if (s.gammatone.design) {
         const console::Outcome outcome =
             erbtable::writeGammatones(s, scales.front(), rows.front(), problem);
-        if (!problem.empty()) {
-            fail(problem);
-            return console::exitUsage;
+        if (!problem.empty()) { // a design that cannot be made, refused as a value is
+            console::report(STDERR_FILENO, "erbtable: " + problem + "\n");
+            return console::exitSomeRefused;
         }
         return console::exitStatusOf(outcome);
     }

@@ -91,7 +91,7 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
     spacingRows(settings, rows, 0, values, scale);
     const int order = settings.gammatone.order;
     const double fs = static_cast<double>(settings.gammatone.sampleRate);
-    // Every channel is designed before the first row is written: a refusal is a usage error.
+    // Every channel is designed before the first row is written: a refusal writes no row.
     std::vector<erb::Section> sections(rows * static_cast<std::size_t>(order));
     for (std::size_t i = 0; i < rows; ++i) {
         const erb::Status s =

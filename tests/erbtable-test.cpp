@@ -541,9 +541,9 @@ const Case cases[] = {
      {"-g", "16000", "-s", "100,8000,4"},
      "",
      "",
-     usageError("-g: the channel at 8000 Hz: the centre frequency is not above 0 Hz and below "
-                "half the sample rate"),
-     1},
+     "erbtable: -g: the channel at 8000 Hz: the centre frequency is not above 0 Hz and below "
+     "half the sample rate\n",
+     2},
     {"filtersWithSpacing",
      {"-r", "16000", "-s", "100,4000,4"},
      "",

@@ -26,7 +26,7 @@ whether it is stable, and its largest pole radius."""
 _OK, _TOO_FEW_ROWS = 0, 7
 
 
-_BAD_ORDER = 22
+_BAD_SAMPLE_RATE, _BAD_ORDER = 16, 22
 
 
 def _raise(status, measured=None):
@@ -93,9 +93,13 @@ def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
     count = int(count) if 0 <= count < 2 ** 64 else 0  # beyond a size_t: the library's 0
     number, k, low, high = _profile_number(profile), _kind(kind), _single(low, "low"), \
         _single(high, "high")
-    # The spacing checked by the library before its rows are allocated.
+    # The spacing, the sample rate and the order checked by the library before the rows and the
+    # sections are allocated (a design with no room: its first refusals come before its room's).
     status = _lib.bandcalc_erb_profile_space_by_count_from(number, k, low, high, count, 0, 0, None)
     if status != _OK:
+        _raise(status)
+    status = _lib.bandcalc_erb_gammatone(number, 1.0, _rate(fs), n, None, 0)
+    if status in (_BAD_ORDER, _BAD_SAMPLE_RATE):
         _raise(status)
     rows = (_CValues * count)()
     made = (_CSection * (count * max(n, 1)))()

@@ -108,6 +108,9 @@ def test_scipy_takes_the_sections():
     (lambda: bandcalc.gammatone(1000, 16000, order=9), ValueError, "order"),
     (lambda: bandcalc.gammatone(1000, 16000, order=4.0), TypeError, "order must be an integer"),
     (lambda: bandcalc.filterbank(100, 9000, 8, 16000), ValueError, "centre frequency"),
+    # an order out of range refused before a section is allocated (10**6 would be 1.5 GB)
+    (lambda: bandcalc.filterbank(50, 4000, 10 ** 6, 16000, order=10 ** 6), ValueError, "above 8"),
+    (lambda: bandcalc.filterbank(50, 4000, 32, 0, order=4), ValueError, "sample rate"),
     # orders beyond a C int get the library's reason, not a wrapped order or ctypes' error
     (lambda: bandcalc.gammatone(1000, 16000, order=2 ** 32 + 4), ValueError, "above 8"),
     (lambda: bandcalc.gammatone(1000, 16000, order=-2 ** 32 + 4), ValueError, "below 1"),
