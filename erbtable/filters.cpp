@@ -71,6 +71,9 @@ bool sectionIn(std::string_view line, erb::Section& s)
         while (!field.empty() && isBlank(static_cast<unsigned char>(field.back()))) {
             field.remove_suffix(1);
         }
+        if (field.size() > 1 && field.front() == '+' && field[1] != '-' && field[1] != '+') {
+            field.remove_prefix(1); // a sign, as the values take it
+        }
         const char* end = field.data() + field.size();
         auto [ptr, ec] = std::from_chars(field.data(), end, c[i]);
         if (ec != std::errc() || ptr != end || field.empty()) {

@@ -104,7 +104,9 @@
     if (typeof profileName !== 'string') {
       throw new TypeError(`profile must be a name, not ${typeof profileName}`);
     }
-    const profile = m.ccall('bandcalc_erb_profile_named', 'number', ['string'], [profileName]);
+    // (a NUL would end the name the library reads: "ltfat\u0000x" is no profile)
+    const profile = profileName.includes('\u0000') ? -1
+      : m.ccall('bandcalc_erb_profile_named', 'number', ['string'], [profileName]);
     if (profile < 0) {
       throw new RangeError(`profile must be one of ${Object.keys(PROFILES).join(', ')}, ` +
         `not ${JSON.stringify(profileName)}`);
@@ -512,7 +514,8 @@
     const arrays = [];
     let call;
     if (forms[0] === 'sos') {
-      if (!Array.isArray(filter.sos) || !filter.sos.every((r) => r.length === 6)) {
+      const row = (r) => (Array.isArray(r) || ArrayBuffer.isView(r)) && r.length === 6;
+      if (!Array.isArray(filter.sos) || !filter.sos.every(row)) {
         throw new TypeError('sos must be rows of six: b0 b1 b2 a0 a1 a2');
       }
       arrays.push(doubles(filter.sos.flatMap((r) => Array.from(r)), 'sos'));

@@ -560,6 +560,13 @@ const Case cases[] = {
      "erbtable: filter 2: the filter is unstable (its largest pole radius is 1.0125709851659783): "
      "it has no ERB\nerbtable: line 5: not a section b0,b1,b2,a0,a1,a2: filter 3 left out\n",
      2},
+    {"filtersWithSigns",
+     {"-H", "-r", "44100"},
+     "+0.5, +0.5,0,+1,-0,+0\n\n+-1,0,0,1,0,0\n",
+     "11025\t0\t1\t11025\t1\t0\n"
+     "\t\t\t\t\t\n",
+     "erbtable: line 3: not a section b0,b1,b2,a0,a1,a2: filter 2 left out\n",
+     2},
     {"bandWeightsWithoutBands",
      {"-W", "triangular", "1000"},
      "",

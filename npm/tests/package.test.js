@@ -241,6 +241,16 @@ test('the way back for gains keeps unit gains and their range; the pseudo-invers
   assert.throws(() => erb.bandWeights(16000, 512, { count: 8, way: 'gains' }), TypeError);
 });
 
+test('a profile name with a NUL in it, and sections that are no rows, are refused as such', async () => {
+  await erb.load();
+  assert.throws(() => erb.erbWidth(1000, { profile: 'ltfat\u0000x' }),
+    { name: 'RangeError', message: /^profile must be one of .* not "ltfat\\u0000x"$/ });
+  for (const sos of [[null], [undefined], [1, 2, 3, 4, 5, 6], ['123456']]) {
+    assert.throws(() => erb.filterErb({ sos }, 16000),
+      { name: 'TypeError', message: 'sos must be rows of six: b0 b1 b2 a0 a1 a2' });
+  }
+});
+
 test('a matrix beyond the module\'s memory is an error with code ENOMEM, the module still usable', async () => {
   await erb.load();
   for (const call of [erb.bandWeights, erb.bandInverse]) {
