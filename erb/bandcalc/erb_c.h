@@ -198,7 +198,11 @@ BANDCALC_ERB_API const char* bandcalc_erb_profile_source(int profile);
 BANDCALC_ERB_API int bandcalc_erb_profile_limits(int profile, int kind, float* lowest,
                                                  float* highest);
 
-/* The calls above, in a profile instead of with constants. */
+/* The calls above, in a profile instead of with constants. The unchecked conversions
+ * (bandcalc_erb_profile_from_value and _from_values) are defined on the profile's scale only,
+ * between its limits above: off it (a width below the profile's lowest, say) their results are
+ * not the formulas' values, and may be infinite or not a number; the checked calls
+ * (_on_scale, _values_on_scale, _field_on_scale) refuse such values. */
 BANDCALC_ERB_API int bandcalc_erb_profile_from_value(int profile, int kind, float typed,
                                                      bandcalc_erb_values* values);
 BANDCALC_ERB_API int bandcalc_erb_profile_on_scale(int profile, int kind, float typed,
