@@ -142,7 +142,6 @@ int run(int argc, char* argv[])
             erbtable::writeGammatones(s, scales.front(), rows.front(), problem);
         if (!problem.empty()) { // a design that cannot be made, refused as a value is
             console::report(STDERR_FILENO, "erbtable: " + problem + "\n");
-            return console::exitSomeRefused;
         }
         return console::exitStatusOf(outcome);
     }

@@ -90,24 +90,8 @@ bool sectionIn(std::string_view line, erb::Section& s)
 console::Outcome writeGammatones(const Settings& settings, const Scale& scale, std::size_t rows,
                                  std::string& problem)
 {
-    std::vector<erb::ErbValues> values(rows);
-    spacingRows(settings, rows, 0, values, scale);
     const int order = settings.gammatone.order;
     const double fs = static_cast<double>(settings.gammatone.sampleRate);
-    // Every channel is designed before the first row is written: a refusal writes no row.
-    std::vector<erb::Section> sections(rows * static_cast<std::size_t>(order));
-    for (std::size_t i = 0; i < rows; ++i) {
-        const erb::Status s =
-            erb::gammatone(static_cast<double>(values[i].freqHz), fs, order, scale.profile,
-                           std::span(sections).subspan(i * static_cast<std::size_t>(order)));
-        if (s != erb::Status::ok) {
-            char why[160];
-            erb::filterReason(s, why, sizeof why);
-            problem =
-                "-g: the channel at " + numbers::shortestText(values[i].freqHz) + " Hz: " + why;
-            return console::Outcome::finished;
-        }
-    }
     console::Output out = console::makeOutput(STDOUT_FILENO);
     const char separator = settings.format.csv ? ',' : '\t';
     if (settings.header) {
@@ -120,19 +104,37 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
         header += '\n';
         console::putLine(out, header);
     }
+    // Each channel designed and written in turn, the spacing's rows made a block at a time: the
+    // memory stays the same whatever the count, a signal is heard between channels, and a
+    // channel that cannot be made ends the table there, the rows before it written.
+    constexpr std::size_t block = 4096;
+    std::vector<erb::ErbValues> values(std::min(rows, block));
+    std::vector<erb::Section> sections(static_cast<std::size_t>(order));
     std::vector<char> row(rowMax);
     std::string line;
     for (std::size_t i = 0; i < rows && console::caughtSignal() == 0; ++i) {
-        const std::size_t n = formatRow(row.data(), values[i], settings.format);
+        if (i % block == 0) {
+            spacingRows(settings, rows, i, std::span(values).first(std::min(block, rows - i)),
+                        scale);
+        }
+        const erb::ErbValues& v = values[i % block];
+        if (const erb::Status s =
+                erb::gammatone(static_cast<double>(v.freqHz), fs, order, scale.profile, sections);
+            s != erb::Status::ok) {
+            char why[160];
+            erb::filterReason(s, why, sizeof why);
+            problem = "-g: the channel at " + numbers::shortestText(v.freqHz) + " Hz: " + why;
+            return finished(out, true);
+        }
+        const std::size_t n = formatRow(row.data(), v, settings.format);
         for (int k = 0; k < order; ++k) {
-            const erb::Section& s =
-                sections[i * static_cast<std::size_t>(order) + static_cast<std::size_t>(k)];
+            const erb::Section& c = sections[static_cast<std::size_t>(k)];
             line.assign(row.data(), n - 1);
             line += separator;
             line += std::to_string(k);
-            for (const double c : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) {
+            for (const double x : {c.b0, c.b1, c.b2, c.a0, c.a1, c.a2}) {
                 line += separator;
-                putDouble(line, c);
+                putDouble(line, x);
             }
             line += '\n';
             if (!console::putLine(out, line)) {

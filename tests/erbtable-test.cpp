@@ -1,5 +1,6 @@
 // Tests of erbtable run as a process: argument words and standard input in, standard output,
 // standard error and status compared whole; its numbers against bandcalc's.
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 #include <string>
@@ -538,7 +539,7 @@ const Case cases[] = {
      usageError("-g wants FS[,ORDER]: a sample rate in Hz and an order from 1 to 8"),
      1},
     {"gammatoneAboveHalfTheRate",
-     {"-g", "16000", "-s", "100,8000,4"},
+     {"-H", "-g", "16000", "-s", "8000,8100,2"},
      "",
      "",
      "erbtable: -g: the channel at 8000 Hz: the centre frequency is not above 0 Hz and below "
@@ -665,6 +666,37 @@ TEST(Spacing, longestIsMadeInLittleMemory)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 #endif
+}
+
+std::vector<std::vector<std::string>> rowsOf(const std::string& table);
+
+// Tests that -g writes each channel as it is designed: ten million channels start at once in
+// 150 MB (designed all first, they took hours and gigabytes), and a channel that cannot be made
+// ends the table there, the channels before it written, status 2.
+TEST(Gammatone, channelsAreWrittenAsTheyAreDesigned)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    const Outcome many =
+        runProgram("/bin/sh", "sh",
+                   {"-c", "ulimit -v 150000 && \"$0\" -H -g 16000 -s 100,7000,10000000 | head -n 8",
+                    ERBTABLE_PROGRAM},
+                   "");
+    EXPECT_EQ(many.err, "");
+    EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 8) << many.out;
+    EXPECT_EQ(many.out.substr(0, 4), "100\t");
+#endif
+    const Outcome r = erbtable({"-H", "-g", "16000", "-s", "6000,8000,2"});
+    const auto rows = rowsOf(r.out);
+    ASSERT_EQ(rows.size(), 4U) << r.out;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(rows[k].at(0), "6000");
+        EXPECT_EQ(rows[k].at(4), std::to_string(k));
+    }
+    EXPECT_EQ(r.err, "erbtable: -g: the channel at 8000 Hz: the centre frequency is not above 0 "
+                     "Hz and below half the sample rate\n");
+    EXPECT_EQ(r.status, 2);
 }
 
 std::vector<std::vector<std::string>> rowsOf(const std::string& table)
