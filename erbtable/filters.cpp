@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -86,6 +87,27 @@ bool sectionIn(std::string_view line, erb::Section& s)
 }
 
 } // namespace
+
+// A row of -g, "frequency_hz p erb_width_hz erb_number section b0 b1 b2 a0 a1 a2" separated by
+// tabs or commas: its section and the section's number; false for a line of another shape.
+bool gammatoneRowIn(std::string_view line, erb::Section& s, bool& first)
+{
+    const char separator = line.find('\t') != std::string_view::npos ? '\t' : ',';
+    if (std::count(line.begin(), line.end(), separator) != 10) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        at = line.find(separator, at) + 1;
+    }
+    const std::size_t end = line.find(separator, at);
+    const std::string_view number = line.substr(at, end - at);
+    std::string section(line.substr(end + 1));
+    std::replace(section.begin(), section.end(), '\t', ',');
+    first = number == "0";
+    return number.find_first_not_of("0123456789") == std::string_view::npos && !number.empty()
+           && sectionIn(section, s);
+}
 
 console::Outcome writeGammatones(const Settings& settings, const Scale& scale, std::size_t rows,
                                  std::string& problem)
@@ -219,10 +241,19 @@ console::Outcome writeFilterErbs(const Settings& settings)
             continue;
         }
         erb::Section s{};
-        if (!sectionIn(line, s)) {
-            badLine = badLine == 0 ? lineNumber : badLine;
-        } else {
+        bool first = false;
+        if (lineNumber == 1 && line.substr(0, 12) == "frequency_hz") {
+            continue; // the header of -g's rows
+        }
+        if (sectionIn(line, s)) {
             filter.push_back(s);
+        } else if (gammatoneRowIn(line, s, first)) {
+            if (first) {
+                endFilter(); // -g's next channel
+            }
+            filter.push_back(s);
+        } else {
+            badLine = badLine == 0 ? lineNumber : badLine;
         }
     }
     endFilter();

@@ -1050,6 +1050,18 @@ TEST(Gammatones, theirErbReadBackIsTheChannelsWidth)
         EXPECT_NEAR(peak / channel[0], 1.0, 1e-6) << line;
         EXPECT_NEAR(gain, 1.0, 1e-9) << line;
     }
+    // -g's rows themselves, as -g writes them (tab- or comma-separated, with its header or
+    // without), read by -r: the same table as the sections cut out of them.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"-c"}, std::vector<std::string>{"-H"},
+          std::vector<std::string>{}}) {
+        std::vector<std::string> g2 = words;
+        g2.insert(g2.end(), {"-P", "ltfat", "-g", "22050,6", "-s", "50,10000,12"});
+        const Outcome piped = erbtable({"-H", "-r", "22050"}, erbtable(g2).out);
+        EXPECT_EQ(piped.out, r.out);
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.status, 0);
+    }
 }
 
 } // namespace
