@@ -208,4 +208,22 @@ TEST(SignalBeforeWait, endsTheWait)
     }
 }
 
+// Tests that a signal during long work ends it soon, with whole rows: erbtable -g over 100,000
+// channels (about a minute of designs) hears SIGTERM between two channels.
+TEST(LongWork, aSignalEndsTheDesignsBetweenChannels)
+{
+    const int in = fileWith("");
+    const int out = fileWith("");
+    const int err = ::open("/dev/null", O_WRONLY);
+    const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable",
+                              {"-H", "-g", "16000", "-s", "100,7000,100000"}, in, out, err);
+    ::usleep(300'000);
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(waitWithin(child, 5), 128 + SIGTERM);
+    const std::string rows = contentsOf(out);
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), '\n'); // whole rows only
+    closeAll({in, out, err});
+}
+
 } // namespace
