@@ -220,25 +220,60 @@ Status bandsOf(const BandPlan& plan, std::vector<Band>& bands, BandSizes& sizes)
         return s;
     }
     sizes.bins = binCount(plan);
+    // Each band's bins are looked at as its edges are made (by count, a block of edges at a
+    // time), and the first band without one ends the work: a refusal costs no more than the
+    // bands up to it, and the centres are made only for bands that all hold a bin.
     std::vector<ErbValues> edges;
-    if (const Status s = edgesOf(plan, edges); s != Status::ok) {
-        return s;
+    std::vector<BinRange> bins;
+    const auto empty = [&](std::size_t i) {
+        sizes.firstEmpty = i;
+        sizes.largest = plan.count > 0 ? largestCount(plan, plan.count - 1) : 0;
+        return Status::emptyBand;
+    };
+    if (plan.count > 0) {
+        const std::size_t n = plan.count;
+        sizes.bands = n;
+        edges.resize(n + 1);
+        bins.resize(n);
+        constexpr std::size_t block = 4096;
+        for (std::size_t first = 0; first <= n; first += block) {
+            const std::size_t made = std::min(block, n + 1 - first);
+            if (const Status s =
+                    spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, n + 1, first,
+                                     std::span(edges).subspan(first, made), plan.profile);
+                s != Status::ok) {
+                return s;
+            }
+            for (std::size_t i = first == 0 ? 0 : first - 1; i + 1 < first + made; ++i) {
+                bins[i] = binsOf(plan, edges[i].freqHz, edges[i + 1].freqHz, i + 1 == n);
+                if (bins[i].begin >= bins[i].end) {
+                    return empty(i);
+                }
+            }
+        }
+    } else {
+        if (const Status s = edgesOf(plan, edges); s != Status::ok) {
+            return s;
+        }
+        const std::size_t n = edges.size() - 1;
+        sizes.bands = n;
+        bins.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bins[i] = binsOf(plan, edges[i].freqHz, edges[i + 1].freqHz, i + 1 == n);
+            if (bins[i].begin >= bins[i].end) {
+                return empty(i);
+            }
+        }
     }
-    const std::size_t n = edges.size() - 1;
-    sizes.bands = n;
+    const std::size_t n = sizes.bands;
     std::vector<ErbValues> centres;
     if (const Status s = centresOf(plan, n, centres); s != Status::ok) {
         return s;
     }
     bands.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const BinRange r = binsOf(plan, edges[i].freqHz, edges[i + 1].freqHz, i + 1 == n);
-        if (r.begin >= r.end) {
-            sizes.firstEmpty = i;
-            sizes.largest = plan.count > 0 ? largestCount(plan, plan.count - 1) : 0;
-            return Status::emptyBand;
-        }
-        bands[i] = {edges[i].freqHz, edges[i + 1].freqHz, centres[i], r.begin, r.end - 1};
+        bands[i] = {edges[i].freqHz, edges[i + 1].freqHz, centres[i], bins[i].begin,
+                    bins[i].end - 1};
     }
     return Status::ok;
 }
