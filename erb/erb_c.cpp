@@ -684,6 +684,20 @@ int bandcalc_erb_gammatone_bank(int profile, int kind, float low, float high, si
         std::span<erb::Section>(reinterpret_cast<erb::Section*>(sections), capacity)));
 }
 
+size_t bandcalc_erb_gammatone_bank_reason(int profile, int kind, float low, float high,
+                                          size_t count, double fs, int order, char* text,
+                                          size_t size)
+{
+    if (text == nullptr && size > 0) {
+        return 0;
+    }
+    if (kind < 0 || kind > 2) {
+        return erb::filterReason(erb::Status(BANDCALC_ERB_BAD_KIND), text, size);
+    }
+    return erb::gammatoneBankReason(static_cast<erb::Kind>(kind), low, high, count, fs, order,
+                                    static_cast<erb::Profile>(profile), text, size);
+}
+
 size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* filter, char* text,
                                   size_t size)
 {

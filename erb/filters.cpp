@@ -1211,6 +1211,50 @@ Status gammatoneBank(Kind kind, float low, float high, std::size_t count, double
     });
 }
 
+std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t count, double fs,
+                                int order, Profile profile, char* text, std::size_t size)
+{
+    scale::ReasonText r;
+    char why[256];
+    const Status made = guarded([&] {
+        if (order < 1 || order > maxGammatoneOrder) {
+            return Status::badOrder;
+        }
+        if (const Status s = spaceByCountFrom(kind, low, high, count, 0, {}, profile);
+            s != Status::ok) {
+            return s;
+        }
+        // the channels a block at a time, to the first that cannot be made
+        constexpr std::size_t block = 4096;
+        std::vector<ErbValues> rows(std::min(count, block));
+        std::vector<Section> sections(static_cast<std::size_t>(order));
+        for (std::size_t first = 0; first < count; first += block) {
+            const std::size_t n = std::min(block, count - first);
+            if (const Status s = spaceByCountFrom(kind, low, high, count, first,
+                                                  std::span(rows).first(n), profile);
+                s != Status::ok) {
+                return s;
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (const Status s = gammatone(static_cast<double>(rows[i].freqHz), fs, order,
+                                               profile, sections);
+                    s != Status::ok) {
+                    scale::append(r, "the channel at ");
+                    scale::appendNumber(r, rows[i].freqHz);
+                    scale::append(r, " Hz: ");
+                    return s;
+                }
+            }
+        }
+        return Status::ok;
+    });
+    if (made != Status::ok) {
+        filterReason(made, why, sizeof why);
+        scale::append(r, why);
+    }
+    return scale::copyOut(r, text, size);
+}
+
 std::size_t filterReason(Status status, char* text, std::size_t size, double poleRadius)
 {
     scale::ReasonText r;

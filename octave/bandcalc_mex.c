@@ -460,8 +460,12 @@ static mxArray* filterbankOf(const mxArray* const* in)
     sections = (bandcalc_erb_section*)mxMalloc(count * n * sizeof *sections);
     status = bandcalc_erb_gammatone_bank(profile, kind, low, high, count, scalarOf(in[5], "fs"),
                                          order, rows, sections, count * n);
-    if (status != BANDCALC_ERB_OK) {
-        filterFailed(status, NULL);
+    if (status != BANDCALC_ERB_OK) { /* the library's reason names the channel refused */
+        char reason[256];
+        bandcalc_erb_gammatone_bank_reason(profile, kind, low, high, count, scalarOf(in[5], "fs"),
+                                           order, reason, sizeof reason);
+        mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY : BAD_FILTER, "%s",
+                          reason);
     }
     dims[0] = count;
     dims[1] = n;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -389,6 +390,37 @@ TEST(Gammatone, designsExistAtHighSampleRates)
     }
     std::vector<Section> s(8);
     EXPECT_EQ(erb::gammatone(20.0, 1e8, 8, erb::Profile::bandcalc, s), Status::noDesign);
+}
+
+// Why a bank is refused names its channel: the first that cannot be made.
+TEST(Gammatone, aBanksReasonNamesTheChannelRefused)
+{
+    struct Case {
+        float low;
+        float high;
+        std::size_t count;
+        int order;
+        const char* reason;
+    };
+    for (const Case c : {
+             Case{50.0F, 8000.0F, 32, 4,
+                  "the channel at 8000 Hz: the centre frequency is not above 0 Hz and below half "
+                  "the sample rate"},
+             Case{50.0F, 7000.0F, 32, 9, "the order is below 1 or above 8"},
+             Case{500.0F, 50.0F, 8, 4, "low is not below high"},
+             Case{50.0F, 7000.0F, 32, 4, ""},
+         }) {
+        char why[256];
+        const std::size_t n =
+            erb::gammatoneBankReason(erb::Kind::frequency, c.low, c.high, c.count, 16000.0, c.order,
+                                     erb::Profile::bandcalc, why, sizeof why);
+        EXPECT_STREQ(why, c.reason);
+        EXPECT_EQ(n, std::strlen(c.reason));
+    }
+    char why[256];
+    EXPECT_EQ(
+        bandcalc_erb_gammatone_bank_reason(0, 7, 50.0F, 7000.0F, 8, 16000.0, 4, why, sizeof why),
+        std::strlen("unknown kind of value"));
 }
 
 TEST(Gammatone, aBankIsAGammatoneForEachRowOfTheSpacing)

@@ -386,6 +386,13 @@ BANDCALC_ERB_API int bandcalc_erb_gammatone_bank(int profile, int kind, float lo
                                                  size_t count, double fs, int order,
                                                  bandcalc_erb_values* rows,
                                                  bandcalc_erb_section* sections, size_t capacity);
+/* Why bandcalc_erb_gammatone_bank refuses these arguments (since 1.3), in a few words: for a
+ * channel that cannot be made "the channel at F Hz: " and the design's reason; the spacing's or
+ * the order's; "" where the bank can be made. At most size - 1 bytes and a NUL into text; returns
+ * the length of the whole text. */
+BANDCALC_ERB_API size_t bandcalc_erb_gammatone_bank_reason(int profile, int kind, float low,
+                                                           float high, size_t count, double fs,
+                                                           int order, char* text, size_t size);
 /* Why a filter call refused with status, in a few words, as bandcalc_erb_band_reason; for
  * BANDCALC_ERB_UNSTABLE with filter's pole radius where filter (what the call gave) is not NULL;
  * the status text for the other statuses. */

@@ -98,6 +98,14 @@ BANDCALC_ERB_API Status gammatoneBank(Kind kind, float low, float high, std::siz
                                       double fs, int order, Profile profile,
                                       std::span<ErbValues> rows, std::span<Section> sections);
 
+// Why gammatoneBank refuses those arguments, in a few words: for a channel that cannot be made,
+// "the channel at F Hz: " and the design's reason; the spacing's or the order's reason; "" where
+// the bank can be made (which it works out by designing its channels up to the first refused).
+// At most size - 1 bytes and a NUL into text; the length of the whole text.
+BANDCALC_ERB_API std::size_t gammatoneBankReason(Kind kind, float low, float high,
+                                                 std::size_t count, double fs, int order,
+                                                 Profile profile, char* text, std::size_t size);
+
 // Why a filter call refused, for its status, in a few words (for Status::unstable with the
 // largest pole radius where it is given); the library's status text for the statuses of the
 // spacings and the scale the design calls return: at most size - 1 bytes and a NUL into text;

@@ -26,4 +26,4 @@ end
 %! v = erb_space (100, 6000, 8);
 %! sos = erb_gammatone (double (v.frequency_hz(5)), 16000, 3);
 %! assert (squeeze (bank(5, :, :)), sos);
-%!error <centre frequency> erb_filterbank (100, 9000, 8, 16000)
+%!error <the channel at 9000 Hz: the centre frequency> erb_filterbank (100, 9000, 8, 16000)

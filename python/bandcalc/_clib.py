@@ -170,6 +170,9 @@ def _declare(lib):
         "bandcalc_erb_gammatone_bank": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, f, f, size,
                                                        ctypes.c_double, ctypes.c_int, values_p,
                                                        ctypes.POINTER(_CSection), size]),
+        "bandcalc_erb_gammatone_bank_reason": (size, [ctypes.c_int, ctypes.c_int, f, f, size,
+                                                      ctypes.c_double, ctypes.c_int,
+                                                      ctypes.c_char_p, size]),
         "bandcalc_erb_filter_reason": (size, [ctypes.c_int, ctypes.POINTER(_CFilterErb),
                                               ctypes.c_char_p, size]),
     }

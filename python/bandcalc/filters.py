@@ -105,8 +105,11 @@ def filterbank(low, high, count, fs, order=4, profile=None, kind="frequency"):
     made = (_CSection * (count * max(n, 1)))()
     status = _lib.bandcalc_erb_gammatone_bank(number, k, low, high, count, _rate(fs), n, rows,
                                               made, count * max(n, 0))
-    if status != _OK:
-        _raise(status)
+    if status != _OK:  # the library's reason names the channel refused
+        reason = ctypes.create_string_buffer(256)
+        _lib.bandcalc_erb_gammatone_bank_reason(number, k, low, high, count, _rate(fs), n,
+                                                reason, len(reason))
+        raise _failure(status, reason.value.decode() or None)
     sos = _sos_of(made[:count * n])
     if numpy is None:
         return [sos[i * n:(i + 1) * n] for i in range(count)]

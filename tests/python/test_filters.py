@@ -107,7 +107,9 @@ def test_scipy_takes_the_sections():
     (lambda: bandcalc.gammatone(8000, 16000), ValueError, "centre frequency"),
     (lambda: bandcalc.gammatone(1000, 16000, order=9), ValueError, "order"),
     (lambda: bandcalc.gammatone(1000, 16000, order=4.0), TypeError, "order must be an integer"),
-    (lambda: bandcalc.filterbank(100, 9000, 8, 16000), ValueError, "centre frequency"),
+    (lambda: bandcalc.filterbank(100, 9000, 8, 16000), ValueError,
+     "^the channel at 9000 Hz: the centre frequency"),
+    (lambda: bandcalc.filterbank(50, 8000, 32, 16000), ValueError, "^the channel at 8000 Hz: "),
     # an order out of range refused before a section is allocated (10**6 would be 1.5 GB)
     (lambda: bandcalc.filterbank(50, 4000, 10 ** 6, 16000, order=10 ** 6), ValueError, "above 8"),
     (lambda: bandcalc.filterbank(50, 4000, 32, 0, order=4), ValueError, "sample rate"),
