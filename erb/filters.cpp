@@ -1215,7 +1215,6 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
                                 int order, Profile profile, char* text, std::size_t size)
 {
     scale::ReasonText r;
-    char why[256];
     const Status made = guarded([&] {
         if (order < 1 || order > maxGammatoneOrder) {
             return Status::badOrder;
@@ -1249,6 +1248,7 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
         return Status::ok;
     });
     if (made != Status::ok) {
+        char why[256];
         filterReason(made, why, sizeof why);
         scale::append(r, why);
     }
