@@ -737,9 +737,11 @@ Angle refine(const Filter& f, double lo, double hi)
         }
     }
     // a peak at an end of the bracket is at the end itself (the power is even about 0 and π)
+    double bestPower = logPowerAt(f, best);
     for (const double x : {lo, hi}) {
-        if (logPowerAt(f, {x, 0.0}) >= logPowerAt(f, best)) {
+        if (const double p = logPowerAt(f, {x, 0.0}); p >= bestPower) {
             best = {x, 0.0};
+            bestPower = p;
         }
     }
     return best;
