@@ -89,88 +89,128 @@ Status checkPlan(const BandPlan& plan)
     return Status::ok;
 }
 
-// The edges of the plan's bands, by count or by step.
-Status edgesOf(const BandPlan& plan, std::vector<ErbValues>& edges)
+// The bands of a plan that checkPlan passed: count, or the edges the step makes less one. By step,
+// the centres need a spacing by half the step of twice as many rows.
+Status bandCount(const BandPlan& plan, std::size_t& n)
 {
     if (plan.count > 0) {
-        edges.resize(plan.count + 1);
-        return spaceByCount(Kind::frequency, plan.lowHz, plan.highHz, edges, plan.profile);
+        n = plan.count;
+        return Status::ok;
     }
-    std::size_t n = 0;
+    std::size_t edges = 0;
     if (const Status s =
-            stepRows(Kind::frequency, plan.lowHz, plan.highHz, plan.step, n, plan.profile);
+            stepRows(Kind::frequency, plan.lowHz, plan.highHz, plan.step, edges, plan.profile);
         s != Status::ok) {
         return s;
     }
-    if (n < 2) {
+    if (edges < 2) {
         return Status::badStep; // no band between one edge and none
     }
-    edges.resize(n);
-    return spaceByStep(Kind::frequency, plan.lowHz, plan.highHz, plan.step, edges, n, plan.profile);
+    std::size_t halves = 0;
+    if (const Status s = stepRows(Kind::frequency, plan.lowHz, plan.highHz, plan.step / 2.0F,
+                                  halves, plan.profile);
+        s != Status::ok) {
+        return s;
+    }
+    if (halves < 2 * (edges - 1)) {
+        return Status::badStep; // a step too fine to halve
+    }
+    n = edges - 1;
+    return Status::ok;
 }
 
-// The centres of bands bands: the odd rows of the spacing of twice as many steps.
-Status centresOf(const BandPlan& plan, std::size_t bands, std::vector<ErbValues>& centres)
+// Edges first to first + rows.size() - 1 of a plan of n bands.
+Status edgesFrom(const BandPlan& plan, std::size_t n, std::size_t first, std::span<ErbValues> rows)
 {
-    std::vector<ErbValues> halves;
     if (plan.count > 0) {
-        halves.resize(2 * bands + 1);
-        if (const Status s =
-                spaceByCount(Kind::frequency, plan.lowHz, plan.highHz, halves, plan.profile);
-            s != Status::ok) {
-            return s;
-        }
-    } else {
-        const float half = plan.step / 2.0F;
-        std::size_t n = 0;
-        if (const Status s =
-                stepRows(Kind::frequency, plan.lowHz, plan.highHz, half, n, plan.profile);
-            s != Status::ok) {
-            return s;
-        }
-        if (n < 2 * bands) {
-            return Status::badStep; // a step too fine to halve
-        }
-        halves.resize(n);
-        if (const Status s = spaceByStep(Kind::frequency, plan.lowHz, plan.highHz, half, halves, n,
-                                         plan.profile);
-            s != Status::ok) {
-            return s;
-        }
+        return spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, n + 1, first, rows,
+                                plan.profile);
     }
-    centres.resize(bands);
-    for (std::size_t i = 0; i < bands; ++i) {
-        centres[i] = halves[2 * i + 1];
+    return spaceByStepFrom(Kind::frequency, plan.lowHz, plan.highHz, plan.step, first, rows,
+                           plan.profile);
+}
+
+// Row `row` of the spacing of twice as many steps, whose odd rows are the centres.
+Status halvesFrom(const BandPlan& plan, std::size_t n, std::size_t first, std::span<ErbValues> rows)
+{
+    if (plan.count > 0) {
+        return spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, 2 * n + 1, first, rows,
+                                plan.profile);
+    }
+    return spaceByStepFrom(Kind::frequency, plan.lowHz, plan.highHz, plan.step / 2.0F, first, rows,
+                           plan.profile);
+}
+
+// The bands are made a block at a time, in a fixed room.
+constexpr std::size_t bandBlock = 256;
+
+// Bands first to first + out.size() - 1 of a plan of n bands; Status::emptyBand, with its index in
+// empty, at the first of them without a bin.
+Status bandsFrom(const BandPlan& plan, std::size_t n, std::size_t first, std::span<Band> out,
+                 std::size_t& empty)
+{
+    std::array<ErbValues, bandBlock + 1> edges{};
+    std::array<ErbValues, 2 * bandBlock> halves{};
+    for (std::size_t done = 0; done < out.size(); done += bandBlock) {
+        const std::size_t made = std::min(bandBlock, out.size() - done);
+        const std::size_t i0 = first + done;
+        if (const Status s = edgesFrom(plan, n, i0, std::span(edges).first(made + 1));
+            s != Status::ok) {
+            return s;
+        }
+        if (const Status s = halvesFrom(plan, n, 2 * i0 + 1, std::span(halves).first(2 * made - 1));
+            s != Status::ok) {
+            return s;
+        }
+        for (std::size_t j = 0; j < made; ++j) {
+            const BinRange r = binsOf(plan, edges[j].freqHz, edges[j + 1].freqHz, i0 + j + 1 == n);
+            if (r.begin >= r.end) {
+                empty = i0 + j;
+                return Status::emptyBand;
+            }
+            out[done + j] = {edges[j].freqHz, edges[j + 1].freqHz, halves[2 * j], r.begin,
+                             r.end - 1};
+        }
     }
     return Status::ok;
 }
 
-// The largest count of bands below below that leaves none empty (0 for none). Band 0 is the
-// narrowest and the first to lose its bins as the count grows: the largest count that keeps one
-// in it, found by halving, bounds the answer, and the counts from there down are tried in turn.
+// The largest count of bands below below that leaves none empty (0 for none). Every band needs a
+// bin of its own, so the first j bands of a count that works hold at least j bins between them; for
+// a fixed j that holds for the counts up to some count and fails above it (the edges move down as
+// the count grows). The largest count that passes for j = 1, 2, 4, … (found by halving, a few
+// edges per count) bounds the answer, and the counts from there down are tried in turn.
 std::size_t largestCount(const BandPlan& plan, std::size_t below)
 {
-    const std::size_t inRange = firstBin(plan, static_cast<double>(plan.highHz), true)
-                                - firstBin(plan, static_cast<double>(plan.lowHz));
+    const std::size_t lowBin = firstBin(plan, static_cast<double>(plan.lowHz));
+    const std::size_t inRange = firstBin(plan, static_cast<double>(plan.highHz), true) - lowBin;
     if (inRange == 0 || below == 0) {
         return 0;
     }
-    const double firstBinHz = binFrequency(plan, firstBin(plan, static_cast<double>(plan.lowHz)));
-    // Whether band 0 of count bands holds a bin: its upper edge above the first bin in range.
-    const auto firstHolds = [&](std::size_t count) {
-        ErbValues edge{};
-        if (spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, count + 1, 1,
-                             std::span<ErbValues>(&edge, 1), plan.profile)
-            != Status::ok) {
-            return false;
+    // Whether the first j bands of count bands hold j bins, for j = 1, 2, 4, … below count and
+    // for count itself.
+    const auto enoughBins = [&](std::size_t count) {
+        for (std::size_t j = 1;; j = j < count / 2 ? 2 * j : count) {
+            ErbValues edge{};
+            if (spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, count + 1, j,
+                                 std::span<ErbValues>(&edge, 1), plan.profile)
+                != Status::ok) {
+                return false;
+            }
+            const std::size_t end = firstBin(plan, static_cast<double>(edge.freqHz), j == count);
+            if (end - lowBin < j) {
+                return false;
+            }
+            if (j == count) {
+                return true;
+            }
         }
-        return count == 1 || static_cast<double>(edge.freqHz) > firstBinHz;
     };
-    std::size_t low = 1; // holds: the range has a bin
+    std::size_t low = 1; // passes: the range has a bin
     std::size_t high = std::min(below, inRange) + 1;
     while (high - low > 1) {
         const std::size_t mid = low + (high - low) / 2;
-        (firstHolds(mid) ? low : high) = mid;
+        (enoughBins(mid) ? low : high) = mid;
     }
     // Bands at least two bins wide always hold one, and the bands widen upward (in Hz, the
     // frequency being convex in the ERB number): a count is checked up to its first such band,
@@ -212,70 +252,47 @@ std::size_t largestCount(const BandPlan& plan, std::size_t below)
     return 0;
 }
 
-// The bands of the plan, checked: every one holds a bin.
-Status bandsOf(const BandPlan& plan, std::vector<Band>& bands, BandSizes& sizes)
+// Checks the plan and sets sizes: every band holds a bin. The edges are made a block at a time
+// and the first band without a bin ends the work, so that the check takes no more memory than a
+// block and a refusal costs no more than the bands up to it.
+Status checkBands(const BandPlan& plan, BandSizes& sizes)
 {
     sizes = {};
     if (const Status s = checkPlan(plan); s != Status::ok) {
         return s;
     }
-    sizes.bins = binCount(plan);
-    // Each band's bins are looked at as its edges are made (by count, a block of edges at a
-    // time), and the first band without one ends the work: a refusal costs no more than the
-    // bands up to it, and the centres are made only for bands that all hold a bin.
-    std::vector<ErbValues> edges;
-    std::vector<BinRange> bins;
-    const auto empty = [&](std::size_t i) {
-        sizes.firstEmpty = i;
-        sizes.largest = plan.count > 0 ? largestCount(plan, plan.count - 1) : 0;
-        return Status::emptyBand;
-    };
-    if (plan.count > 0) {
-        const std::size_t n = plan.count;
-        sizes.bands = n;
-        edges.resize(n + 1);
-        bins.resize(n);
-        constexpr std::size_t block = 4096;
-        for (std::size_t first = 0; first <= n; first += block) {
-            const std::size_t made = std::min(block, n + 1 - first);
-            if (const Status s =
-                    spaceByCountFrom(Kind::frequency, plan.lowHz, plan.highHz, n + 1, first,
-                                     std::span(edges).subspan(first, made), plan.profile);
-                s != Status::ok) {
-                return s;
-            }
-            for (std::size_t i = first == 0 ? 0 : first - 1; i + 1 < first + made; ++i) {
-                bins[i] = binsOf(plan, edges[i].freqHz, edges[i + 1].freqHz, i + 1 == n);
-                if (bins[i].begin >= bins[i].end) {
-                    return empty(i);
-                }
-            }
-        }
-    } else {
-        if (const Status s = edgesOf(plan, edges); s != Status::ok) {
-            return s;
-        }
-        const std::size_t n = edges.size() - 1;
-        sizes.bands = n;
-        bins.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            bins[i] = binsOf(plan, edges[i].freqHz, edges[i + 1].freqHz, i + 1 == n);
-            if (bins[i].begin >= bins[i].end) {
-                return empty(i);
-            }
-        }
-    }
-    const std::size_t n = sizes.bands;
-    std::vector<ErbValues> centres;
-    if (const Status s = centresOf(plan, n, centres); s != Status::ok) {
+    std::size_t n = 0;
+    if (const Status s = bandCount(plan, n); s != Status::ok) {
         return s;
     }
-    bands.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        bands[i] = {edges[i].freqHz, edges[i + 1].freqHz, centres[i], bins[i].begin,
-                    bins[i].end - 1};
+    sizes.bins = binCount(plan);
+    sizes.bands = n;
+    std::array<ErbValues, bandBlock + 1> edges{};
+    for (std::size_t first = 0; first < n; first += bandBlock) {
+        const std::size_t made = std::min(bandBlock, n - first);
+        if (const Status s = edgesFrom(plan, n, first, std::span(edges).first(made + 1));
+            s != Status::ok) {
+            return s;
+        }
+        for (std::size_t j = 0; j < made; ++j) {
+            const BinRange r =
+                binsOf(plan, edges[j].freqHz, edges[j + 1].freqHz, first + j + 1 == n);
+            if (r.begin >= r.end) {
+                sizes.firstEmpty = first + j;
+                sizes.largest = plan.count > 0 ? largestCount(plan, plan.count - 1) : 0;
+                return Status::emptyBand;
+            }
+        }
     }
     return Status::ok;
+}
+
+// The bands of a plan that checkBands passed.
+Status allBands(const BandPlan& plan, const BandSizes& sizes, std::vector<Band>& bands)
+{
+    bands.resize(sizes.bands);
+    std::size_t empty = 0;
+    return bandsFrom(plan, sizes.bands, 0, bands, empty);
 }
 
 // Room for rows × columns floats in out.
@@ -294,63 +311,137 @@ bool knownShape(BandShape shape, BandNormalize normalize)
                || normalize == BandNormalize::area);
 }
 
-// The weights of the bands as double, bands × bins, normalized: what bandWeights rounds to float.
-// Status::emptyBand where a band's triangular weights are all 0 (its bins and its neighbours'
+// What a row of weights needs of the bands: its band, the centres' ERB numbers around it and at
+// the ends, and the bins of all the bands.
+struct RowBands {
+    std::size_t n = 0; // the bands
+    std::size_t i = 0; // the row's band
+    Band band{};
+    double first = 0.0; // the first band's centre, and the last's
+    double last = 0.0;
+    double below = 0.0; // band i − 1's centre (i > 0), and band i + 1's (i + 1 < n)
+    double above = 0.0;
+    std::size_t fromBin = 0; // the first band's first bin, and the last band's last
+    std::size_t toBin = 0;
+};
+
+RowBands rowBands(const Band& band, std::size_t i, std::size_t n, const Band& first,
+                  const Band& last, const Band& below, const Band& above)
+{
+    return {n,
+            i,
+            band,
+            static_cast<double>(first.centre.ErbNo),
+            static_cast<double>(last.centre.ErbNo),
+            static_cast<double>(below.centre.ErbNo),
+            static_cast<double>(above.centre.ErbNo),
+            first.firstBin,
+            last.lastBin};
+}
+
+// The ERB number of bin k: of its frequency as a float.
+double binErb(const BandPlan& plan, std::size_t k)
+{
+    const auto hz = static_cast<float>(binFrequency(plan, k));
+    ErbValues v{};
+    fromValues(Kind::frequency, std::span<const float>(&hz, 1), std::span<ErbValues>(&v, 1),
+               plan.profile);
+    return static_cast<double>(v.ErbNo);
+}
+
+// The first bin from `from` below `to` whose ERB number is at least e (to for none); the bins' ERB
+// numbers rise with k, each conversion being correctly rounded.
+std::size_t firstBinFrom(const BandPlan& plan, std::size_t from, std::size_t to, double e)
+{
+    while (from < to) {
+        const std::size_t mid = from + (to - from) / 2;
+        if (binErb(plan, mid) >= e) {
+            to = mid;
+        } else {
+            from = mid + 1;
+        }
+    }
+    return from;
+}
+
+// The row of weights of band r.i, normalized, as the bins lo to lo + values.size() - 1 (every other
+// bin 0). A bin in a band takes weight 1 in its band (rectangular); or, with e its ERB number and
+// c_j the centres: 1 in band 0 for e <= c_0, else 1 in the last band for e >= c_{n-1}, else 1 − t
+// in band j and t in band j + 1 where c_j <= e < c_{j+1}, t = (e − c_j)/(c_{j+1} − c_j)
+// (triangular). Status::emptyBand where the row's weights are all 0 (its bins and its neighbours'
 // centres alike in ERB number as floats), which no normalization can scale.
+Status weightRow(const BandPlan& plan, BandShape shape, BandNormalize normalize, const RowBands& r,
+                 std::size_t& lo, std::vector<double>& values)
+{
+    std::size_t hi = 0;
+    if (shape == BandShape::rectangular) {
+        lo = r.band.firstBin;
+        hi = r.band.lastBin + 1;
+        values.assign(hi - lo, 1.0);
+    } else {
+        const std::size_t end = r.toBin + 1;
+        lo = r.i == 0 ? r.fromBin : firstBinFrom(plan, r.fromBin, end, r.below);
+        hi = r.i + 1 == r.n ? end : firstBinFrom(plan, lo, end, r.above);
+        values.assign(hi - lo, 0.0);
+        const double centre = static_cast<double>(r.band.centre.ErbNo);
+        std::array<float, 1024> hz{};
+        std::array<ErbValues, hz.size()> erb{};
+        for (std::size_t k0 = lo; k0 < hi; k0 += hz.size()) {
+            const std::size_t made = std::min(hz.size(), hi - k0);
+            for (std::size_t j = 0; j < made; ++j) {
+                hz[j] = static_cast<float>(binFrequency(plan, k0 + j));
+            }
+            fromValues(Kind::frequency, std::span<const float>(hz.data(), made),
+                       std::span(erb).first(made), plan.profile);
+            for (std::size_t j = 0; j < made; ++j) {
+                const double e = static_cast<double>(erb[j].ErbNo);
+                double& x = values[k0 + j - lo];
+                if (e <= r.first) {
+                    x = r.i == 0 ? 1.0 : 0.0;
+                } else if (e >= r.last) {
+                    x = r.i + 1 == r.n ? 1.0 : 0.0;
+                } else if (r.i + 1 < r.n && centre <= e && e < r.above) {
+                    x = 1.0 - (e - centre) / (r.above - centre);
+                } else if (r.i > 0 && r.below <= e && e < centre) {
+                    x = (e - r.below) / (centre - r.below);
+                }
+            }
+        }
+    }
+    double sum = 0.0;
+    for (const double x : values) {
+        sum += x;
+    }
+    if (!(sum > 0.0)) {
+        return Status::emptyBand;
+    }
+    if (normalize != BandNormalize::none) {
+        const double binHz = plan.sampleRateHz / static_cast<double>(plan.nfft);
+        const double scale = normalize == BandNormalize::area ? sum * binHz : sum;
+        for (double& x : values) {
+            x /= scale;
+        }
+    }
+    return Status::ok;
+}
+
+// The weights of the bands as double, bands × bins, normalized: what bandWeights rounds to float.
 Status weightsOf(const BandPlan& plan, BandShape shape, BandNormalize normalize,
                  const std::vector<Band>& bands, std::vector<double>& w)
 {
     const std::size_t n = bands.size();
     const std::size_t m = binCount(plan);
     w.assign(n * m, 0.0);
-    if (shape == BandShape::rectangular) {
-        for (std::size_t i = 0; i < n; ++i) {
-            std::fill(w.begin() + static_cast<std::ptrdiff_t>(i * m + bands[i].firstBin),
-                      w.begin() + static_cast<std::ptrdiff_t>(i * m + bands[i].lastBin + 1), 1.0);
-        }
-    } else {
-        const std::size_t from = bands.front().firstBin;
-        const std::size_t to = bands.back().lastBin + 1;
-        std::vector<float> hz(to - from);
-        for (std::size_t k = from; k < to; ++k) {
-            hz[k - from] = static_cast<float>(binFrequency(plan, k));
-        }
-        std::vector<ErbValues> values(hz.size());
-        fromValues(Kind::frequency, hz, values, plan.profile);
-        std::vector<double> centre(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            centre[i] = static_cast<double>(bands[i].centre.ErbNo);
-        }
-        for (std::size_t k = from; k < to; ++k) {
-            const double e = static_cast<double>(values[k - from].ErbNo);
-            if (e <= centre.front()) {
-                w[k] = 1.0;
-            } else if (e >= centre.back()) {
-                w[(n - 1) * m + k] = 1.0;
-            } else {
-                const std::size_t j = static_cast<std::size_t>(
-                    std::upper_bound(centre.begin(), centre.end(), e) - centre.begin() - 1);
-                const double t = (e - centre[j]) / (centre[j + 1] - centre[j]);
-                w[j * m + k] = 1.0 - t;
-                w[(j + 1) * m + k] = t;
-            }
-        }
-    }
-    const double binHz = plan.sampleRateHz / static_cast<double>(plan.nfft);
+    std::vector<double> values;
     for (std::size_t i = 0; i < n; ++i) {
-        double sum = 0.0;
-        for (std::size_t k = 0; k < m; ++k) {
-            sum += w[i * m + k];
+        const RowBands r = rowBands(bands[i], i, n, bands.front(), bands.back(),
+                                    bands[i > 0 ? i - 1 : i], bands[i + 1 < n ? i + 1 : i]);
+        std::size_t lo = 0;
+        if (const Status s = weightRow(plan, shape, normalize, r, lo, values); s != Status::ok) {
+            return s;
         }
-        if (!(sum > 0.0)) {
-            return Status::emptyBand;
-        }
-        if (normalize != BandNormalize::none) {
-            const double scale = normalize == BandNormalize::area ? sum * binHz : sum;
-            for (std::size_t k = 0; k < m; ++k) {
-                w[i * m + k] /= scale;
-            }
-        }
+        std::copy(values.begin(), values.end(),
+                  w.begin() + static_cast<std::ptrdiff_t>(i * m + lo));
     }
     return Status::ok;
 }
@@ -365,12 +456,15 @@ Status weightsWithRoom(const BandPlan& plan, BandShape shape, BandNormalize norm
         return Status::badShape;
     }
     BandSizes sizes;
-    if (const Status s = bandsOf(plan, bands, sizes); s != Status::ok) {
+    if (const Status s = checkBands(plan, sizes); s != Status::ok) {
         return s;
     }
     if (const Status s = transposed ? roomFor(sizes.bins, sizes.bands, out)
                                     : roomFor(sizes.bands, sizes.bins, out);
         s != Status::ok) {
+        return s;
+    }
+    if (const Status s = allBands(plan, sizes, bands); s != Status::ok) {
         return s;
     }
     return weightsOf(plan, shape, normalize, bands, w);
@@ -453,24 +547,95 @@ double binFrequency(const BandPlan& plan, std::size_t bin)
 
 Status bandSizes(const BandPlan& plan, BandSizes& sizes)
 {
-    return guarded([&] {
-        std::vector<Band> bands;
-        return bandsOf(plan, bands, sizes);
-    });
+    return guarded([&] { return checkBands(plan, sizes); });
 }
 
 Status makeBands(const BandPlan& plan, std::span<Band> bands)
 {
     return guarded([&] {
-        std::vector<Band> made;
         BandSizes sizes;
-        if (const Status s = bandsOf(plan, made, sizes); s != Status::ok) {
+        if (const Status s = checkBands(plan, sizes); s != Status::ok) {
             return s;
         }
-        if (bands.size() < made.size()) {
+        if (bands.size() < sizes.bands) {
             return Status::tooFewRows;
         }
-        std::copy(made.begin(), made.end(), bands.begin());
+        std::size_t empty = 0;
+        return bandsFrom(plan, sizes.bands, 0, bands.first(sizes.bands), empty);
+    });
+}
+
+Status makeBandsFrom(const BandPlan& plan, std::size_t first, std::span<Band> bands)
+{
+    return guarded([&] {
+        if (const Status s = checkPlan(plan); s != Status::ok) {
+            return s;
+        }
+        std::size_t n = 0;
+        if (const Status s = bandCount(plan, n); s != Status::ok) {
+            return s;
+        }
+        if (first > n || bands.size() > n - first) {
+            return Status::pastLastRow;
+        }
+        std::size_t empty = 0;
+        return bandsFrom(plan, n, first, bands, empty);
+    });
+}
+
+Status bandWeightsFrom(const BandPlan& plan, BandShape shape, BandNormalize normalize,
+                       std::size_t first, std::size_t rows, std::span<float> weights)
+{
+    return guarded([&] {
+        if (!knownShape(shape, normalize)) {
+            return Status::badShape;
+        }
+        if (const Status s = checkPlan(plan); s != Status::ok) {
+            return s;
+        }
+        std::size_t n = 0;
+        if (const Status s = bandCount(plan, n); s != Status::ok) {
+            return s;
+        }
+        if (first > n || rows > n - first) {
+            return Status::pastLastRow;
+        }
+        const std::size_t m = binCount(plan);
+        if (const Status s = roomFor(rows, m, weights); s != Status::ok) {
+            return s;
+        }
+        if (rows == 0) {
+            return Status::ok;
+        }
+        // The bands of the rows and one on either side, and the two ends.
+        const std::size_t from = first > 0 ? first - 1 : 0;
+        const std::size_t to = std::min(n, first + rows + 1);
+        std::vector<Band> bands(to - from);
+        Band ends[2]{};
+        std::size_t empty = 0;
+        for (const Status s : {bandsFrom(plan, n, from, bands, empty),
+                               bandsFrom(plan, n, 0, std::span(ends, 1), empty),
+                               bandsFrom(plan, n, n - 1, std::span(ends + 1, 1), empty)}) {
+            if (s != Status::ok) {
+                return s;
+            }
+        }
+        std::vector<double> values;
+        for (std::size_t i = first; i < first + rows; ++i) {
+            const RowBands r =
+                rowBands(bands[i - from], i, n, ends[0], ends[1], bands[(i > 0 ? i - 1 : i) - from],
+                         bands[(i + 1 < n ? i + 1 : i) - from]);
+            std::size_t lo = 0;
+            if (const Status s = weightRow(plan, shape, normalize, r, lo, values);
+                s != Status::ok) {
+                return s;
+            }
+            const std::span<float> row = weights.subspan((i - first) * m, m);
+            std::fill(row.begin(), row.end(), 0.0F);
+            std::transform(values.begin(), values.end(),
+                           row.begin() + static_cast<std::ptrdiff_t>(lo),
+                           [](double x) { return static_cast<float>(x); });
+        }
         return Status::ok;
     });
 }
@@ -540,17 +705,18 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
     switch (status) {
     case Status::emptyBand: {
         BandSizes sizes;
-        std::vector<Band> bands;
-        std::vector<ErbValues> edges;
+        std::array<ErbValues, 2> edges{};
         const Status made = guarded([&] {
-            const Status s = bandsOf(plan, bands, sizes);
-            return s == Status::emptyBand ? edgesOf(plan, edges) : Status::ok;
+            const Status s = checkBands(plan, sizes);
+            return s == Status::emptyBand
+                       ? edgesFrom(plan, sizes.bands, sizes.firstEmpty, edges)
+                       : Status::badShape; // every band holds a bin: its triangular weights are 0
         });
         if (made == Status::noMemory) {
             add("out of memory");
             break;
         }
-        if (made != Status::ok || edges.empty()) {
+        if (made != Status::ok) {
             add("a band's triangular weights are all 0 (its bins and its neighbours' centres have "
                 "the same ERB numbers as floats): fewer bands, or rectangular ones");
             break;
@@ -558,9 +724,9 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         add("band ");
         addNumber(static_cast<double>(sizes.firstEmpty));
         add(" (");
-        addNumber(static_cast<double>(edges[sizes.firstEmpty].freqHz));
+        addNumber(static_cast<double>(edges[0].freqHz));
         add(" to ");
-        addNumber(static_cast<double>(edges[sizes.firstEmpty + 1].freqHz));
+        addNumber(static_cast<double>(edges[1].freqHz));
         add(" Hz) has no bin (the bins are ");
         addNumber(plan.sampleRateHz / static_cast<double>(plan.nfft));
         add(" Hz apart)");

@@ -2,10 +2,11 @@
 // arguments to the C++ one.
 #include "bandcalc/erb_c.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
@@ -577,17 +578,31 @@ int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan, bandcalc_erb_band* ba
     if (capacity < sizes.bands) {
         return BANDCALC_ERB_TOO_FEW_ROWS;
     }
-    return static_cast<int>(erb::scale::guarded([&] {
-        std::vector<erb::Band> made(sizes.bands);
-        if (const erb::Status s = erb::makeBands(p, made); s != erb::Status::ok) {
-            return s;
+    return bandcalc_erb_bands_from(plan, 0, bands, sizes.bands);
+}
+
+int bandcalc_erb_bands_from(const bandcalc_erb_band_plan* plan, size_t first,
+                            bandcalc_erb_band* bands, size_t n)
+{
+    if (plan == nullptr || (bands == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    const erb::BandPlan p = planOf(*plan);
+    std::array<erb::Band, 256> part{};
+    std::size_t done = 0;
+    do { // once at least, so that a first past the last is refused with no band asked for
+        const std::size_t made = std::min(part.size(), n - done);
+        if (const erb::Status s = erb::makeBandsFrom(p, first + done, std::span(part).first(made));
+            s != erb::Status::ok) {
+            return static_cast<int>(s);
         }
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            bands[i] = {made[i].lowHz, made[i].highHz, made[i].centre, made[i].firstBin,
-                        made[i].lastBin};
+        for (std::size_t i = 0; i < made; ++i) {
+            const erb::Band& b = part[i];
+            bands[done + i] = {b.lowHz, b.highHz, b.centre, b.firstBin, b.lastBin};
         }
-        return erb::Status::ok;
-    }));
+        done += made;
+    } while (done < n);
+    return BANDCALC_ERB_OK;
 }
 
 int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape, int normalize,
@@ -598,6 +613,17 @@ int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape, int
     }
     return static_cast<int>(erb::bandWeights(planOf(*plan), shapeOf(shape), normalizeOf(normalize),
                                              std::span<float>(weights, capacity)));
+}
+
+int bandcalc_erb_band_weights_from(const bandcalc_erb_band_plan* plan, int shape, int normalize,
+                                   size_t first, size_t rows, float* weights, size_t capacity)
+{
+    if (plan == nullptr || (weights == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bandWeightsFrom(planOf(*plan), shapeOf(shape),
+                                                 normalizeOf(normalize), first, rows,
+                                                 std::span<float>(weights, capacity)));
 }
 
 int bandcalc_erb_band_gains(const bandcalc_erb_band_plan* plan, int shape, float* gains,

@@ -985,7 +985,7 @@ Status sectionsErb(std::span<const Section> sections, double fs, FilterErb& out)
         if (!goodRate(fs)) {
             return refuse(Status::badSampleRate, out);
         }
-        if (sections.empty() || sections.size() > maxFilterTerms) {
+        if (sections.empty() || sections.size() > maxFilterSections) {
             return refuse(Status::badFilter, out);
         }
         Filter f;
@@ -1016,13 +1016,17 @@ Status transferErb(std::span<const double> b, std::span<const double> a, double 
         if (!goodRate(fs)) {
             return refuse(Status::badSampleRate, out);
         }
-        if (b.empty() || a.empty() || b.size() > maxFilterTerms || a.size() > maxFilterTerms
-            || !finite(b) || !finite(a) || a[0] == 0.0) {
+        if (b.empty() || a.empty() || b.size() > maxFirTaps || a.size() > maxFirTaps || !finite(b)
+            || !finite(a) || a[0] == 0.0) {
             return refuse(Status::badFilter, out);
         }
         Polynomial den(a.begin(), a.end());
         while (den.size() > 1 && den.back() == 0.0) {
             den.pop_back(); // poles at 0
+        }
+        if (den.size() > 1
+            && (b.size() > maxFilterCoefficients || den.size() > maxFilterCoefficients)) {
+            return refuse(Status::badFilter, out);
         }
         if (den.size() == 1) { // a FIR filter in other words
             Polynomial taps(b.size());
@@ -1062,7 +1066,7 @@ Status firErb(std::span<const double> taps, double fs, FilterErb& out)
         if (!goodRate(fs)) {
             return refuse(Status::badSampleRate, out);
         }
-        if (taps.empty() || taps.size() > maxFilterTerms || !finite(taps)) {
+        if (taps.empty() || taps.size() > maxFirTaps || !finite(taps)) {
             return refuse(Status::badFilter, out);
         }
         Filter f;

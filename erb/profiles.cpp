@@ -283,16 +283,8 @@ constexpr int fieldOf(Kind kind)
 
 std::size_t indexOf(Profile profile) { return static_cast<std::size_t>(profile); }
 
-// The float at or above a double-double, and the one below it (for the limits: a limit that is a
-// float, 0 or 43, is its own float above and not its float below).
-float floatAbove(DD x)
-{
-    const float r = bounded::nearestFloat(x);
-    return dd::sub(x, DD{static_cast<double>(r), 0.0}).hi > 0.0
-               ? std::nextafter(r, std::numeric_limits<float>::infinity())
-               : r;
-}
-
+// The float below a double-double (for the limits: a limit that is a float, 0 or 43, is not its
+// own float below).
 float floatBelow(DD x)
 {
     const float r = bounded::nearestFloat(x);
@@ -301,9 +293,12 @@ float floatBelow(DD x)
                : r;
 }
 
+// The lowest float of each kind is the float nearest its value at 0 Hz, which the conversion of
+// 0 Hz gives: where that float lies below the exact value (belowZero), it stands for 0 Hz.
 struct Limits {
     float lowest[3];
     float highest[3];
+    bool belowZero[3];
 };
 
 Limits limitsOf(Profile profile)
@@ -311,12 +306,19 @@ Limits limitsOf(Profile profile)
     constexpr float none = std::numeric_limits<float>::infinity();
     if (profile == Profile::bandcalc) {
         const ErbConstants k = makeErbConstants();
-        return {{0.0F, 0.0F, k.c1}, {none, none, none}};
+        return {{0.0F, 0.0F, k.c1}, {none, none, none}, {false, false, false}};
     }
     const Terms<DD>& t = inDoubleDouble[indexOf(profile)];
     const Fields<DD> atZero = fieldsOf(t, Kind::frequency, 0.0F);
-    Limits found{{0.0F, floatAbove(atZero[ErbNo].v), floatAbove(atZero[ERBwidth].v)},
-                 {none, none, none}};
+    const auto nearest = [](DD x) { return bounded::nearestFloat(x); };
+    const auto below = [](DD x, float r) {
+        return dd::sub(x, DD{static_cast<double>(r), 0.0}).hi > 0.0;
+    };
+    const float e0 = nearest(atZero[ErbNo].v);
+    const float w0 = nearest(atZero[ERBwidth].v);
+    Limits found{{0.0F, e0, w0},
+                 {none, none, none},
+                 {false, below(atZero[ErbNo].v, e0), below(atZero[ERBwidth].v, w0)}};
     if (t.shape == Shape::quadratic) {
         found.highest[1] = floatBelow(t.C.v); // as f grows the log goes to 0
     } else if (t.shape == Shape::voicebox) {
@@ -515,6 +517,10 @@ namespace profiles {
 
 ErbValues exactValues(Profile profile, Kind kind, float typed)
 {
+    const auto column = static_cast<std::size_t>(kind);
+    if (typed == limits(profile).lowest[column] && limits(profile).belowZero[column]) {
+        return exactValues(profile, Kind::frequency, 0.0F); // the value 0 Hz gives, which is typed
+    }
     ErbValues values = kinds::typedAs(kind, typed);
     float* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
                            &values.p};

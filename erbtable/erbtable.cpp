@@ -115,7 +115,11 @@ int run(int argc, char* argv[])
     }
     if (s.bands.on) {
         erb::BandPlan plan;
-        if (problem = erbtable::bandsPlan(s, plan); !problem.empty()) {
+        problem = erbtable::bandsPlan(s, plan);
+        if (console::caughtSignal() != 0) { // asked to end while the plan was checked
+            console::endBySignal(console::caughtSignal());
+        }
+        if (!problem.empty()) {
             fail(problem);
             return console::exitUsage;
         }

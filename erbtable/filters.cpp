@@ -35,21 +35,48 @@ console::Outcome finished(console::Output& out, bool refused)
     return refused ? console::Outcome::someRefused : console::Outcome::finished;
 }
 
-// All of standard input; false when reading failed or a signal came.
-bool readAll(std::string& text)
+// The longest line that is read as one: a section's six numbers take far fewer bytes.
+constexpr std::size_t longestLine = 4096;
+
+// Standard input a block at a time, each line (without its end, and whether it ran past
+// longestLine, when only its start is given) handed to take as it is read; false when reading
+// failed or a signal came.
+template <typename Take> bool eachLine(Take take)
 {
     char block[65536];
+    std::string line;
+    bool tooLong = false;
     for (;;) {
         if (console::caughtSignal() != 0) {
             return false;
         }
         const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
-        if (got > 0) {
-            text.append(block, static_cast<std::size_t>(got));
-        } else if (got == 0) {
+        if (got == 0) {
+            if (!line.empty() || tooLong) {
+                take(std::string_view(line), tooLong);
+            }
             return true;
-        } else if (errno != EINTR) {
-            return false;
+        }
+        if (got < 0) {
+            if (errno != EINTR) {
+                return false;
+            }
+            continue;
+        }
+        std::string_view rest(block, static_cast<std::size_t>(got));
+        while (!rest.empty() && console::caughtSignal() == 0) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view part = rest.substr(0, end);
+            const std::size_t room = longestLine - line.size();
+            tooLong = tooLong || part.size() > room;
+            line.append(part.substr(0, std::min(room, part.size())));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(end + 1);
+            take(std::string_view(line), tooLong);
+            line.clear();
+            tooLong = false;
         }
     }
 }
@@ -169,8 +196,6 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
 
 console::Outcome writeFilterErbs(const Settings& settings)
 {
-    std::string text;
-    const bool read = readAll(text);
     console::Output out = console::makeOutput(STDOUT_FILENO);
     const char separator = settings.format.csv ? ',' : '\t';
     if (settings.header) {
@@ -227,35 +252,38 @@ console::Outcome writeFilterErbs(const Settings& settings)
         filter.clear();
         badLine = 0;
     };
-    std::string_view rest = text;
-    while (!rest.empty() && console::caughtSignal() == 0) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // A filter is measured as soon as its last section is read; of one with more sections than
+    // the library takes, one past them is kept, for the library to refuse.
+    const auto add = [&filter](const erb::Section& s) {
+        if (filter.size() <= erb::maxFilterSections) {
+            filter.push_back(s);
+        }
+    };
+    const bool read = eachLine([&](std::string_view line, bool tooLong) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        if (line.find_first_not_of(" \t") == std::string_view::npos) {
+        if (!tooLong && line.find_first_not_of(" \t") == std::string_view::npos) {
             endFilter();
-            continue;
+            return;
         }
         erb::Section s{};
         bool first = false;
         if (lineNumber == 1 && line.substr(0, 12) == "frequency_hz") {
-            continue; // the header of -g's rows
+            return; // the header of -g's rows
         }
-        if (sectionIn(line, s)) {
-            filter.push_back(s);
-        } else if (gammatoneRowIn(line, s, first)) {
+        if (!tooLong && sectionIn(line, s)) {
+            add(s);
+        } else if (!tooLong && gammatoneRowIn(line, s, first)) {
             if (first) {
                 endFilter(); // -g's next channel
             }
-            filter.push_back(s);
+            add(s);
         } else {
             badLine = badLine == 0 ? lineNumber : badLine;
         }
-    }
+    });
     endFilter();
     if (!read) {
         console::report(STDERR_FILENO, "erbtable: cannot read the filters\n");

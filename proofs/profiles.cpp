@@ -621,8 +621,9 @@ void checkValue(const Formulas<long double>& quick, erb::Kind kind, float typed,
     ++tally.checked;
 }
 
-// The limits: the lowest float is at or above the exact limit and the one below it under; the
-// highest below the ERB number no frequency reaches and the one above it at or over.
+// The limits: the lowest float is the float nearest the exact value at 0 Hz, what the conversion
+// of 0 Hz gives, and where it lies below the exact value its row is that of 0 Hz; the highest
+// below the ERB number no frequency reaches and the one above it at or over.
 int checkLimits(erb::Profile profile)
 {
     precision = 256;
@@ -639,9 +640,12 @@ int checkLimits(erb::Profile profile)
         const Big& limit =
             kind == erb::Kind::erbNumber ? atZero.ErbNo.value : atZero.ERBwidth.value;
         const float lowest = erb::lowestOf(kind, profile);
-        const float below = std::nextafter(lowest, -std::numeric_limits<float>::infinity());
-        expect(mpfr_cmp_d(limit.x, static_cast<double>(lowest)) <= 0, "lowest under the limit");
-        expect(mpfr_cmp_d(limit.x, static_cast<double>(below)) > 0, "the float below not under");
+        expect(mpfr_get_flt(limit.x, MPFR_RNDN) == lowest, "lowest not the nearest float");
+        if (mpfr_cmp_d(limit.x, static_cast<double>(lowest)) > 0) {
+            erb::ErbValues v{};
+            expect(erb::onScale(kind, lowest, v, profile) == erb::Status::ok && v.freqHz == 0.0F,
+                   "lowest, below the exact limit, not 0 Hz");
+        }
     }
     expect(erb::lowestOf(erb::Kind::frequency, profile) == 0.0F, "lowest frequency");
     const float highest = erb::highestOf(erb::Kind::erbNumber, profile);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -405,6 +406,69 @@ TEST(Bands, nonsenseIsRefusedWithItsStatusAndReason)
     EXPECT_EQ(erb::makeBands(good, few), Status::tooFewRows);
 }
 
+// Bands and weight rows made a part at a time are those of the whole, to the bit, for plans by
+// count and by step, in a profile, of one band; parts of one row and of seven, over the ends.
+TEST(Bands, partsAreTheWholeToTheBit)
+{
+    const auto planOf = [](double fs, std::size_t nfft, float low, float high, std::size_t count,
+                           float step, erb::Profile profile) {
+        BandPlan p = erb::bandPlan(fs, nfft, count, profile);
+        p.lowHz = low;
+        p.highHz = high;
+        p.step = step;
+        return p;
+    };
+    const BandPlan plans[] = {
+        planOf(16000.0, 1024, 100.0F, 7000.0F, 20, 0.0F, erb::Profile::bandcalc),
+        planOf(44100.0, 1024, 100.0F, 22050.0F, 0, 1.0F, erb::Profile::bandcalc),
+        planOf(22050.0, 960, 0.0F, 11025.0F, 24, 0.0F, erb::Profile::ltfat),
+        planOf(8000.0, 64, 0.0F, 4000.0F, 1, 0.0F, erb::Profile::praat),
+    };
+    for (const BandPlan& plan : plans) {
+        BandSizes sizes;
+        ASSERT_EQ(erb::bandSizes(plan, sizes), Status::ok);
+        const std::size_t n = sizes.bands;
+        const std::size_t m = sizes.bins;
+        std::vector<Band> whole(n);
+        ASSERT_EQ(erb::makeBands(plan, whole), Status::ok);
+        for (const std::size_t part : {std::size_t{1}, std::size_t{7}}) {
+            for (std::size_t first = 0; first < n; first += part) {
+                const std::size_t k = std::min(part, n - first);
+                std::vector<Band> some(k);
+                ASSERT_EQ(erb::makeBandsFrom(plan, first, some), Status::ok);
+                EXPECT_EQ(std::memcmp(some.data(), whole.data() + first, k * sizeof(Band)), 0)
+                    << n << " bands, from " << first;
+            }
+        }
+        std::vector<Band> past(2);
+        EXPECT_EQ(erb::makeBandsFrom(plan, n - 1, past), Status::pastLastRow);
+        for (const BandShape shape : {BandShape::rectangular, BandShape::triangular}) {
+            for (const BandNormalize normalize :
+                 {BandNormalize::none, BandNormalize::rowSum, BandNormalize::area}) {
+                std::vector<float> all(n * m);
+                ASSERT_EQ(erb::bandWeights(plan, shape, normalize, all), Status::ok);
+                for (const std::size_t part : {std::size_t{1}, std::size_t{7}}) {
+                    for (std::size_t first = 0; first < n; first += part) {
+                        const std::size_t k = std::min(part, n - first);
+                        std::vector<float> rows(k * m, -1.0F);
+                        ASSERT_EQ(erb::bandWeightsFrom(plan, shape, normalize, first, k, rows),
+                                  Status::ok);
+                        EXPECT_EQ(std::memcmp(rows.data(), all.data() + first * m,
+                                              rows.size() * sizeof(float)),
+                                  0)
+                            << n << " bands, row " << first;
+                    }
+                }
+                std::vector<float> row(m);
+                EXPECT_EQ(erb::bandWeightsFrom(plan, shape, normalize, n, 1, row),
+                          Status::pastLastRow);
+                EXPECT_EQ(erb::bandWeightsFrom(plan, shape, normalize, 0, 2, row),
+                          n < 2 ? Status::pastLastRow : Status::tooFewRows);
+            }
+        }
+    }
+}
+
 TEST(Bands, theCCallsAreTheCppOnes)
 {
     bandcalc_erb_band_plan plan =
@@ -432,6 +496,17 @@ TEST(Bands, theCCallsAreTheCppOnes)
               BANDCALC_ERB_OK);
     EXPECT_EQ(bandcalc_erb_band_inverse(&plan, BANDCALC_ERB_TRIANGULAR, 9, w.data(), w.size()),
               BANDCALC_ERB_BAD_SHAPE);
+    std::vector<float> rows(2 * bins);
+    EXPECT_EQ(bandcalc_erb_band_weights_from(&plan, BANDCALC_ERB_TRIANGULAR,
+                                             BANDCALC_ERB_NORMALIZE_AREA, 22, 2, rows.data(),
+                                             rows.size()),
+              BANDCALC_ERB_OK);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(),
+                           w.begin() + std::ptrdiff_t{22} * std::ptrdiff_t(bins)));
+    std::vector<bandcalc_erb_band> last(3);
+    ASSERT_EQ(bandcalc_erb_bands_from(&plan, 21, last.data(), 3), BANDCALC_ERB_OK);
+    EXPECT_EQ(last[2].first_bin, c[23].first_bin);
+    EXPECT_EQ(bandcalc_erb_bands_from(&plan, 25, last.data(), 0), BANDCALC_ERB_PAST_LAST_ROW);
     EXPECT_EQ(bandcalc_erb_band_weights(&plan, 0, 0, nullptr, 1), BANDCALC_ERB_NULL_POINTER);
     EXPECT_EQ(bandcalc_erb_bands(nullptr, c.data(), 1), BANDCALC_ERB_NULL_POINTER);
     EXPECT_EQ(bandcalc_erb_bin_frequency(&plan, 480), 11025.0);

@@ -620,6 +620,26 @@ TEST(Profiles, ownProfileIsTheDefaultConstants)
     }
 }
 
+// The values 0 Hz gives, each profile's lowest ERB number and width, go back to 0 Hz: the float
+// nearest a value at 0 Hz may lie below the exact value, and is on the scale all the same.
+TEST(Profiles, theValuesOfZeroHertzGoBackToIt)
+{
+    for (int i = 0; i < erb::profileCount; ++i) {
+        const auto profile = static_cast<erb::Profile>(i);
+        const char* name = erb::profileName(profile);
+        erb::ErbValues zero{};
+        ASSERT_EQ(erb::onScale(erb::Kind::frequency, 0.0F, zero, profile), erb::Status::ok);
+        for (const auto& [kind, value] : {std::pair{erb::Kind::erbNumber, zero.ErbNo},
+                                          std::pair{erb::Kind::erbWidth, zero.ERBwidth}}) {
+            EXPECT_EQ(erb::lowestOf(kind, profile), value) << name;
+            erb::ErbValues back{};
+            ASSERT_EQ(erb::onScale(kind, value, back, profile), erb::Status::ok) << name;
+            EXPECT_GE(back.freqHz, 0.0F) << name;
+            EXPECT_LT(back.freqHz, 1e-5F) << name;
+        }
+    }
+}
+
 // Each profile's limits, and the rule with them: below, at and above each.
 TEST(Profiles, scaleRuleHasEachProfilesLimits)
 {
@@ -637,7 +657,7 @@ TEST(Profiles, scaleRuleHasEachProfilesLimits)
         {Profile::glasbergMoore1990, Kind::erbWidth, 24.7F, up},
         {Profile::ansiS34_2007, Kind::erbWidth, 24.673F, up},
         {Profile::mooreGlasberg1983, Kind::erbNumber, -0.014524593F, std::nextafter(43.0F, 0.0F)},
-        {Profile::praat, Kind::erbNumber, -0.0183297358F, std::nextafter(43.0F, 0.0F)},
+        {Profile::praat, Kind::erbNumber, -0.018329738F, std::nextafter(43.0F, 0.0F)},
         {Profile::voicebox, Kind::erbNumber, 0.0F, 43.0319977F},
         {Profile::voicebox, Kind::erbWidth, 28.52F, up},
         {Profile::slaney, Kind::frequency, 0.0F, up},
@@ -672,7 +692,7 @@ TEST(Profiles, scaleRuleHasEachProfilesLimits)
         const char* reason;
     } reasons[] = {
         {Profile::praat, Kind::erbNumber, Status::belowScale,
-         "an ERB number below -0.018329736, its value at 0 Hz, or not a number, is not on the "
+         "an ERB number below -0.018329738, its value at 0 Hz, or not a number, is not on the "
          "scale"},
         {Profile::praat, Kind::erbNumber, Status::aboveScale,
          "an ERB number of 43 or more has no frequency"},

@@ -561,6 +561,14 @@ const Case cases[] = {
      "erbtable: filter 2: the filter is unstable (its largest pole radius is 1.0125709851659783): "
      "it has no ERB\nerbtable: line 5: not a section b0,b1,b2,a0,a1,a2: filter 3 left out\n",
      2},
+    // 100,000 sections (3.3 MB): more than the library measures, refused at once, not kept.
+    {"filtersOfTooManySections",
+     {"-H", "-r", "44100"},
+     times(100000, "0.5,0.5,0,1,0,0\n") + "\n0.5,0.5,0,1,0,0\n",
+     "\t\t\t\t\t\n11025\t0\t1\t11025\t1\t0\n",
+     "erbtable: filter 1: the filter's coefficients are none, too many, not all finite, with a0 of "
+     "0, or 0 everywhere\n",
+     2},
     {"filtersWithSigns",
      {"-H", "-r", "44100"},
      "+0.5, +0.5,0,+1,-0,+0\n\n+-1,0,0,1,0,0\n",
@@ -665,6 +673,41 @@ TEST(Spacing, longestIsMadeInLittleMemory)
         streams);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+#endif
+}
+
+// Tests that bands and their weights are made a row at a time, and a refusal looks no further than
+// its first empty band: under 150 MB of address space, weights of 200 bands over 2^19 + 1 bins
+// (1.3 GB as a matrix) are written, and plans of five million bands or of a step of 9e-6 are
+// refused with their reason (their edges all held took 160 MB and more).
+TEST(Bands, areMadeInTheMemoryOfARow)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+    const struct {
+        const char* words;
+        int status;
+        const char* message;
+    } runs[] = {
+        {"-H -b 48000,1048576 -s 0,24000,200 -W rectangular", 0, ""},
+        {"-b 48000,1048576 -s 0,24000,4999999", 1,
+         "erbtable: -b: band 1 (0.000213378 to 0.00042675622 Hz) has no bin (the bins are "
+         "0.045776367 Hz apart): at most 23774 bands leave none empty\n"},
+        {"-b 48000,512 -d 0,24000,9e-6", 1,
+         "erbtable: -b: band 1 (0.00022205568 to 0.00044411156 Hz) has no bin (the bins are 93.75 "
+         "Hz apart): a larger step makes fewer, wider bands\n"},
+    };
+    for (const auto& c : runs) {
+        Streams streams;
+        streams.out = Stream::devNull;
+        const Outcome r = runProgram(
+            "/bin/sh", "sh",
+            {"-c", std::string("ulimit -v 150000 && exec \"$0\" ") + c.words, ERBTABLE_PROGRAM}, "",
+            streams);
+        EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.message) << c.words;
+        EXPECT_EQ(r.status, c.status) << c.words;
+    }
 #endif
 }
 

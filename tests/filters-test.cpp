@@ -156,6 +156,25 @@ TEST(FilterErb, refusals)
     // At 200 Hz an ERB of about 46 Hz is more than a flat response of 100 Hz can have... less:
     // a sample rate so low that fs/2 is below the ERB asked for has no design.
     EXPECT_EQ(erb::gammatone(20.0, 50.0, 4, erb::Profile::bandcalc, s), Status::noDesign);
+    // The sizes bounded: sections, and b and a, one past the bound refused at once (measured,
+    // their cost grew as the cube of the sections); a's trailing zeros are not its size, and with
+    // a single coefficient b is FIR taps.
+    const Section low{0.1, 0.0, 0.0, 1.0, -0.9, 0.0};
+    EXPECT_EQ(erb::sectionsErb(std::vector<Section>(erb::maxFilterSections + 1, low), 8000.0, e),
+              Status::badFilter);
+    std::vector<double> a(erb::maxFilterCoefficients + 1, 0.0);
+    a.front() = 1.0;
+    a.back() = -0.5;
+    EXPECT_EQ(erb::transferErb(b, a, 8000.0, e), Status::badFilter);
+    a.back() = 0.0;
+    a[1] = -0.5;
+    EXPECT_EQ(erb::transferErb(b, a, 8000.0, e), Status::ok);
+    std::vector<double> taps(4 * erb::maxFilterCoefficients, 0.0);
+    taps.front() = 1.0;
+    const double gain[] = {2.0, 0.0, 0.0};
+    EXPECT_EQ(erb::transferErb(taps, gain, 8000.0, e), Status::ok);
+    EXPECT_EQ(erb::firErb(std::vector<double>(erb::maxFirTaps + 1, 1.0), 8000.0, e),
+              Status::badFilter);
     char why[128];
     EXPECT_GT(erb::filterReason(Status::unstable, why, sizeof why), 0U);
     EXPECT_STREQ(why,

@@ -2,6 +2,7 @@
 // standard error that nobody reads, for a standard output that is full. Every complete result is
 // written, then the run ends by the signal; a second signal ends it at once; a signal ignored when
 // the program started stays ignored.
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -209,21 +210,40 @@ TEST(SignalBeforeWait, endsTheWait)
 }
 
 // Tests that a signal during long work ends it soon, with whole rows: erbtable -g over 100,000
-// channels (about a minute of designs) hears SIGTERM between two channels.
-TEST(LongWork, aSignalEndsTheDesignsBetweenChannels)
+// channels (about a minute of designs) hears SIGTERM between two channels, -b -W between two rows
+// of weights over 2^23 + 1 bins (made whole first, they took 10 s and 4 GB before the first row),
+// and -r between two filters.
+TEST(LongWork, aSignalEndsItBetweenRows)
 {
-    const int in = fileWith("");
-    const int out = fileWith("");
-    const int err = ::open("/dev/null", O_WRONLY);
-    const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable",
-                              {"-H", "-g", "16000", "-s", "100,7000,100000"}, in, out, err);
-    ::usleep(300'000);
-    ::kill(child, SIGTERM);
-    EXPECT_EQ(waitWithin(child, 5), 128 + SIGTERM);
-    const std::string rows = contentsOf(out);
-    EXPECT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back(), '\n'); // whole rows only
-    closeAll({in, out, err});
+    std::string filters;
+    for (int f = 0; f < 100; ++f) {
+        for (int k = 0; k < 64; ++k) { // poles crowded together: a tenth of a second each
+            const double angle = 0.1 + 0.4 * (k + 0.5) / 64.0;
+            filters += "0.1,0,0,1," + std::to_string(-1.8 * std::cos(angle)) + ",0.81\n";
+        }
+        filters += "\n";
+    }
+    const struct {
+        std::vector<std::string> words;
+        std::string input;
+    } runs[] = {
+        {{"-H", "-g", "16000", "-s", "100,7000,100000"}, ""},
+        {{"-H", "-b", "48000,16777216", "-s", "0,24000,40", "-W", "rectangular"}, ""},
+        {{"-H", "-r", "16000"}, filters},
+    };
+    for (const auto& run : runs) {
+        const int in = fileWith(run.input);
+        const int out = fileWith("");
+        const int err = ::open("/dev/null", O_WRONLY);
+        const pid_t child = spawn(ERBTABLE_PROGRAM, "erbtable", run.words, in, out, err);
+        ::usleep(300'000);
+        ::kill(child, SIGTERM);
+        EXPECT_EQ(waitWithin(child, 5), 128 + SIGTERM) << run.words[1];
+        const std::string rows = contentsOf(out);
+        EXPECT_FALSE(rows.empty()) << run.words[1];
+        EXPECT_EQ(rows.back(), '\n') << run.words[1]; // whole rows only
+        closeAll({in, out, err});
+    }
 }
 
 } // namespace

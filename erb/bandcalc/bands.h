@@ -97,10 +97,24 @@ BANDCALC_ERB_API std::size_t bandReason(const BandPlan& plan, Status status, cha
 // The bands, into bands (room for sizes.bands of them; tooFewRows otherwise).
 BANDCALC_ERB_API Status makeBands(const BandPlan& plan, std::span<Band> bands);
 
+// Bands first to first + bands.size() - 1, the same to the bit as makeBands makes them, into
+// bands (pastLastRow for bands past the last): so that many bands can be made and written a part
+// at a time, in the memory of a part, once bandSizes has checked the plan. Only these bands are
+// checked for a bin (emptyBand).
+BANDCALC_ERB_API Status makeBandsFrom(const BandPlan& plan, std::size_t first,
+                                      std::span<Band> bands);
+
 // The weight matrix, bands × bins, row by row (row i band i, column k bin k), into weights:
 // spectrum · Wᵀ pools a spectrum's bins into bands.
 BANDCALC_ERB_API Status bandWeights(const BandPlan& plan, BandShape shape, BandNormalize normalize,
                                     std::span<float> weights);
+
+// Rows first to first + rows - 1 of that matrix, the same to the bit, into weights (room for
+// rows × bins floats; pastLastRow for rows past the last): a row at a time in the memory of a row.
+// emptyBand for a band among them without a bin or with triangular weights all 0.
+BANDCALC_ERB_API Status bandWeightsFrom(const BandPlan& plan, BandShape shape,
+                                        BandNormalize normalize, std::size_t first,
+                                        std::size_t rows, std::span<float> weights);
 
 // Gains by band spread over the bins, bins × bands, row by row: band gains · Gᵀ gives each bin's
 // gain. G is the transpose of the weights of shape unnormalized, whose weights of each bin sum to

@@ -320,10 +320,20 @@ BANDCALC_ERB_API size_t bandcalc_erb_band_reason(const bandcalc_erb_band_plan* p
 /* The bands, into bands (room for capacity of them). */
 BANDCALC_ERB_API int bandcalc_erb_bands(const bandcalc_erb_band_plan* plan,
                                         bandcalc_erb_band* bands, size_t capacity);
+/* Bands first to first + n - 1 (since 1.3), the same as bandcalc_erb_bands makes them, into bands:
+ * a part at a time, once bandcalc_erb_band_sizes has checked the plan (BANDCALC_ERB_PAST_LAST_ROW
+ * for bands past the last; only these bands are checked for a bin). */
+BANDCALC_ERB_API int bandcalc_erb_bands_from(const bandcalc_erb_band_plan* plan, size_t first,
+                                             bandcalc_erb_band* bands, size_t n);
 /* The weight matrix, bands x bins, row by row (row i band i), into weights (room for capacity
  * floats): spectrum times its transpose pools a spectrum's bins into bands. */
 BANDCALC_ERB_API int bandcalc_erb_band_weights(const bandcalc_erb_band_plan* plan, int shape,
                                                int normalize, float* weights, size_t capacity);
+/* Rows first to first + rows - 1 of that matrix (since 1.3), the same to the bit, into weights
+ * (room for capacity floats, rows x bins of them): a row at a time in the memory of a row. */
+BANDCALC_ERB_API int bandcalc_erb_band_weights_from(const bandcalc_erb_band_plan* plan, int shape,
+                                                    int normalize, size_t first, size_t rows,
+                                                    float* weights, size_t capacity);
 /* Gains by band spread over the bins (since 1.3), bins x bands, row by row: band gains times its
  * transpose give each bin's gain. The transpose of the weights of shape unnormalized, whose
  * weights of each bin sum to 1: unit gains give unit bins, gains within [lo, hi] bins within it

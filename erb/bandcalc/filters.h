@@ -69,8 +69,15 @@ struct FilterErb {
     double poleRadius;
 };
 
-// The most taps, coefficients and sections the calls take.
-inline constexpr std::size_t maxFilterTerms = 1 << 20;
+// The most sections, coefficients of b and of a (a's trailing zeros left out; with a single one
+// in a, b is FIR taps), and FIR taps the calls take: what is measured within seconds at the most
+// (bench-filters prints the times). The cost grows as the square of the sections or of the
+// coefficients where a filter needs the highest precisions, and as n log n in the taps (which an
+// impulse response run out to 600,000 samples needs).
+inline constexpr std::size_t maxFilterSections = 256;
+inline constexpr std::size_t maxFilterCoefficients = 2 * maxFilterSections + 1;
+inline constexpr std::size_t maxFirTaps = std::size_t{1} << 20;
+inline constexpr std::size_t maxFilterTerms = maxFirTaps; // the name of release 1.2, for the taps
 inline constexpr int maxGammatoneOrder = 8;
 
 // The ERB of a filter given as second-order sections, as b and a, or as FIR taps, at sample
