@@ -3,6 +3,7 @@
 #include "bandcalc/filters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -1217,10 +1218,33 @@ Status gammatoneBank(Kind kind, float low, float high, std::size_t count, double
     });
 }
 
+namespace {
+
+// The highest float from `made` (whose gammatone can be made) below `refused` (whose cannot) whose
+// gammatone can be made, by halving the floats between them: what a bank's highest channel may be.
+float highestDesign(float made, float refused, double fs, int order, Profile profile)
+{
+    std::vector<Section> sections(static_cast<std::size_t>(order));
+    auto good = std::bit_cast<std::uint32_t>(made);
+    auto bad = std::bit_cast<std::uint32_t>(refused);
+    while (bad - good > 1) {
+        const std::uint32_t mid = good + (bad - good) / 2;
+        const bool works =
+            gammatone(static_cast<double>(std::bit_cast<float>(mid)), fs, order, profile, sections)
+            == Status::ok;
+        (works ? good : bad) = mid;
+    }
+    return std::bit_cast<float>(good);
+}
+
+} // namespace
+
 std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t count, double fs,
                                 int order, Profile profile, char* text, std::size_t size)
 {
     scale::ReasonText r;
+    float prevHz = 0.0F;       // the last channel that was made
+    float highestWorks = 0.0F; // the highest frequency below the one refused that can be made
     const Status made = guarded([&] {
         if (order < 1 || order > maxGammatoneOrder) {
             return Status::badOrder;
@@ -1247,8 +1271,12 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
                     scale::append(r, "the channel at ");
                     scale::appendNumber(r, rows[i].freqHz);
                     scale::append(r, " Hz: ");
+                    if (first + i > 0) {
+                        highestWorks = highestDesign(prevHz, rows[i].freqHz, fs, order, profile);
+                    }
                     return s;
                 }
+                prevHz = rows[i].freqHz;
             }
         }
         return Status::ok;
@@ -1257,6 +1285,11 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
         char why[256];
         filterReason(made, why, sizeof why);
         scale::append(r, why);
+        if (highestWorks > 0.0F) {
+            scale::append(r, " (the highest channel that can be made is at ");
+            scale::appendNumber(r, highestWorks);
+            scale::append(r, " Hz)");
+        }
     }
     return scale::copyOut(r, text, size);
 }

@@ -161,6 +161,7 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
     std::vector<erb::Section> sections(static_cast<std::size_t>(order));
     std::vector<char> row(rowMax);
     std::string line;
+    float previousHz = 0.0F;
     for (std::size_t i = 0; i < rows && console::caughtSignal() == 0; ++i) {
         if (i % block == 0) {
             spacingRows(settings, rows, i, std::span(values).first(std::min(block, rows - i)),
@@ -170,11 +171,18 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
         if (const erb::Status s =
                 erb::gammatone(static_cast<double>(v.freqHz), fs, order, scale.profile, sections);
             s != erb::Status::ok) {
-            char why[160];
-            erb::filterReason(s, why, sizeof why);
-            problem = "-g: the channel at " + numbers::shortestText(v.freqHz) + " Hz: " + why;
+            char why[256];
+            if (i > 0) { // the library's reason for the last channel made and this one
+                erb::gammatoneBankReason(erb::Kind::frequency, previousHz, v.freqHz, 2, fs, order,
+                                         scale.profile, why, sizeof why);
+                problem = std::string("-g: ") + why;
+            } else {
+                erb::filterReason(s, why, sizeof why);
+                problem = "-g: the channel at " + numbers::shortestText(v.freqHz) + " Hz: " + why;
+            }
             return finished(out, true);
         }
+        previousHz = v.freqHz;
         const std::size_t n = formatRow(row.data(), v, settings.format);
         for (int k = 0; k < order; ++k) {
             const erb::Section& c = sections[static_cast<std::size_t>(k)];

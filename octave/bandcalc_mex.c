@@ -433,6 +433,9 @@ static mxArray* gammatoneOf(const mxArray* const* in)
     return out;
 }
 
+/* The channels of a bank designed between two looks at the interpreter's signals. */
+#define BANK_PART 64
+
 static mxArray* filterbankOf(const mxArray* const* in)
 {
     const int kind = intOf(in[1], "kind");
@@ -458,8 +461,20 @@ static mxArray* filterbankOf(const mxArray* const* in)
     }
     rows = (bandcalc_erb_values*)mxMalloc(count * sizeof *rows);
     sections = (bandcalc_erb_section*)mxMalloc(count * n * sizeof *sections);
-    status = bandcalc_erb_gammatone_bank(profile, kind, low, high, count, scalarOf(in[5], "fs"),
-                                         order, rows, sections, count * n);
+    /* The bank's channels, the gammatones of the spacing's rows, a part at a time: between parts
+     * the interpreter hears a signal (Ctrl-C, SIGTERM), as it does between statements. */
+    for (i = 0; i < count && status == BANDCALC_ERB_OK; i += BANK_PART) {
+        const size_t part = count - i < BANK_PART ? count - i : BANK_PART;
+        if (i > 0) {
+            mexEvalString("drawnow;");
+        }
+        status = bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, i, part,
+                                                          rows + i);
+        for (k = i; k < i + part && status == BANDCALC_ERB_OK; ++k) {
+            status = bandcalc_erb_gammatone(profile, (double)rows[k].freqHz, scalarOf(in[5], "fs"),
+                                            order, sections + k * n, n);
+        }
+    }
     if (status != BANDCALC_ERB_OK) { /* the library's reason names the channel refused */
         char reason[256];
         bandcalc_erb_gammatone_bank_reason(profile, kind, low, high, count, scalarOf(in[5], "fs"),

@@ -738,7 +738,8 @@ TEST(Gammatone, channelsAreWrittenAsTheyAreDesigned)
         EXPECT_EQ(rows[k].at(4), std::to_string(k));
     }
     EXPECT_EQ(r.err, "erbtable: -g: the channel at 8000 Hz: the centre frequency is not above 0 "
-                     "Hz and below half the sample rate\n");
+                     "Hz and below half the sample rate (the highest channel that can be made is "
+                     "at 7999.9995 Hz)\n");
     EXPECT_EQ(r.status, 2);
 }
 

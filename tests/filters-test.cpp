@@ -424,7 +424,7 @@ TEST(Gammatone, aBanksReasonNamesTheChannelRefused)
     for (const Case c : {
              Case{50.0F, 8000.0F, 32, 4,
                   "the channel at 8000 Hz: the centre frequency is not above 0 Hz and below half "
-                  "the sample rate"},
+                  "the sample rate (the highest channel that can be made is at 7999.9995 Hz)"},
              Case{50.0F, 7000.0F, 32, 9, "the order is below 1 or above 8"},
              Case{500.0F, 50.0F, 8, 4, "low is not below high"},
              Case{50.0F, 7000.0F, 32, 4, ""},

@@ -47,6 +47,10 @@ std::size_t bins = 0; // and the bins of that spectrum
 // The most channels the page's spacing makes: a table and a drawing of them stay usable.
 constexpr std::size_t maxChannels = 10000;
 
+// The most channels whose gammatones the page designs, measures and draws: some 5 ms each (at
+// 192 kHz), so that the page answers within a second; erbtable -g makes any count.
+constexpr std::size_t maxDesignedChannels = 128;
+
 // The most bytes of a field that the page reads (the script passes no more); a longer field is
 // refused.
 constexpr std::size_t maxFieldBytes = 4096;
@@ -311,6 +315,11 @@ const char* web_bank_filters(const char* bytes, int size)
     if (tooLong(size) || !erbtable::numberIn(fieldOf(bytes, size), fs) || !(fs > 0.0F)
         || !std::isfinite(fs)) {
         text = "error\nthe sample rate wants a number of Hz above 0";
+        return text.c_str();
+    }
+    if (rows.size() > maxDesignedChannels) {
+        text = "error\nthe page designs the gammatones of at most "
+               + std::to_string(maxDesignedChannels) + " channels (erbtable -g makes any count)";
         return text.c_str();
     }
     text = "ok\n";

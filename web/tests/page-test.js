@@ -284,6 +284,14 @@ async function settled(file) {
       (await page.$$('#channels tbody tr')).length === 32 && (await text(page, '#bank-third')) === '32');
     await page.goForward();
     check('Forward: the 16 channels again', (await page.$$('#channels tbody tr')).length === 16);
+    // Ten thousand channels at 192 kHz: their table, and gammatones for no more than the page
+    // designs in a moment (all of them took the page 52 s).
+    await page.goto(`${pageUrl}?f=1000&low=50&high=8000&count=10000&fs=192000`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    check('10000 channels: the table, and the page\'s limit of its gammatones said',
+      (await page.$$('#channels tbody tr')).length === 10000
+      && (await text(page, '#bank-status')) === 'the page designs the gammatones of at most 128 channels (erbtable -g makes any count)',
+      await text(page, '#bank-status'));
     await page.goto(`${pageUrl}?e=132.494&profile=slany&ends=erb-number&low=3&high=30&step=1`, { waitUntil: 'load' });
     await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
     check('a link\'s width and ERB-number ends by step, as erbtable -e and erbtable -n -d',
