@@ -766,8 +766,12 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         add("the lowest edge is not below the highest");
         break;
     case Status::badCount:
-        add("the count of bands is 0 or above ");
-        addNumber(static_cast<double>(maxBands));
+        if (plan.count == 0) { // by step, with a step of 0: neither way makes bands
+            add("neither the count of bands nor the step is above 0");
+        } else {
+            add("the count of bands is above ");
+            addNumber(static_cast<double>(maxBands));
+        }
         break;
     case Status::badStep:
         add("the step is not above 0, not finite, or leaves no band");

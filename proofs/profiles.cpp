@@ -606,6 +606,11 @@ void checkValue(const Formulas<long double>& quick, erb::Kind kind, float typed,
     }
     const float at = typed == 0.0F ? 0.0F : typed;
     const Fields<long double> first = quick.of(kind, at);
+    if (kind != erb::Kind::frequency && typed == erb::lowestOf(kind, quick.profile)
+        && first.freqHz.value < 0.0L) {
+        ++tally.checked; // the lowest, below the exact value at 0 Hz, is 0 Hz: checkLimits
+        return;
+    }
     const Worked<long double>* const fields[] = {&first.freqHz, &first.freqkHz, &first.ErbNo,
                                                  &first.ERBwidth, &first.p};
     const float got[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};

@@ -1,13 +1,37 @@
-"""Loading the conversions library and declaring the C calls this package makes."""
+"""Loading the conversions library and declaring the C calls this package makes, and the type
+of the records the package gives."""
 
+import collections
 import ctypes
 import numbers
 import os
+import sys
 
 try:
     import numpy
 except ImportError:
     numpy = None
+
+class _RecordType(type):
+    """The type of the package's records: named tuples whose help lists their fields (and a
+    constructor of their own), not the methods every tuple has."""
+
+    def __dir__(cls):
+        return list(cls._fields) + (["__new__"] if cls._own_new else [])
+
+
+def _record(name, fields, doc, new=None):
+    """A named tuple of fields, with help of its fields: collections.namedtuple's class, made
+    again by _RecordType, in the module that calls this; new, when given, its constructor."""
+    plain = collections.namedtuple(name, fields)
+    namespace = {key: value for key, value in plain.__dict__.items()
+                 if key not in ("__dict__", "__weakref__")}
+    namespace.update(__doc__=doc, __module__=sys._getframe(1).f_globals["__name__"],
+                     _own_new=new is not None)
+    if new is not None:
+        namespace["__new__"] = new
+    return _RecordType(name, (tuple,), namespace)
+
 
 #: The most rows one spacing makes (BANDCALC_ERB_MAX_ROWS).
 MAX_ROWS = 10_000_000

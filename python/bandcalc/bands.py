@@ -7,10 +7,10 @@ centre halfway in ERB number between its edges; bin k in band i when edge_i <= i
 edge_i+1, the last band closed at its top; a band without a bin refused.
 """
 
-import collections
 import ctypes
 import numbers
 
+from . import _clib
 from ._clib import _CBand, _CBandPlan, _failure, _lib, _single
 from .values import _scale, numpy
 
@@ -18,9 +18,9 @@ from .values import _scale, numpy
 BAND_FIELDS = ("band", "low_hz", "centre_hz", "high_hz", "first_bin", "last_bin", "p",
                "erb_width_hz", "erb_number")
 
-Band = collections.namedtuple("Band", BAND_FIELDS)
-Band.__doc__ = """A band: its number, edges and centre (Hz), its first and last bins (both
-included), and its centre's p, ERB width (Hz) and ERB number."""
+Band = _clib._record("Band", BAND_FIELDS, """\
+A band: its number, edges and centre (Hz), its first and last bins (both included), and its
+centre's p, ERB width (Hz) and ERB number.""")
 
 BAND_DTYPE = None if numpy is None else numpy.dtype(
     [("band", numpy.int64), ("low_hz", numpy.float32), ("centre_hz", numpy.float32),

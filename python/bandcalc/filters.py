@@ -9,19 +9,19 @@ the realised ERB of the digital filter is the ERB the profile gives for fc (to 1
 fc and its gain there 1.
 """
 
-import collections
 import ctypes
 import numbers
 
+from . import _clib
 from ._clib import _CFilterErb, _CSection, _CValues, _failure, _lib, _single
 from .spacing import _kind
 from .values import _scale, numpy
 
-FilterErb = collections.namedtuple(
-    "FilterErb", "erb_hz peak_hz peak_gain bandwidth_3db_hz stable pole_radius")
-FilterErb.__doc__ = """What a filter has: its ERB (Hz), the frequency of its peak (Hz) and the
-gain |H| there (an amplitude), its bandwidth between the -3 dB points around the peak (Hz),
-whether it is stable, and its largest pole radius."""
+FilterErb = _clib._record(
+    "FilterErb", "erb_hz peak_hz peak_gain bandwidth_3db_hz stable pole_radius", """\
+What a filter has: its ERB (Hz), the frequency of its peak (Hz) and the gain |H| there (an
+amplitude), its bandwidth between the -3 dB points around the peak (Hz), whether it is stable,
+and its largest pole radius.""")
 
 _OK, _TOO_FEW_ROWS = 0, 7
 

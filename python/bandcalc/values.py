@@ -15,32 +15,31 @@ try:
 except ImportError:
     numpy = None
 
-Values = collections.namedtuple("Values", "frequency_hz p erb_width_hz erb_number")
-Values.__doc__ = """The four values of one point of the scale, as erbtable's columns name them:
-the frequency (Hz), p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value
-of the library's single-precision result, so '%.2f' % v.p gives the digits bandcalc prints."""
+Values = _clib._record("Values", "frequency_hz p erb_width_hz erb_number", """\
+The four values of one point of the scale, as erbtable's columns name them: the frequency (Hz),
+p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value of the library's
+single-precision result, so '%.2f' % v.p gives the digits bandcalc prints.""")
 
 _NAN_VALUES = Values(*(4 * [float("nan")]))
 
 
-class Constants(collections.namedtuple("Constants", "c1 c2 c3")):
-    """The constants of the formulas: c1 (the ERB width at 0 Hz, Hz), c2 (per kHz) and c3.
+def _new_constants(cls, c1, c2, c3=None):
+    """Constants(c1, c2) or Constants(c1, c2, c3)."""
+    if c3 is None:
+        k = _lib.bandcalc_erb_make_constants_from(_single(c1, "c1"), _single(c2, "c2"))
+    else:
+        k = _CConstants(_single(c1, "c1"), _single(c2, "c2"), _single(c3, "c3"))
+    _clib._check(_lib.bandcalc_erb_check_constants(ctypes.byref(k)))
+    return tuple.__new__(cls, (k.c1, k.c2, k.c3))
 
-    Constants(c1, c2) works c3 out as the library does for its own: 2302.6 / (c1 * c2), in double
-    precision, rounded to single precision. Constants(c1, c2, c3) takes all three as given. Each
-    is rounded to single precision, as the library keeps them. ValueError, with the library's
-    reason, unless all three (c3 worked out or not) are finite and above 0.
-    """
 
-    __slots__ = ()
+Constants = _clib._record("Constants", "c1 c2 c3", """\
+The constants of the formulas: c1 (the ERB width at 0 Hz, Hz), c2 (per kHz) and c3.
 
-    def __new__(cls, c1, c2, c3=None):
-        if c3 is None:
-            k = _lib.bandcalc_erb_make_constants_from(_single(c1, "c1"), _single(c2, "c2"))
-        else:
-            k = _CConstants(_single(c1, "c1"), _single(c2, "c2"), _single(c3, "c3"))
-        _clib._check(_lib.bandcalc_erb_check_constants(ctypes.byref(k)))
-        return super().__new__(cls, k.c1, k.c2, k.c3)
+Constants(c1, c2) works c3 out as the library does for its own: 2302.6 / (c1 * c2), in double
+precision, rounded to single precision. Constants(c1, c2, c3) takes all three as given. Each is
+rounded to single precision, as the library keeps them. ValueError, with the library's reason,
+unless all three (c3 worked out or not) are finite and above 0.""", new=_new_constants)
 
 
 def _constants(constants):
@@ -66,9 +65,8 @@ def _scale(profile, constants):
     return _clib.Scale(number, None)
 
 
-Profile = collections.namedtuple("Profile", "name formulas source")
-Profile.__doc__ = """A profile of the scale: its name, its formulas and the publication or program
-it follows."""
+Profile = _clib._record("Profile", "name formulas source", """\
+A profile of the scale: its name, its formulas and the publication or program it follows.""")
 
 
 def _profiles():

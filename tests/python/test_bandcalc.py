@@ -210,6 +210,20 @@ def test_constants():
         bandcalc.space(1, 5, 3, kind="erb_number")[0][0]
 
 
+def test_the_records_help_gives_their_fields_and_they_stay_tuples():
+    import pickle
+    import pydoc
+    for record in (bandcalc.Values, bandcalc.Constants, bandcalc.Profile, bandcalc.Band,
+                   bandcalc.FilterErb):
+        text = pydoc.render_doc(record, renderer=pydoc.plaintext)
+        assert all(field in text for field in record._fields)
+        assert "count(" not in text and "__getitem__" not in text, text
+    v = bandcalc.from_frequency(1000)
+    assert pickle.loads(pickle.dumps(v)) == v and tuple(v)[3] == v.erb_number
+    c = bandcalc.Constants(24.7, 4.37)
+    assert pickle.loads(pickle.dumps(c)) == c and c._replace(c1=24.0).c1 == 24.0
+
+
 @pytest.mark.parametrize("call, error, text", [
     (lambda: bandcalc.space(100, 50, 3), ValueError, "low is not below high"),
     (lambda: bandcalc.space(-1, 50, 3), ValueError, "below the scale"),

@@ -110,6 +110,14 @@ def test_each_profile_has_its_own_lower_limit():
         bandcalc.from_erb_number(-0.01, profile="slaney")
 
 
+@pytest.mark.parametrize("profile", list(bandcalc.PROFILES))
+def test_the_values_of_0_hz_go_back_to_it(profile):
+    # the float nearest a value at 0 Hz may lie below the exact value (praat's ERB number)
+    zero = bandcalc.from_frequency(0, profile=profile)
+    assert 0 <= bandcalc.from_erb_number(zero.erb_number, profile=profile).frequency_hz < 1e-5
+    assert 0 <= bandcalc.from_erb_width(zero.erb_width_hz, profile=profile).frequency_hz < 1e-5
+
+
 def slaney_erb_space(low, high, n, ear_q=9.26449, min_bw=24.7):
     """ERBSpace of Slaney's Auditory Toolbox (1993, 1998), as it prints it: n channels from high
     downward, the last at low."""
