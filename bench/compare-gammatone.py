@@ -4,7 +4,9 @@ FIR design), at centre frequencies from 50 Hz to 0.45 fs for fs 16 kHz and 44.1 
 ERB of Glasberg and Moore (1990), 24.7 (4.37 F + 1). Every ERB and pole radius is measured by the
 library's filter_erb, within its bounds (the ERB to 1e-9, the radius to 1e-6 of its distance
 from the circle; tests/data/filter-references.txt holds scipy's IIR designs at 50, 100 and 200 Hz
-worked out at 60 digits). Prints a Markdown table, the one the README holds.
+worked out at 60 digits). Then the low-frequency tail of each design: its gain at 0 Hz and at
+fc/10 below its peak gain, in dB (an all-pole filter has no zeros to pull its tail down; scipy's
+IIR design has). Prints Markdown tables, the ones the README holds.
 
     python3 bench/compare-gammatone.py [BUILD]            the table (BUILD: the native build,
                                                           build by default)
@@ -16,7 +18,9 @@ The README's table lies between the lines "<!-- compare-gammatone -->" and
 "<!-- end of compare-gammatone -->". Needs numpy, and scipy for its columns (Debian:
 python3-scipy; without it they are left out, and --check and --write refuse with status 77).
 """
+import cmath
 import io
+import math
 import os
 import sys
 
@@ -78,7 +82,48 @@ def table():
     print("(realised ERB against the target, in %, and the largest pole radius, each measured by"
           " `filter_erb`; \"unstable\": a pole on or outside the unit circle, no ERB)",
           file=out)
+    print(file=out)
+    tail(out)
     return out.getvalue()
+
+
+def response(parts, hz, fs):
+    """|H| at hz of the product of the filters parts, each (b, a)."""
+    z = cmath.exp(-2j * math.pi * hz / fs)
+    value = 1.0
+    for b, a in parts:
+        value *= abs(sum(c * z ** k for k, c in enumerate(b))
+                     / sum(c * z ** k for k, c in enumerate(a)))
+    return value
+
+
+def below_peak(parts, hz, fs, peak):
+    """The gain at hz below the peak gain, in dB."""
+    value = response(parts, hz, fs)
+    return "-inf" if value == 0 else "%.1f" % (20 * math.log10(value / peak))
+
+
+def tail(out):
+    fs = 16000.0
+    head = ["fs (Hz)", "fc (Hz)", "this design at 0 Hz (dB)", "at fc/10 (dB)"]
+    if signal is not None:
+        head += ["scipy IIR at 0 Hz (dB)", "at 1 Hz (dB)", "at fc/10 (dB)"]
+    print("| " + " | ".join(head) + " |", file=out)
+    print("|" + "---|" * len(head), file=out)
+    for fc in (100.0, 1000.0, 4000.0):
+        sos = bandcalc.gammatone(fc, fs, profile=PROFILE)
+        sections = [(list(s[:3]), list(s[3:])) for s in sos]
+        peak = bandcalc.filter_erb(sos=sos, fs=fs).peak_gain
+        row = ["%g" % fs, "%g" % fc] + [below_peak(sections, hz, fs, peak)
+                                        for hz in (0.0, fc / 10)]
+        if signal is not None:
+            b, a = signal.gammatone(fc, "iir", fs=fs)
+            peak = bandcalc.filter_erb(b=b, a=a, fs=fs).peak_gain
+            row += [below_peak([(b, a)], hz, fs, peak) for hz in (0.0, 1.0, fc / 10)]
+        print("| " + " | ".join(row) + " |", file=out)
+    print(file=out)
+    print("(the gain below the filter's peak gain, as `filter_erb` finds it: below fc the all-pole"
+          " design's response levels off, where scipy's, which has zeros, lies lower)", file=out)
 
 
 def main():

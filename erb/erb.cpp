@@ -208,16 +208,34 @@ std::size_t scale::shortestOf(float value, char* text, std::size_t size)
 {
 #ifdef __cpp_lib_to_chars
     return static_cast<std::size_t>(std::to_chars(text, text + size, value).ptr - text);
-#else // a standard library without floating-point to_chars: the fewest digits that read back
-    int n = 0;
-    for (int digits = 1; digits <= 9; ++digits) {
-        n = std::snprintf(text, size, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) {
+#else
+    return shortestByPrintf(value, text, size);
+#endif
+}
+
+std::size_t scale::shortestByPrintf(float value, char* text, std::size_t size)
+{
+    const auto x = static_cast<double>(value);
+    char scientific[32] = "";
+    char fixed[64] = "";
+    for (int digits = 0; digits <= 8; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits, x);
+        if (std::strtof(scientific, nullptr) == value) {
             break;
         }
     }
-    return n < 0 ? 0 : std::min(static_cast<std::size_t>(n), size - 1);
-#endif
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+        std::snprintf(fixed, sizeof fixed, "%.*f", decimals, x);
+        if (std::strtof(fixed, nullptr) == value) {
+            break;
+        }
+    }
+    const bool useFixed =
+        std::strtof(fixed, nullptr) == value && std::strlen(fixed) <= std::strlen(scientific);
+    const char* shortest = useFixed ? fixed : scientific;
+    const std::size_t n = std::min(std::strlen(shortest), size > 0 ? size - 1 : 0);
+    std::memcpy(text, shortest, n);
+    return n;
 }
 
 void scale::append(ReasonText& r, std::string_view part)

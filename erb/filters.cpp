@@ -3,7 +3,6 @@
 #include "bandcalc/filters.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -1225,16 +1224,27 @@ namespace {
 float highestDesign(float made, float refused, double fs, int order, Profile profile)
 {
     std::vector<Section> sections(static_cast<std::size_t>(order));
-    auto good = std::bit_cast<std::uint32_t>(made);
-    auto bad = std::bit_cast<std::uint32_t>(refused);
+    // by memcpy: not every standard library has std::bit_cast yet
+    const auto bitsOf = [](float x) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    };
+    const auto floatOf = [](std::uint32_t bits) {
+        float x = 0.0F;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    };
+    std::uint32_t good = bitsOf(made);
+    std::uint32_t bad = bitsOf(refused);
     while (bad - good > 1) {
         const std::uint32_t mid = good + (bad - good) / 2;
         const bool works =
-            gammatone(static_cast<double>(std::bit_cast<float>(mid)), fs, order, profile, sections)
+            gammatone(static_cast<double>(floatOf(mid)), fs, order, profile, sections)
             == Status::ok;
         (works ? good : bad) = mid;
     }
-    return std::bit_cast<float>(good);
+    return floatOf(good);
 }
 
 } // namespace

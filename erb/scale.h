@@ -37,6 +37,11 @@ std::size_t reason(Kind kind, Status status, const Scale& scale, char* text, std
 // length.
 std::size_t shortestOf(float value, char* text, std::size_t size);
 
+// The same text by printf and strtof, for a standard library without floating-point to_chars
+// (shortestOf's there): of the fewest digits that read back in scientific notation and in fixed,
+// the shorter, fixed where both are as short, as to_chars chooses.
+std::size_t shortestByPrintf(float value, char* text, std::size_t size);
+
 // A message's text as the reasons build it, without allocation (the C interface hands them on,
 // and nothing it calls may throw): parts added, cut at its room.
 struct ReasonText {

@@ -1,5 +1,6 @@
 // Tests of the ERB-scale conversions, to the bit.
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "bandcalc/erb.h"
+#include "scale.h"
 
 namespace {
 
@@ -637,6 +639,37 @@ TEST(Profiles, theValuesOfZeroHertzGoBackToIt)
             EXPECT_GE(back.freqHz, 0.0F) << name;
             EXPECT_LT(back.freqHz, 1e-5F) << name;
         }
+    }
+}
+
+// The reasons' numbers where the standard library has no floating-point to_chars (the browser's
+// module): by printf, the same text as to_chars's shortest form, on random floats and on whole
+// numbers, powers of ten and the ends of the range, where fixed and scientific notation compete.
+TEST(Reasons, numbersByPrintfAreToCharsShortestForm)
+{
+    std::vector<float> values = {
+        1073741824.0F, 4999999.0F, 123456792.0F, 1e10F,    1e-4F,         0.1F,
+        -0.018329738F, 24.673F,    1e16F,        1e15F,    3.4028235e38F, 1.17549435e-38F,
+        1e-45F,        -1.0F,      100.0F,       65536.0F, 1e7F};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::uint32_t> bits(0, 0xff7fffffU);
+    for (int i = 0; i < 200000; ++i) {
+        const auto x = std::bit_cast<float>(bits(random));
+        if (std::isfinite(x)) {
+            values.push_back(x);
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        values.push_back(std::ldexp(1.0F, i));
+        values.push_back(std::pow(10.0F, static_cast<float>(i - 20)));
+    }
+    for (const float x : values) {
+        char expected[64];
+        const std::size_t n = static_cast<std::size_t>(
+            std::to_chars(expected, expected + sizeof expected, x).ptr - expected);
+        char got[64];
+        const std::size_t m = erb::scale::shortestByPrintf(x, got, sizeof got);
+        ASSERT_EQ(std::string(got, m), std::string(expected, n)) << x;
     }
 }
 

@@ -68,8 +68,9 @@ def gammatone(fc, fs, order=4, profile=None):
     ERB the profile gives for fc (to 1e-9), its peak at fc, unit gain there: the all-pole form
     (Lyon 1997), order (1 to 8) alike second-order sections. An sos array of shape (order, 6)
     (rows b0 b1 b2 a0 a1 a2) that scipy.signal.sosfilt takes; a list of rows without numpy.
-    ValueError for fc not in (0, fs/2), an order out of range, or an ERB the sample rate cannot
-    have."""
+    Having no zeros, its response below fc levels off at a floor rather than falling on, the
+    higher the lower fc (the README gives its figures). ValueError for fc not in (0, fs/2), an
+    order out of range, or an ERB the sample rate cannot have."""
     n = _order(order)
     number, hz, rate = _profile_number(profile), float(_single(fc, "fc")), _rate(fs)
     # The library's checks first, with no room (they come before its want of room), then the
