@@ -711,6 +711,21 @@ TEST(Bands, areMadeInTheMemoryOfARow)
 #endif
 }
 
+// Tests that a triangular band whose weights are all 0 ends the weights there, the rows before
+// it written, with its reason and status 2 (they were written as rows of zeros, status 0).
+TEST(Bands, aBandWithoutWeightEndsTheTableThere)
+{
+    const Outcome r = erbtable({"-H", "-P", "moore-glasberg-1983", "-b", "1.07759e-05,1448", "-s",
+                                "0,5.38795e-06,204", "-W", "triangular"});
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 88);
+    EXPECT_EQ(r.out.substr(0, 2), "0\t");
+    EXPECT_EQ(r.err,
+              "erbtable: -b: band 88: a band's triangular weights are all 0 (its bins and "
+              "its neighbours' centres have the same ERB numbers as floats): fewer bands, or "
+              "rectangular ones\n");
+    EXPECT_EQ(r.status, 2);
+}
+
 std::vector<std::vector<std::string>> rowsOf(const std::string& table);
 
 // Tests that -g writes each channel as it is designed: ten million channels start at once in
