@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -384,6 +386,21 @@ Status weightRow(const BandPlan& plan, BandShape shape, BandNormalize normalize,
         hi = r.i + 1 == r.n ? end : firstBinFrom(plan, lo, end, r.above);
         values.assign(hi - lo, 0.0);
         const double centre = static_cast<double>(r.band.centre.ErbNo);
+        const auto weightAt = [&](double e) {
+            if (e <= r.first) {
+                return r.i == 0 ? 1.0 : 0.0;
+            }
+            if (e >= r.last) {
+                return r.i + 1 == r.n ? 1.0 : 0.0;
+            }
+            if (r.i + 1 < r.n && centre <= e && e < r.above) {
+                return 1.0 - (e - centre) / (r.above - centre);
+            }
+            if (r.i > 0 && r.below <= e && e < centre) {
+                return (e - r.below) / (centre - r.below);
+            }
+            return 0.0;
+        };
         std::array<float, 1024> hz{};
         std::array<ErbValues, hz.size()> erb{};
         for (std::size_t k0 = lo; k0 < hi; k0 += hz.size()) {
@@ -394,33 +411,19 @@ Status weightRow(const BandPlan& plan, BandShape shape, BandNormalize normalize,
             fromValues(Kind::frequency, std::span<const float>(hz.data(), made),
                        std::span(erb).first(made), plan.profile);
             for (std::size_t j = 0; j < made; ++j) {
-                const double e = static_cast<double>(erb[j].ErbNo);
-                double& x = values[k0 + j - lo];
-                if (e <= r.first) {
-                    x = r.i == 0 ? 1.0 : 0.0;
-                } else if (e >= r.last) {
-                    x = r.i + 1 == r.n ? 1.0 : 0.0;
-                } else if (r.i + 1 < r.n && centre <= e && e < r.above) {
-                    x = 1.0 - (e - centre) / (r.above - centre);
-                } else if (r.i > 0 && r.below <= e && e < centre) {
-                    x = (e - r.below) / (centre - r.below);
-                }
+                values[k0 + j - lo] = weightAt(static_cast<double>(erb[j].ErbNo));
             }
         }
     }
-    double sum = 0.0;
-    for (const double x : values) {
-        sum += x;
-    }
+    const double sum = std::accumulate(values.begin(), values.end(), 0.0); // in order, bin by bin
     if (!(sum > 0.0)) {
         return Status::emptyBand;
     }
     if (normalize != BandNormalize::none) {
         const double binHz = plan.sampleRateHz / static_cast<double>(plan.nfft);
         const double scale = normalize == BandNormalize::area ? sum * binHz : sum;
-        for (double& x : values) {
-            x /= scale;
-        }
+        std::transform(values.begin(), values.end(), values.begin(),
+                       [scale](double x) { return x / scale; });
     }
     return Status::ok;
 }
@@ -613,12 +616,13 @@ Status bandWeightsFrom(const BandPlan& plan, BandShape shape, BandNormalize norm
         std::vector<Band> bands(to - from);
         Band ends[2]{};
         std::size_t empty = 0;
-        for (const Status s : {bandsFrom(plan, n, from, bands, empty),
+        const Status made[] = {bandsFrom(plan, n, from, bands, empty),
                                bandsFrom(plan, n, 0, std::span(ends, 1), empty),
-                               bandsFrom(plan, n, n - 1, std::span(ends + 1, 1), empty)}) {
-            if (s != Status::ok) {
-                return s;
-            }
+                               bandsFrom(plan, n, n - 1, std::span(ends + 1, 1), empty)};
+        if (const Status* s = std::find_if(std::begin(made), std::end(made),
+                                           [](Status one) { return one != Status::ok; });
+            s != std::end(made)) {
+            return *s;
         }
         std::vector<double> values;
         for (std::size_t i = first; i < first + rows; ++i) {

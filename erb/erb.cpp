@@ -234,7 +234,7 @@ std::size_t scale::shortestByPrintf(float value, char* text, std::size_t size)
         std::strtof(fixed, nullptr) == value && std::strlen(fixed) <= std::strlen(scientific);
     const char* shortest = useFixed ? fixed : scientific;
     const std::size_t n = std::min(std::strlen(shortest), size > 0 ? size - 1 : 0);
-    std::memcpy(text, shortest, n);
+    std::copy_n(shortest, n, text);
     return n;
 }
 
