@@ -1,6 +1,6 @@
 # Makes the Octave package OUT (bandcalc-VERSION.tar.gz) in the folder STAGE: DESCRIPTION,
 # COPYING, post_install.m, inst/ (the FUNCTIONS of SOURCE/octave/inst) and src/ (the gateway, the conversions
-# library's sources from SOURCE/erb and its headers from INCLUDE, and the Makefile).
+# library's sources from the ROOMS of SOURCE/erb and its headers from INCLUDE, and the Makefile).
 file(REMOVE_RECURSE ${STAGE})
 set(root ${STAGE}/bandcalc)
 file(MAKE_DIRECTORY ${root}/inst/private ${root}/src/erb ${root}/src/include/bandcalc)
@@ -13,8 +13,10 @@ foreach(f ${FUNCTIONS})
 endforeach()
 file(COPY_FILE ${SOURCE}/octave/Makefile.package ${root}/src/Makefile)
 file(COPY ${SOURCE}/octave/bandcalc_mex.c ${SOURCE}/octave/bandcalc_mex.m DESTINATION ${root}/src)
-file(GLOB library ${SOURCE}/erb/*.cpp ${SOURCE}/erb/*.h)
-file(COPY ${library} DESTINATION ${root}/src/erb)
+foreach(room ${ROOMS})
+  file(GLOB library ${SOURCE}/erb/${room}/*.cpp ${SOURCE}/erb/${room}/*.h)
+  file(COPY ${library} DESTINATION ${root}/src/erb/${room})
+endforeach()
 file(GLOB headers ${SOURCE}/erb/bandcalc/*.h)
 file(COPY ${headers} ${INCLUDE}/bandcalc/erb_version.h DESTINATION ${root}/src/include/bandcalc)
 get_filename_component(name ${OUT} NAME)

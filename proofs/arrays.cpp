@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bandcalc/erb.h"
-#include "erb_arrays.h"
+#include "scale/erb_arrays.h"
 #include "every-float.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "bandcalc/erb.h"
 #include "bandcalc/erb_c.h"
+#include "bandcalc/filters.h"
 
 namespace {
 
@@ -374,7 +375,8 @@ TEST(CInterface, badArgumentsGetTheirStatus)
 }
 
 // The numbers and texts of the statuses are part of the ABI: a program built against an older
-// header compares with the numbers it was built with, and may show the texts.
+// header compares with the numbers it was built with, and may show the texts, which are the C++
+// statusText's, the first words of every reason for the status.
 TEST(CInterface, everyStatusHasItsNumberAndText)
 {
     const struct {
@@ -395,18 +397,20 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_PAST_LAST_ROW, 10, "the rows asked for go past the last row"},
         {BANDCALC_ERB_BAD_CONSTANTS, 11, "a constant is not a finite number above 0"},
         {BANDCALC_ERB_ABOVE_SCALE, 12, "an end is above the scale"},
-        {BANDCALC_ERB_BAD_PROFILE, 13, "unknown profile"},
+        {BANDCALC_ERB_BAD_PROFILE, 13, "the profile is not known"},
         {BANDCALC_ERB_BAD_FIELD, 14, "unknown field"},
         {BANDCALC_ERB_EMPTY_BAND, 15, "a band has no bin"},
         {BANDCALC_ERB_BAD_SAMPLE_RATE, 16, "the sample rate is not a finite number above 0"},
         {BANDCALC_ERB_BAD_FFT_LENGTH, 17, "the FFT length is below 2 or too large"},
         {BANDCALC_ERB_ABOVE_NYQUIST, 18, "the highest edge is above half the sample rate"},
-        {BANDCALC_ERB_BAD_SHAPE, 19, "unknown shape or normalization"},
+        {BANDCALC_ERB_BAD_SHAPE, 19, "the shape or normalization of the weights is not known"},
         {BANDCALC_ERB_UNSTABLE, 20, "the filter is unstable"},
-        {BANDCALC_ERB_BAD_FILTER, 21, "the filter's coefficients are not usable"},
+        {BANDCALC_ERB_BAD_FILTER, 21,
+         "the filter's coefficients are none, too many, not all finite, with a0 of 0, or 0 "
+         "everywhere"},
         {BANDCALC_ERB_BAD_ORDER, 22, "the order is below 1 or above 8"},
         {BANDCALC_ERB_BAD_FREQUENCY, 23,
-         "the centre frequency is not between 0 and half the sample rate"},
+         "the centre frequency is not above 0 Hz and below half the sample rate"},
         {BANDCALC_ERB_NO_DESIGN, 24, "no filter of the design has that ERB"},
         {BANDCALC_ERB_ILL_CONDITIONED, 25, "the filter is too ill-conditioned to measure"},
         {BANDCALC_ERB_NO_MEMORY, 26, "out of memory"},
@@ -416,6 +420,14 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
     for (const auto& s : statuses) {
         EXPECT_EQ(s.status, s.number) << s.text;
         EXPECT_STREQ(bandcalc_erb_status_text(s.status), s.text) << s.number;
+        if (s.status != BANDCALC_ERB_BAD_KIND && s.status != BANDCALC_ERB_NULL_POINTER
+            && s.status != BANDCALC_ERB_BAD_FIELD) {
+            const auto status = static_cast<erb::Status>(s.status);
+            EXPECT_STREQ(erb::statusText(status), s.text) << s.number;
+            char why[256];
+            erb::filterReason(status, why, sizeof why);
+            EXPECT_EQ(std::string(why).substr(0, std::strlen(s.text)), s.text) << s.number;
+        }
     }
     EXPECT_EQ(BANDCALC_ERB_FREQUENCY, 0);
     EXPECT_EQ(BANDCALC_ERB_NUMBER, 1);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "bandcalc/erb.h"
-#include "scale.h"
+#include "base/texts.h"
 
 namespace {
 
@@ -668,7 +668,7 @@ TEST(Reasons, numbersByPrintfAreToCharsShortestForm)
         const std::size_t n = static_cast<std::size_t>(
             std::to_chars(expected, expected + sizeof expected, x).ptr - expected);
         char got[64];
-        const std::size_t m = erb::scale::shortestByPrintf(x, got, sizeof got);
+        const std::size_t m = erb::texts::shortestByPrintf(x, got, sizeof got);
         ASSERT_EQ(std::string(got, m), std::string(expected, n)) << x;
     }
 }

@@ -10,8 +10,8 @@
 
 #include <mpfr.h>
 
-#include "double_double.h"
-#include "wide.h"
+#include "exact/double_double.h"
+#include "exact/wide.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ sdist=$work/dist/bandcalc-$version.tar.gz
 ls "$wheel" "$sdist"
 # The sdist builds the library elsewhere: its sources and the build that compiles them.
 listing=$(tar tzf "$sdist")
-for file in CMakeLists.txt erb/CMakeLists.txt erb/profiles.cpp erb/bandcalc/erb_c.h setup.py \
+for file in CMakeLists.txt erb/CMakeLists.txt erb/exact/profiles.cpp erb/bandcalc/erb_c.h setup.py \
             pyproject.toml python/bandcalc/_clib.py; do
   grep -qx "bandcalc-$version/$file" <<<"$listing" || { echo "the sdist has no $file"; exit 1; }
 done

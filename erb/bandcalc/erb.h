@@ -111,6 +111,11 @@ enum class Status {
 };
 using SpacingStatus = Status; // the name of release 1.1
 
+// The words of a status, the library's one text for it (since 1.3; the C interface's
+// bandcalc_erb_status_text gives the same): "unknown status" for a number it does not have. The
+// reasons (scaleReason, bandReason, filterReason, ...) add a call's own figures to them.
+BANDCALC_ERB_API const char* statusText(Status status);
+
 // Whether the four values of a conversion (freqHz, ErbNo, ERBwidth and p) are finite.
 inline bool allFinite(const ErbValues& v)
 {

@@ -16,14 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bandcalc/erb_c.h"
-#include "double_double.h"
-#include "scale.h"
-#include "wide.h"
+#include "exact/double_double.h"
+#include "exact/wide.h"
+#include "scale/scale.h"
 
 namespace erb {
-
-using scale::guarded;
 
 namespace {
 
@@ -890,7 +887,7 @@ Status measure(const Filter& f, double fs, Scaled energy, FilterErb& out)
 // it needs could not be had.
 template <class F> Status guardedMeasure(FilterErb& out, const F& f)
 {
-    const Status s = scale::guarded(f);
+    const Status s = guarded(f);
     if (s == Status::noMemory) {
         out = {nan, nan, nan, nan, false, nan};
     }
@@ -1252,7 +1249,7 @@ float highestDesign(float made, float refused, double fs, int order, Profile pro
 std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t count, double fs,
                                 int order, Profile profile, char* text, std::size_t size)
 {
-    scale::ReasonText r;
+    texts::ReasonText r;
     float prevHz = 0.0F;       // the last channel that was made
     float highestWorks = 0.0F; // the highest frequency below the one refused that can be made
     const Status made = guarded([&] {
@@ -1278,9 +1275,9 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
                 if (const Status s = gammatone(static_cast<double>(rows[i].freqHz), fs, order,
                                                profile, sections);
                     s != Status::ok) {
-                    scale::append(r, "the channel at ");
-                    scale::appendNumber(r, rows[i].freqHz);
-                    scale::append(r, " Hz: ");
+                    texts::append(r, "the channel at ");
+                    texts::appendNumber(r, rows[i].freqHz);
+                    texts::append(r, " Hz: ");
                     if (first + i > 0) {
                         highestWorks = highestDesign(prevHz, rows[i].freqHz, fs, order, profile);
                     }
@@ -1294,65 +1291,14 @@ std::size_t gammatoneBankReason(Kind kind, float low, float high, std::size_t co
     if (made != Status::ok) {
         char why[256];
         filterReason(made, why, sizeof why);
-        scale::append(r, why);
+        texts::append(r, why);
         if (highestWorks > 0.0F) {
-            scale::append(r, " (the highest channel that can be made is at ");
-            scale::appendNumber(r, highestWorks);
-            scale::append(r, " Hz)");
+            texts::append(r, " (the highest channel that can be made is at ");
+            texts::appendNumber(r, highestWorks);
+            texts::append(r, " Hz)");
         }
     }
-    return scale::copyOut(r, text, size);
-}
-
-std::size_t filterReason(Status status, char* text, std::size_t size, double poleRadius)
-{
-    scale::ReasonText r;
-    std::string_view why;
-    switch (status) {
-    case Status::unstable:
-        if (std::isfinite(poleRadius)) {
-            // the radius in the shortest text that reads back to it
-            char number[32];
-            int n = 0;
-            for (int digits = 1; digits <= 17; ++digits) {
-                n = std::snprintf(number, sizeof number, "%.*g", digits, poleRadius);
-                if (std::strtod(number, nullptr) == poleRadius) {
-                    break;
-                }
-            }
-            scale::append(r, "the filter is unstable (its largest pole radius is ");
-            scale::append(r, std::string_view(number, n < 0 ? 0 : static_cast<std::size_t>(n)));
-            why = "): it has no ERB";
-        } else {
-            why = "the filter is unstable (a pole on or outside the unit circle): it has no ERB";
-        }
-        break;
-    case Status::badFilter:
-        why = "the filter's coefficients are none, too many, not all finite, with a0 of 0, or 0 "
-              "everywhere";
-        break;
-    case Status::badOrder:
-        why = "the order is below 1 or above 8";
-        break;
-    case Status::badFrequency:
-        why = "the centre frequency is not above 0 Hz and below half the sample rate";
-        break;
-    case Status::noDesign:
-        why = "no filter of the design has that ERB at this sample rate to 1e-9 (an ERB beyond "
-              "fs/2, or poles too near z = 1 for double coefficients to place)";
-        break;
-    case Status::illConditioned:
-        why = "the filter is too ill-conditioned to measure: no two precisions up to 4096 bits "
-              "agree on its figures";
-        break;
-    case Status::badSampleRate:
-        why = "the sample rate is not a finite number above 0";
-        break;
-    default: // a status of the calls below (the spacing's, the scale's): the library's text
-        why = bandcalc_erb_status_text(static_cast<int>(status));
-    }
-    scale::append(r, why);
-    return scale::copyOut(r, text, size);
+    return texts::copyOut(r, text, size);
 }
 
 } // namespace erb

@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "bandcalc/erb.h"
-#include "bounded.h"
-#include "expansion.h"
-#include "kinds.h"
-#include "profiles.h"
+#include "base/kinds.h"
+#include "exact/bounded.h"
+#include "exact/expansion.h"
+#include "exact/profiles.h"
 
 namespace erb {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "double_double.h"
+#include "exact/double_double.h"
 
 namespace erb::wide {
 

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "scale.h"
+#include "scale/scale.h"
 
 namespace erb {
-
-using scale::guarded;
 
 namespace {
 
@@ -694,12 +692,12 @@ Status bandInverse(const BandPlan& plan, BandShape shape, BandNormalize normaliz
 
 std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::size_t size)
 {
-    scale::ReasonText r;
-    const auto add = [&r](std::string_view part) { scale::append(r, part); };
+    texts::ReasonText r;
+    const auto add = [&r](std::string_view part) { texts::append(r, part); };
     const auto addNumber = [&](double value) {
         const auto single = static_cast<float>(value);
         if (static_cast<double>(single) == value) {
-            scale::appendNumber(r, single);
+            texts::appendNumber(r, single);
         } else {
             char number[40];
             const int n = std::snprintf(number, sizeof number, "%.10g", value);
@@ -747,7 +745,7 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         break;
     }
     case Status::badSampleRate:
-        add("the sample rate is not a finite number above 0");
+        add(statusText(status));
         break;
     case Status::badFftLength:
         add("the FFT length is below 2 or above ");
@@ -786,15 +784,15 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         add(" bands");
         break;
     case Status::badProfile:
-        add("the profile is not known");
+        add(statusText(status));
         break;
     case Status::badShape:
-        add("the shape or normalization of the weights is not known");
+        add(statusText(status));
         break;
     default:
         break;
     }
-    return scale::copyOut(r, text, size);
+    return texts::copyOut(r, text, size);
 }
 
 } // namespace erb

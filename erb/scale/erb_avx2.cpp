@@ -37,7 +37,7 @@
 #include <dlfcn.h>
 #include <immintrin.h>
 
-#include "erb_arrays.h"
+#include "scale/erb_arrays.h"
 
 namespace erb::arrays {
 namespace {

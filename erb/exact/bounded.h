@@ -13,7 +13,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "double_double.h"
+#include "exact/double_double.h"
 
 namespace erb::bounded {
 

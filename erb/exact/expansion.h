@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 
-#include "double_double.h"
+#include "exact/double_double.h"
 
 namespace erb::expansion {
 

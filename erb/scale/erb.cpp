@@ -15,9 +15,9 @@
 #include <string_view>
 #include <version>
 
-#include "kinds.h"
-#include "profiles.h"
-#include "scale.h"
+#include "base/kinds.h"
+#include "exact/profiles.h"
+#include "scale/scale.h"
 
 namespace erb {
 namespace {
@@ -204,69 +204,12 @@ Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale)
 
 } // namespace scale
 
-std::size_t scale::shortestOf(float value, char* text, std::size_t size)
-{
-#ifdef __cpp_lib_to_chars
-    return static_cast<std::size_t>(std::to_chars(text, text + size, value).ptr - text);
-#else
-    return shortestByPrintf(value, text, size);
-#endif
-}
-
-std::size_t scale::shortestByPrintf(float value, char* text, std::size_t size)
-{
-    const auto x = static_cast<double>(value);
-    char scientific[32] = "";
-    char fixed[64] = "";
-    for (int digits = 0; digits <= 8; ++digits) {
-        std::snprintf(scientific, sizeof scientific, "%.*e", digits, x);
-        if (std::strtof(scientific, nullptr) == value) {
-            break;
-        }
-    }
-    for (int decimals = 0; decimals <= 12; ++decimals) {
-        std::snprintf(fixed, sizeof fixed, "%.*f", decimals, x);
-        if (std::strtof(fixed, nullptr) == value) {
-            break;
-        }
-    }
-    const bool useFixed =
-        std::strtof(fixed, nullptr) == value && std::strlen(fixed) <= std::strlen(scientific);
-    const char* shortest = useFixed ? fixed : scientific;
-    const std::size_t n = std::min(std::strlen(shortest), size > 0 ? size - 1 : 0);
-    std::copy_n(shortest, n, text);
-    return n;
-}
-
-void scale::append(ReasonText& r, std::string_view part)
-{
-    const std::size_t n = std::min(part.size(), sizeof r.text - 1 - r.length);
-    std::memcpy(r.text + r.length, part.data(), n);
-    r.length += n;
-}
-
-void scale::appendNumber(ReasonText& r, float value)
-{
-    char number[32];
-    append(r, std::string_view(number, shortestOf(value, number, sizeof number)));
-}
-
-std::size_t scale::copyOut(const ReasonText& r, char* text, std::size_t size)
-{
-    if (size > 0) {
-        const std::size_t n = std::min(r.length, size - 1);
-        std::memcpy(text, r.text, n);
-        text[n] = '\0';
-    }
-    return r.length;
-}
-
 std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
                           std::size_t size)
 {
-    ReasonText r;
-    const auto add = [&r](std::string_view part) { scale::append(r, part); };
-    const auto addNumber = [&r](float value) { scale::appendNumber(r, value); };
+    texts::ReasonText r;
+    const auto add = [&r](std::string_view part) { texts::append(r, part); };
+    const auto addNumber = [&r](float value) { texts::appendNumber(r, value); };
     const bool own = scale.profile == Profile::bandcalc;
     const bool known = check(scale) != Status::badProfile;
     if (status == Status::belowScale && known) {
@@ -298,9 +241,9 @@ std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* te
         add(kind == Kind::frequency ? "beyond the range of a float"
                                     : "it or its frequency is beyond the range of a float");
     } else if (status == Status::badProfile) {
-        add("the profile is not known");
+        add(statusText(status));
     }
-    return copyOut(r, text, size);
+    return texts::copyOut(r, text, size);
 }
 
 } // namespace erb

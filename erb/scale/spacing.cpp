@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "bandcalc/erb.h"
-#include "profiles.h"
-#include "scale.h"
+#include "exact/profiles.h"
+#include "scale/scale.h"
 
 namespace erb {
 namespace {

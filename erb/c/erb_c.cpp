@@ -11,7 +11,8 @@
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 #include "bandcalc/filters.h"
-#include "scale.h"
+#include "base/texts.h"
+#include "scale/scale.h"
 
 static_assert(erb::maxSpacedRows == BANDCALC_ERB_MAX_ROWS);
 
@@ -718,7 +719,9 @@ size_t bandcalc_erb_gammatone_bank_reason(int profile, int kind, float low, floa
         return 0;
     }
     if (kind < 0 || kind > 2) {
-        return erb::filterReason(erb::Status(BANDCALC_ERB_BAD_KIND), text, size);
+        erb::texts::ReasonText r;
+        erb::texts::append(r, bandcalc_erb_status_text(BANDCALC_ERB_BAD_KIND));
+        return erb::texts::copyOut(r, text, size);
     }
     return erb::gammatoneBankReason(static_cast<erb::Kind>(kind), low, high, count, fs, order,
                                     static_cast<erb::Profile>(profile), text, size);
@@ -737,63 +740,15 @@ size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* fil
 
 const char* bandcalc_erb_status_text(int status)
 {
-    switch (status) {
-    case BANDCALC_ERB_OK:
-        return "ok";
-    case BANDCALC_ERB_BELOW_SCALE:
-        return "an end is below the scale";
-    case BANDCALC_ERB_BEYOND_SCALE:
-        return "an end is beyond the scale";
-    case BANDCALC_ERB_NOT_ASCENDING:
-        return "low is not below high";
-    case BANDCALC_ERB_BAD_COUNT:
-        return "the count is below 2 or too large";
-    case BANDCALC_ERB_BAD_STEP:
-        return "the step is not above 0 or not finite";
-    case BANDCALC_ERB_TOO_MANY_ROWS:
-        return "the steps give too many rows";
-    case BANDCALC_ERB_TOO_FEW_ROWS:
-        return "the rows given have too little room";
+    switch (status) { // the statuses of the C interface alone
     case BANDCALC_ERB_BAD_KIND:
         return "unknown kind of value";
     case BANDCALC_ERB_NULL_POINTER:
         return "a pointer is null";
-    case BANDCALC_ERB_PAST_LAST_ROW:
-        return "the rows asked for go past the last row";
-    case BANDCALC_ERB_BAD_CONSTANTS:
-        return "a constant is not a finite number above 0";
-    case BANDCALC_ERB_ABOVE_SCALE:
-        return "an end is above the scale";
-    case BANDCALC_ERB_BAD_PROFILE:
-        return "unknown profile";
     case BANDCALC_ERB_BAD_FIELD:
         return "unknown field";
-    case BANDCALC_ERB_EMPTY_BAND:
-        return "a band has no bin";
-    case BANDCALC_ERB_BAD_SAMPLE_RATE:
-        return "the sample rate is not a finite number above 0";
-    case BANDCALC_ERB_BAD_FFT_LENGTH:
-        return "the FFT length is below 2 or too large";
-    case BANDCALC_ERB_ABOVE_NYQUIST:
-        return "the highest edge is above half the sample rate";
-    case BANDCALC_ERB_BAD_SHAPE:
-        return "unknown shape or normalization";
-    case BANDCALC_ERB_UNSTABLE:
-        return "the filter is unstable";
-    case BANDCALC_ERB_BAD_FILTER:
-        return "the filter's coefficients are not usable";
-    case BANDCALC_ERB_BAD_ORDER:
-        return "the order is below 1 or above 8";
-    case BANDCALC_ERB_BAD_FREQUENCY:
-        return "the centre frequency is not between 0 and half the sample rate";
-    case BANDCALC_ERB_NO_DESIGN:
-        return "no filter of the design has that ERB";
-    case BANDCALC_ERB_ILL_CONDITIONED:
-        return "the filter is too ill-conditioned to measure";
-    case BANDCALC_ERB_NO_MEMORY:
-        return "out of memory";
     default:
-        return "unknown status";
+        return erb::statusText(static_cast<erb::Status>(status));
     }
 }
 

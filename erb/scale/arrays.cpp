@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "bandcalc/erb.h"
-#include "erb_arrays.h"
-#include "kinds.h"
-#include "scale.h"
+#include "base/kinds.h"
+#include "scale/erb_arrays.h"
+#include "scale/scale.h"
 
 namespace erb {
 namespace {
