@@ -25,4 +25,5 @@ end
 %!error id=bandcalc:badConstants erb_width (1000, 'constants', [-1 4.37])
 %!error id=bandcalc:badConstants erb_width (1000, 'constants', [1 2 3 4])
 %!error <cannot be given together> erb_width (1000, 'profile', 'praat', 'constants', [24.7 4.37])
+%!error <cannot be given together> erb_width (1000, 'profile', 'bandcalc', 'constants', [24.7 4.37])
 %!error <options come as name-value pairs> erb_width (1000, 'profile')

@@ -38,10 +38,15 @@ def _raise(status, measured=None):
     raise _failure(status, reason.value.decode())
 
 
+def _double(x, what):
+    """x as a double, as the library takes it (no rounding to single precision first)."""
+    if isinstance(x, bool) or not isinstance(x, numbers.Real):
+        raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
+    return float(x)
+
+
 def _rate(fs):
-    if isinstance(fs, bool) or not isinstance(fs, numbers.Real):
-        raise TypeError("fs must be a number, not %s" % type(fs).__name__)
-    return float(fs)
+    return _double(fs, "fs")
 
 
 def _order(order):
@@ -72,7 +77,7 @@ def gammatone(fc, fs, order=4, profile=None):
     higher the lower fc (the README gives its figures). ValueError for fc not in (0, fs/2), an
     order out of range, or an ERB the sample rate cannot have."""
     n = _order(order)
-    number, hz, rate = _profile_number(profile), float(_single(fc, "fc")), _rate(fs)
+    number, hz, rate = _profile_number(profile), _double(fc, "fc"), _rate(fs)
     # The library's checks first, with no room (they come before its want of room), then the
     # design into the room for it.
     status = _lib.bandcalc_erb_gammatone(number, hz, rate, n, None, 0)

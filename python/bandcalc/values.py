@@ -56,13 +56,14 @@ _OWN = _clib.Scale(None, _clib._default)
 def _scale(profile, constants):
     """The conversions that profile= and constants= ask for: constants belong to the library's own
     profile, "bandcalc", so both at once is a ValueError, as erbtable -P with -C is."""
-    if profile is None or profile == "bandcalc":
-        return _OWN if constants is None else _clib.Scale(None, _constants(constants))
-    number = _clib._profile_number(profile)
-    if constants is not None:
+    if profile is not None and constants is not None:
         raise ValueError("profile and constants cannot be given together: constants are those "
                          "of the bandcalc profile")
-    return _clib.Scale(number, None)
+    if constants is not None:
+        return _clib.Scale(None, _constants(constants))
+    if profile is None or profile == "bandcalc":
+        return _OWN
+    return _clib.Scale(_clib._profile_number(profile), None)
 
 
 Profile = _clib._record("Profile", "name formulas source", """\
@@ -110,12 +111,13 @@ def _refusal(kind, x, scale, where=""):
 
 def _one(kind, x, constants, profile, invalid):
     """The Values of x, of kind, by the library's rule of the scale."""
+    _checked_invalid(invalid)
     typed = _single(x)
     scale = _OWN if profile is None and constants is None else _scale(profile, constants)
     v = _CValues()
     if _status_of(kind, typed, scale, v) == _clib._OK:
         return _values(v)
-    if _checked_invalid(invalid) == "nan":
+    if invalid == "nan":
         return _NAN_VALUES
     raise _refusal(kind, x, scale)
 

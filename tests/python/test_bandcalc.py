@@ -226,6 +226,9 @@ def test_the_records_help_gives_their_fields_and_they_stay_tuples():
 
 @pytest.mark.parametrize("call, error, text", [
     (lambda: bandcalc.space(100, 50, 3), ValueError, "low is not below high"),
+    (lambda: bandcalc.from_frequency(1000, invalid="bogus"), ValueError, "invalid must be"),
+    (lambda: bandcalc.from_frequency(1000, profile="bandcalc", constants=(24.7, 4.37)),
+     ValueError, "profile and constants cannot be given together"),
     (lambda: bandcalc.space(-1, 50, 3), ValueError, "below the scale"),
     (lambda: bandcalc.space(1, 50, 1), ValueError, "count"),
     (lambda: bandcalc.space(1, 50, -1), ValueError, "count"),

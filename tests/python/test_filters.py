@@ -3,6 +3,7 @@ a plain numerical integral worked out here in numpy, in each of its three forms;
 filterbanks against the scale's ERB, erbtable -g and -r, and scipy's filters where scipy is
 installed."""
 import math
+import struct
 import os
 import subprocess
 
@@ -161,3 +162,10 @@ def test_a_filter_without_numpy_takes_rows_of_six_only(monkeypatch):
         bandcalc.filter_erb(fir=[1, 1j], fs=8000)
     assert bandcalc.filter_erb(sos=[[0.5, 0, 0, 1, -0.5, 0]], fs=8000).erb_hz == pytest.approx(
         4000 * 0.5 / 1.5, rel=1e-12)
+
+
+def test_the_centre_frequency_goes_to_the_library_as_the_double_it_is():
+    # as Octave and npm pass it: 1000.1 and the float nearest it are two designs
+    near = struct.unpack("<f", struct.pack("<f", 1000.1))[0]
+    assert near != 1000.1
+    assert bandcalc.gammatone(1000.1, 16000)[0][4] != bandcalc.gammatone(near, 16000)[0][4]

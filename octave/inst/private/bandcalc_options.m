@@ -5,6 +5,7 @@ function [profile, constants, invalid] = bandcalc_options (caller, options)
   profile = -1;
   constants = [];
   invalid = 0;
+  named = false;
   if mod (numel (options), 2) ~= 0
     error ('bandcalc:badArgument', '%s: the options come as name-value pairs', caller);
   end
@@ -17,6 +18,7 @@ function [profile, constants, invalid] = bandcalc_options (caller, options)
     switch lower (name)
       case 'profile'
         profile = bandcalc_call (caller, 'profile', value);
+        named = true;
         if profile == 0
           profile = -1; % the library's own: the conversions with constants
         end
@@ -35,5 +37,10 @@ function [profile, constants, invalid] = bandcalc_options (caller, options)
                '%s: no option ''%s'' (the options are profile, constants and invalid)', ...
                caller, name);
     end
+  end
+  if named && ~ isempty (constants) % as erbtable -P with -C
+    error ('bandcalc:badArgument', ...
+           '%s: profile and constants cannot be given together: constants are those of the bandcalc profile', ...
+           caller);
   end
 end
