@@ -356,9 +356,12 @@ TEST(Bands, nonsenseIsRefusedWithItsStatusAndReason)
         {"low at high", [](BandPlan& p) { p.lowHz = p.highHz; }, Status::notAscending, nullptr},
         {"high above fs/2", [](BandPlan& p) { p.highHz = 8000.001F; }, Status::aboveNyquist,
          "the highest edge, 8000.001 Hz, is above half the sample rate, 8000 Hz"},
-        {"no count, no step", [](BandPlan& p) { p.count = 0; }, Status::badCount, nullptr},
-        {"count too large", [](BandPlan& p) { p.count = erb::maxSpacedRows; }, Status::badCount,
-         nullptr},
+        {"no count, no step", [](BandPlan& p) { p.count = 0; }, Status::badCount,
+         "neither the count of bands nor the step is above 0"},
+        {"count too large", [](BandPlan& p) { p.count = (erb::maxSpacedRows - 1) / 2 + 1; },
+         Status::badCount, "the count of bands is above 4999999"},
+        {"the largest count, taken: its bands too narrow",
+         [](BandPlan& p) { p.count = (erb::maxSpacedRows - 1) / 2; }, Status::emptyBand, nullptr},
         {"step below 0",
          [](BandPlan& p) {
              p.count = 0;

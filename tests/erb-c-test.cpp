@@ -676,6 +676,24 @@ TEST(CInterface, arraysOnTheScaleMarkTheRowsOffIt)
             }
         }
         EXPECT_FALSE(std::signbit(marked[5].freqHz)); // -0 is 0
+        // every field as a plain array is that member of the rows, p and kHz too
+        for (int field = BANDCALC_ERB_FIELD_FREQUENCY; field <= BANDCALC_ERB_FIELD_P; ++field) {
+            float column[count];
+            ASSERT_EQ(profile < 0 ? bandcalc_erb_field_on_scale(BANDCALC_ERB_FREQUENCY, field,
+                                                                mixed, column, count, nullptr, &own)
+                                  : bandcalc_erb_profile_field_on_scale(
+                                      profile, BANDCALC_ERB_FREQUENCY, field, mixed, column, count,
+                                      nullptr),
+                      BANDCALC_ERB_OK)
+                << field;
+            for (std::size_t i = 0; i < count; ++i) {
+                const float member[] = {marked[i].freqHz, marked[i].freqkHz, marked[i].ErbNo,
+                                        marked[i].ERBwidth, marked[i].p};
+                const float want = member[field];
+                EXPECT_TRUE(std::isnan(want) ? std::isnan(column[i]) : column[i] == want)
+                    << profile << " field " << field << " row " << i;
+            }
+        }
     }
     float out[1];
     std::size_t firstOff = 7;
@@ -691,6 +709,28 @@ TEST(CInterface, arraysOnTheScaleMarkTheRowsOffIt)
         bandcalc_erb_field_on_scale(BANDCALC_ERB_NUMBER, 0, nullptr, nullptr, 0, &firstOff, &own),
         BANDCALC_ERB_OK);
     EXPECT_EQ(firstOff, 0U);
+}
+
+// The reasons into no text with room for some write nothing and give 0, and a bank of a kind out of
+// range is refused before anything looks the kind up.
+TEST(CInterface, reasonsIntoNullAndKindsOutOfRangeAreRefused)
+{
+    const bandcalc_erb_constants own = bandcalc_erb_make_constants();
+    const bandcalc_erb_band_plan plan = bandcalc_erb_make_band_plan(0, 16000.0, 512, 400);
+    EXPECT_EQ(bandcalc_erb_scale_reason(0, BANDCALC_ERB_BELOW_SCALE, &own, nullptr, 16), 0U);
+    EXPECT_EQ(bandcalc_erb_profile_scale_reason(0, 0, BANDCALC_ERB_BELOW_SCALE, nullptr, 16), 0U);
+    EXPECT_EQ(bandcalc_erb_band_reason(&plan, BANDCALC_ERB_EMPTY_BAND, nullptr, 16), 0U);
+    EXPECT_EQ(bandcalc_erb_filter_reason(BANDCALC_ERB_UNSTABLE, nullptr, nullptr, 16), 0U);
+    EXPECT_EQ(bandcalc_erb_gammatone_bank_reason(0, 0, 50.0F, 9000.0F, 8, 16000.0, 4, nullptr, 16),
+              0U);
+    bandcalc_erb_values channels[2];
+    bandcalc_erb_section sections[8];
+    for (const int kind : {3, -1}) {
+        EXPECT_EQ(
+            bandcalc_erb_gammatone_bank(0, kind, 1.0F, 2.0F, 2, 16000.0, 4, channels, sections, 8),
+            BANDCALC_ERB_BAD_KIND)
+            << kind;
+    }
 }
 
 // The status body() returns in a child process whose address space is limited to limit bytes:
