@@ -116,6 +116,32 @@ TEST(FilterErb, aSampledGammatoneHasTheAnalogueErb)
     }
 }
 
+// The power gain of sections at a frequency, in dB: a one-pole lowpass against its closed form,
+// (1 − a)²/(1 − 2a·cos ω + a²), a zero of the response, and the refusals.
+TEST(FilterErb, thePowerOfSectionsAtAFrequency)
+{
+    const double a = 0.9;
+    const Section lowpass{1.0 - a, 0.0, 0.0, 1.0, -a, 0.0};
+    for (const double hz : {0.0, 100.0, 1000.0, 3999.0, 4000.0}) {
+        const double omega = 2.0 * std::numbers::pi * hz / 8000.0;
+        const double exact =
+            10.0 * std::log10((1.0 - a) * (1.0 - a) / (1.0 - 2.0 * a * std::cos(omega) + a * a));
+        EXPECT_NEAR(erb::sectionsPowerDb({&lowpass, 1}, 8000.0, hz), exact, 1e-12) << hz;
+    }
+    const Section cascade[] = {lowpass, lowpass};
+    EXPECT_NEAR(erb::sectionsPowerDb(cascade, 8000.0, 1000.0),
+                2.0 * erb::sectionsPowerDb({&lowpass, 1}, 8000.0, 1000.0), 1e-12);
+    const Section zeroAtNyquist{1.0, 1.0, 0.0, 1.0, 0.0, 0.0};
+    EXPECT_EQ(erb::sectionsPowerDb({&zeroAtNyquist, 1}, 8000.0, 4000.0),
+              -std::numeric_limits<double>::infinity());
+    const Section noA0{1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    EXPECT_TRUE(std::isnan(erb::sectionsPowerDb({&noA0, 1}, 8000.0, 1000.0)));
+    EXPECT_TRUE(std::isnan(erb::sectionsPowerDb({&lowpass, 1}, 0.0, 1000.0)));
+    EXPECT_TRUE(std::isnan(erb::sectionsPowerDb({}, 8000.0, 1000.0)));
+    EXPECT_TRUE(std::isnan(erb::sectionsPowerDb({&lowpass, 1}, 8000.0, std::nan(""))));
+    EXPECT_TRUE(std::isnan(bandcalc_erb_sections_power_db(nullptr, 1, 8000.0, 1000.0)));
+}
+
 TEST(FilterErb, refusals)
 {
     const Section unstable{1.0, 0.0, 0.0, 1.0, -2.0 * 1.0126 * std::cos(0.01), 1.0126 * 1.0126};

@@ -9,12 +9,10 @@
 // web_row_value.
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
 #include <span>
 #include <string>
 #include <string_view>
@@ -330,10 +328,11 @@ const char* web_bank_filters(const char* bytes, int size)
         const erb::Status status = erb::gammatone(static_cast<double>(rows[i].freqHz),
                                                   static_cast<double>(fs), 4, scale.profile, s);
         erb::FilterErb e{};
-        if (status != erb::Status::ok
-            || erb::sectionsErb(s, static_cast<double>(fs), e) != erb::Status::ok) {
-            char why[160];
-            erb::filterReason(status, why, sizeof why);
+        const erb::Status measured =
+            status == erb::Status::ok ? erb::sectionsErb(s, static_cast<double>(fs), e) : status;
+        if (measured != erb::Status::ok) {
+            char why[256];
+            erb::filterReason(measured, why, sizeof why, e.poleRadius);
             text = "error\nthe channel at " + numbers::shortestText(rows[i].freqHz)
                    + " Hz has no gammatone at " + numbers::shortestText(fs) + " Hz: " + why;
             designs.clear();
@@ -353,14 +352,8 @@ double web_response(int i, double hz)
     if (i < 0 || static_cast<std::size_t>(i) * 4 >= designs.size()) {
         return std::nan("");
     }
-    const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / designSampleRate);
-    double power = 1.0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const erb::Section& s = designs[static_cast<std::size_t>(i) * 4 + k];
-        power *=
-            std::norm(s.b0 + s.b1 * z + s.b2 * z * z) / std::norm(s.a0 + s.a1 * z + s.a2 * z * z);
-    }
-    return 10.0 * std::log10(power);
+    return erb::sectionsPowerDb(std::span(designs).subspan(static_cast<std::size_t>(i) * 4, 4),
+                                designSampleRate, hz);
 }
 
 // n frequencies from 20 Hz to 20 kHz, equally spaced on a logarithmic scale, and their values,

@@ -383,6 +383,11 @@ BANDCALC_ERB_API int bandcalc_erb_transfer_erb(const double* b, size_t nb, const
                                                size_t na, double fs, bandcalc_erb_filter_erb* out);
 BANDCALC_ERB_API int bandcalc_erb_fir_erb(const double* taps, size_t n, double fs,
                                           bandcalc_erb_filter_erb* out);
+/* The power gain of n sections at hz, in dB (since 1.3): 10 log10 |H|^2, evaluated as the ERB's
+ * measurement evaluates it (-inf at a zero of the response); NaN for sections NULL or of none or
+ * too many, coefficients not finite or a0 of 0, fs not finite and above 0, hz not finite. */
+BANDCALC_ERB_API double bandcalc_erb_sections_power_db(const bandcalc_erb_section* sections,
+                                                       size_t n, double fs, double hz);
 
 /* A gammatone of order (1 to 8) sections at centre frequency fc for sample rate fs whose
  * realised ERB is the ERB of profile at fc, unit gain at its peak, its peak at fc: the all-pole

@@ -90,6 +90,13 @@ BANDCALC_ERB_API Status transferErb(std::span<const double> b, std::span<const d
                                     FilterErb& out);
 BANDCALC_ERB_API Status firErb(std::span<const double> taps, double fs, FilterErb& out);
 
+// The power gain of sections at hz, in dB (10·log10 |H|², at fs; −inf at a zero of the
+// response), evaluated as the measurement evaluates it: on a point exactly on the unit circle, in
+// double-double, the coefficients as given (since 1.3). NaN for an fs not finite and above 0, hz
+// not finite, no sections or more than maxFilterSections, or coefficients not finite or a0 of 0.
+BANDCALC_ERB_API double sectionsPowerDb(std::span<const Section> sections, double fs,
+                                        double hz) noexcept;
+
 // A gammatone of order sections (1 to maxGammatoneOrder) at centre frequency fc for sample rate
 // fs, whose realised ERB is the ERB of profile at fc (fc as a float, as the library's conversions
 // take it), unit gain at its peak: order sections into sections. Status: badSampleRate;

@@ -23,6 +23,18 @@ template <class F> Status guarded(const F& f) noexcept
     }
 }
 
+// f(), or nothing where the memory it needs could not be had.
+template <class T, class F> T guardedValue(T nothing, const F& f) noexcept
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return nothing;
+    } catch (const std::length_error&) {
+        return nothing;
+    }
+}
+
 } // namespace erb
 
 #endif

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -645,6 +646,16 @@ int bandcalc_erb_band_inverse(const bandcalc_erb_band_plan* plan, int shape, int
     }
     return static_cast<int>(erb::bandInverse(planOf(*plan), shapeOf(shape), normalizeOf(normalize),
                                              std::span<float>(inverse, capacity)));
+}
+
+double bandcalc_erb_sections_power_db(const bandcalc_erb_section* sections, size_t n, double fs,
+                                      double hz)
+{
+    if (sections == nullptr) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return erb::sectionsPowerDb(
+        std::span<const erb::Section>(reinterpret_cast<const erb::Section*>(sections), n), fs, hz);
 }
 
 int bandcalc_erb_sections_erb(const bandcalc_erb_section* sections, size_t n, double fs,

@@ -618,4 +618,33 @@ Status firErb(std::span<const double> taps, double fs, FilterErb& out)
         return s == Status::ok ? s : refuse(s, out, 0.0, true);
     });
 }
+double sectionsPowerDb(std::span<const Section> sections, double fs, double hz) noexcept
+{
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    if (!goodRate(fs) || !std::isfinite(hz) || sections.empty()
+        || sections.size() > maxFilterSections) {
+        return nothing;
+    }
+    // sections of three coefficients each: no allocation that could fail beyond a few vectors
+    return guardedValue(nothing, [&] {
+        Filter f;
+        for (const Section& s : sections) {
+            const double c[] = {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2};
+            if (!finite(c) || s.a0 == 0.0) {
+                return nothing;
+            }
+            addNumerator(f, {s.b0, s.b1, s.b2});
+            addDenominator(f, {s.a0, s.a1, s.a2});
+        }
+        // the power of the scaled polynomials, times the square of the amplitude's power of 2
+        const Scaled p = powerAt<DD>(f, {2.0 * pi * hz / fs, 0.0});
+        if (!(p.m > 0.0)) {
+            return p.m == 0.0 ? -std::numeric_limits<double>::infinity() : nothing;
+        }
+        return 10.0
+               * (std::log10(p.m)
+                  + std::log10(2.0) * static_cast<double>(p.e + 2 * f.gainExponent));
+    });
+}
+
 } // namespace erb
