@@ -15,8 +15,10 @@
   'use strict';
 
   const version = '@PROJECT_VERSION@';
-  const OK = 0;
-  const TOO_FEW_ROWS = 7;
+  // The library's status numbers, as it names them (set by load()).
+  let OK = null;
+  let TOO_FEW_ROWS = null;
+  let NO_MEMORY = null;
   const KINDS = Object.freeze(['frequency', 'erbNumber', 'erbWidth']);
   // The record's fields, as the library lays them out: five floats a row.
   const ROW_FLOATS = 5;
@@ -33,6 +35,10 @@
     if (loading === null) {
       loading = Promise.resolve(createModule()).then((loaded) => {
         m = loaded;
+        const statusNamed = (name) => m.ccall('bandcalc_erb_status_named', 'number', ['string'], [name]);
+        OK = statusNamed('OK');
+        TOO_FEW_ROWS = statusNamed('TOO_FEW_ROWS');
+        NO_MEMORY = statusNamed('NO_MEMORY');
         for (let i = 0; ; ++i) {
           const name = m.ccall('bandcalc_erb_profile_name', 'string', ['number'], [i]);
           if (!name) {
@@ -66,7 +72,6 @@
     return m.ccall('bandcalc_erb_status_text', 'string', ['number'], [status]);
   }
 
-  const NO_MEMORY = 26;
 
   // The error of a status that is not OK, with reason: a RangeError, or for the memory the
   // library could not have, an Error whose code is 'ENOMEM'.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
 #include "bandcalc/erb_c.h"
 #include "bandcalc/filters.h"
@@ -709,6 +711,54 @@ TEST(CInterface, arraysOnTheScaleMarkTheRowsOffIt)
         bandcalc_erb_field_on_scale(BANDCALC_ERB_NUMBER, 0, nullptr, nullptr, 0, &firstOff, &own),
         BANDCALC_ERB_OK);
     EXPECT_EQ(firstOff, 0U);
+}
+
+// The faces that cannot read the header look its numbers up by name: every status, every limit,
+// -1 and 0 for names that are none.
+TEST(CInterface, theHeadersNumbersByName)
+{
+#define BANDCALC_NAMED(x)                                                                          \
+    std::pair<const char*, int> { #x, BANDCALC_ERB_##x }
+    for (const auto& [name, value] : {BANDCALC_NAMED(OK),
+                                      BANDCALC_NAMED(BELOW_SCALE),
+                                      BANDCALC_NAMED(BEYOND_SCALE),
+                                      BANDCALC_NAMED(NOT_ASCENDING),
+                                      BANDCALC_NAMED(BAD_COUNT),
+                                      BANDCALC_NAMED(BAD_STEP),
+                                      BANDCALC_NAMED(TOO_MANY_ROWS),
+                                      BANDCALC_NAMED(TOO_FEW_ROWS),
+                                      BANDCALC_NAMED(BAD_KIND),
+                                      BANDCALC_NAMED(NULL_POINTER),
+                                      BANDCALC_NAMED(PAST_LAST_ROW),
+                                      BANDCALC_NAMED(BAD_CONSTANTS),
+                                      BANDCALC_NAMED(ABOVE_SCALE),
+                                      BANDCALC_NAMED(BAD_PROFILE),
+                                      BANDCALC_NAMED(BAD_FIELD),
+                                      BANDCALC_NAMED(EMPTY_BAND),
+                                      BANDCALC_NAMED(BAD_SAMPLE_RATE),
+                                      BANDCALC_NAMED(BAD_FFT_LENGTH),
+                                      BANDCALC_NAMED(ABOVE_NYQUIST),
+                                      BANDCALC_NAMED(BAD_SHAPE),
+                                      BANDCALC_NAMED(UNSTABLE),
+                                      BANDCALC_NAMED(BAD_FILTER),
+                                      BANDCALC_NAMED(BAD_ORDER),
+                                      BANDCALC_NAMED(BAD_FREQUENCY),
+                                      BANDCALC_NAMED(NO_DESIGN),
+                                      BANDCALC_NAMED(ILL_CONDITIONED),
+                                      BANDCALC_NAMED(NO_MEMORY)}) {
+        EXPECT_EQ(bandcalc_erb_status_named(name), value) << name;
+    }
+#undef BANDCALC_NAMED
+    EXPECT_EQ(bandcalc_erb_status_named("ok"), -1);
+    EXPECT_EQ(bandcalc_erb_status_named(nullptr), -1);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_ROWS"), std::size_t{BANDCALC_ERB_MAX_ROWS});
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_BANDS"), erb::maxBands);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_FFT_LENGTH"), erb::maxFftLength);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_GAMMATONE_ORDER"), 8U);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_FILTER_SECTIONS"), erb::maxFilterSections);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_FILTER_COEFFICIENTS"), erb::maxFilterCoefficients);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_FIR_TAPS"), erb::maxFirTaps);
+    EXPECT_EQ(bandcalc_erb_limit_named("MAX_NOTHING"), 0U);
 }
 
 // The reasons into no text with room for some write nothing and give 0, and a bank of a kind out of

@@ -77,6 +77,9 @@ enum class BandNormalize { none = 0, rowSum = 1, area = 2 };
 // The largest FFT length the calls take.
 inline constexpr std::size_t maxFftLength = std::size_t{1} << 30;
 
+// The most bands by count: their centres' spacing of 2·count + 1 rows is one the library makes.
+inline constexpr std::size_t maxBands = (maxSpacedRows - 1) / 2;
+
 // The frequency of bin k, in double, as the rule above computes it.
 BANDCALC_ERB_API double binFrequency(const BandPlan& plan, std::size_t bin);
 

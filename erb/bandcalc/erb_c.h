@@ -58,6 +58,15 @@ enum {
 /* The most rows one spacing makes. */
 #define BANDCALC_ERB_MAX_ROWS 10000000
 
+/* The numbers of this header by their names, for a face that cannot read the header (Python's
+ * ctypes, JavaScript), since 1.3: bandcalc_erb_status_named("TOO_FEW_ROWS") is
+ * BANDCALC_ERB_TOO_FEW_ROWS (any status, without the prefix), -1 for a name that is none;
+ * bandcalc_erb_limit_named(name) the most that the calls take: "MAX_ROWS" (the rows of a
+ * spacing), "MAX_BANDS", "MAX_FFT_LENGTH", "MAX_GAMMATONE_ORDER", "MAX_FILTER_SECTIONS",
+ * "MAX_FILTER_COEFFICIENTS", "MAX_FIR_TAPS"; 0 for a name that is none. */
+BANDCALC_ERB_API int bandcalc_erb_status_named(const char* name);
+BANDCALC_ERB_API size_t bandcalc_erb_limit_named(const char* name);
+
 /* The version of the library loaded, as "1.3.0" (BANDCALC_ERB_VERSION_STRING is that of the
  * headers). */
 BANDCALC_ERB_API const char* bandcalc_erb_version(void);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "bandcalc/bands.h"
@@ -747,6 +748,68 @@ size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* fil
     return filter == nullptr ? erb::filterReason(static_cast<erb::Status>(status), text, size)
                              : erb::filterReason(static_cast<erb::Status>(status), text, size,
                                                  filter->pole_radius);
+}
+
+int bandcalc_erb_status_named(const char* name)
+{
+    static constexpr std::pair<std::string_view, int> statuses[] = {
+        {"OK", BANDCALC_ERB_OK},
+        {"BELOW_SCALE", BANDCALC_ERB_BELOW_SCALE},
+        {"BEYOND_SCALE", BANDCALC_ERB_BEYOND_SCALE},
+        {"NOT_ASCENDING", BANDCALC_ERB_NOT_ASCENDING},
+        {"BAD_COUNT", BANDCALC_ERB_BAD_COUNT},
+        {"BAD_STEP", BANDCALC_ERB_BAD_STEP},
+        {"TOO_MANY_ROWS", BANDCALC_ERB_TOO_MANY_ROWS},
+        {"TOO_FEW_ROWS", BANDCALC_ERB_TOO_FEW_ROWS},
+        {"BAD_KIND", BANDCALC_ERB_BAD_KIND},
+        {"NULL_POINTER", BANDCALC_ERB_NULL_POINTER},
+        {"PAST_LAST_ROW", BANDCALC_ERB_PAST_LAST_ROW},
+        {"BAD_CONSTANTS", BANDCALC_ERB_BAD_CONSTANTS},
+        {"ABOVE_SCALE", BANDCALC_ERB_ABOVE_SCALE},
+        {"BAD_PROFILE", BANDCALC_ERB_BAD_PROFILE},
+        {"BAD_FIELD", BANDCALC_ERB_BAD_FIELD},
+        {"EMPTY_BAND", BANDCALC_ERB_EMPTY_BAND},
+        {"BAD_SAMPLE_RATE", BANDCALC_ERB_BAD_SAMPLE_RATE},
+        {"BAD_FFT_LENGTH", BANDCALC_ERB_BAD_FFT_LENGTH},
+        {"ABOVE_NYQUIST", BANDCALC_ERB_ABOVE_NYQUIST},
+        {"BAD_SHAPE", BANDCALC_ERB_BAD_SHAPE},
+        {"UNSTABLE", BANDCALC_ERB_UNSTABLE},
+        {"BAD_FILTER", BANDCALC_ERB_BAD_FILTER},
+        {"BAD_ORDER", BANDCALC_ERB_BAD_ORDER},
+        {"BAD_FREQUENCY", BANDCALC_ERB_BAD_FREQUENCY},
+        {"NO_DESIGN", BANDCALC_ERB_NO_DESIGN},
+        {"ILL_CONDITIONED", BANDCALC_ERB_ILL_CONDITIONED},
+        {"NO_MEMORY", BANDCALC_ERB_NO_MEMORY},
+    };
+    if (name != nullptr) {
+        for (const auto& [named, number] : statuses) {
+            if (named == name) {
+                return number;
+            }
+        }
+    }
+    return -1;
+}
+
+size_t bandcalc_erb_limit_named(const char* name)
+{
+    static constexpr std::pair<std::string_view, std::size_t> limits[] = {
+        {"MAX_ROWS", erb::maxSpacedRows},
+        {"MAX_BANDS", erb::maxBands},
+        {"MAX_FFT_LENGTH", erb::maxFftLength},
+        {"MAX_GAMMATONE_ORDER", static_cast<std::size_t>(erb::maxGammatoneOrder)},
+        {"MAX_FILTER_SECTIONS", erb::maxFilterSections},
+        {"MAX_FILTER_COEFFICIENTS", erb::maxFilterCoefficients},
+        {"MAX_FIR_TAPS", erb::maxFirTaps},
+    };
+    if (name != nullptr) {
+        for (const auto& [named, limit] : limits) {
+            if (named == name) {
+                return limit;
+            }
+        }
+    }
+    return 0;
 }
 
 const char* bandcalc_erb_status_text(int status)

@@ -21,8 +21,6 @@ namespace {
 
 std::size_t binCount(const BandPlan& plan) { return plan.nfft / 2 + 1; }
 
-// The most bands: their centres' spacing of 2·count + 1 rows is one the library makes.
-constexpr std::size_t maxBands = (maxSpacedRows - 1) / 2;
 
 // The first bin at or above hz (above, when after), binCount when there is none.
 std::size_t firstBin(const BandPlan& plan, double hz, bool after = false)

@@ -33,8 +33,6 @@ def _record(name, fields, doc, new=None):
     return _RecordType(name, (tuple,), namespace)
 
 
-#: The most rows one spacing makes (BANDCALC_ERB_MAX_ROWS).
-MAX_ROWS = 10_000_000
 
 
 class _CValues(ctypes.Structure):
@@ -69,7 +67,6 @@ class _CFilterErb(ctypes.Structure):
 
 
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
-_OK, _BELOW_SCALE, _BEYOND_SCALE, _BAD_COUNT, _ABOVE_SCALE = 0, 1, 2, 4, 12
 
 
 def _candidates():
@@ -129,6 +126,8 @@ def _declare(lib):
         "bandcalc_erb_space_by_step": (ctypes.c_int, [ctypes.c_int, f, f, f, values_p, size,
                                                       ctypes.POINTER(size), constants_p]),
         "bandcalc_erb_status_text": (ctypes.c_char_p, [ctypes.c_int]),
+        "bandcalc_erb_status_named": (ctypes.c_int, [ctypes.c_char_p]),
+        "bandcalc_erb_limit_named": (size, [ctypes.c_char_p]),
         "bandcalc_erb_check_constants": (ctypes.c_int, [constants_p]),
         "bandcalc_erb_on_scale": (ctypes.c_int, [ctypes.c_int, f, values_p, constants_p]),
         "bandcalc_erb_scale_reason": (size, [ctypes.c_int, ctypes.c_int, constants_p,
@@ -207,6 +206,16 @@ def _declare(lib):
 
 
 _lib = _load()
+
+
+def _status(name):
+    """The library's number of the status BANDCALC_ERB_<name>."""
+    return _lib.bandcalc_erb_status_named(name.encode())
+
+
+#: The most rows one spacing makes (BANDCALC_ERB_MAX_ROWS), as the library says.
+MAX_ROWS = _lib.bandcalc_erb_limit_named(b"MAX_ROWS")
+_OK, _NO_MEMORY = _status("OK"), _status("NO_MEMORY")
 _default = _lib.bandcalc_erb_make_constants()
 
 
@@ -268,9 +277,6 @@ def _single(x, what="value"):
         return float("inf") if x > 0 else float("-inf")
 
 
-
-
-_NO_MEMORY = 26
 
 
 def _failure(status, reason=None):

@@ -29,7 +29,7 @@ BAND_DTYPE = None if numpy is None else numpy.dtype(
 
 SHAPES = ("rectangular", "triangular")
 NORMALIZATIONS = ("none", "sum", "area")
-_OK, _EMPTY_BAND = 0, 15
+_OK = _clib._OK
 
 
 def _count(value, what):

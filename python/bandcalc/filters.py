@@ -23,10 +23,10 @@ What a filter has: its ERB (Hz), the frequency of its peak (Hz) and the gain |H|
 amplitude), its bandwidth between the -3 dB points around the peak (Hz), whether it is stable,
 and its largest pole radius.""")
 
-_OK, _TOO_FEW_ROWS = 0, 7
+_OK, _TOO_FEW_ROWS = _clib._OK, _clib._status("TOO_FEW_ROWS")
 
 
-_BAD_SAMPLE_RATE, _BAD_ORDER = 16, 22
+_BAD_SAMPLE_RATE, _BAD_ORDER = (_clib._status(n) for n in ("BAD_SAMPLE_RATE", "BAD_ORDER"))
 
 
 def _raise(status, measured=None):
