@@ -153,22 +153,17 @@
     return Float32Array.from(list);
   }
 
-  // Why the value x (typed, as the library took it) of kind is not on the profile's scale, as
-  // erbtable says it, after where.
-  function refusal(where, x, typed, kind, profile) {
-    const row = m._malloc(ROW_FLOATS * 4);
-    const text = m._malloc(192);
+  // The library's text for the value x given off the profile's scale, after where ("index 3",
+  // or nothing): 'out of range: "V" (reason)', V the shortest text of the double given.
+  function refusal(where, x, kind, profile) {
+    const text = m._malloc(320);
     try {
-      const status = m.ccall('bandcalc_erb_profile_on_scale', 'number',
-        ['number', 'number', 'number', 'number'], [profile, kind, typed, row]);
-      m.ccall('bandcalc_erb_profile_scale_reason', 'number',
-        ['number', 'number', 'number', 'number', 'number'], [profile, kind, status, text, 192]);
-      let shown = String(x);
-      shown = shown.length <= 40 ? shown : `${shown.slice(0, 40)}...`;
-      return new RangeError(`${where}out of range: "${shown}" (${m.UTF8ToString(text)})`);
+      m.ccall('bandcalc_erb_profile_refusal', 'number',
+        ['number', 'string', 'number', 'number', 'number', 'number'],
+        [profile, where, Number(x), kind, text, 320]);
+      return new RangeError(m.UTF8ToString(text));
     } finally {
       m._free(text);
-      m._free(row);
     }
   }
 
@@ -197,8 +192,8 @@
         const first = m.HEAPU32[firstOff / 4];
         if (first < n && o.invalid === 'raise') {
           const i = done + first;
-          throw refusal(scalar ? '' : `index ${i}: `, scalar ? given : (indexed ? given[i] : typed[i]),
-            typed[i], o.kind, o.profile);
+          throw refusal(scalar ? '' : `index ${i}`, scalar ? given : (indexed ? given[i] : typed[i]),
+            o.kind, o.profile);
         }
         take(m.HEAPF32.subarray(output / 4, output / 4 + n * rowFloats), done, n);
       }

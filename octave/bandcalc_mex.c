@@ -136,20 +136,53 @@ static bandcalc_erb_constants constantsOf(const mxArray* a)
 
 /* The error of the value x off the scale, at its index (from 1) in its array: erbtable's words
  * and the library's reason. */
-static void outOfScale(int profile, int kind, float x, size_t index,
+/* Element i of a, any real numeric class, as the double it is. */
+static double givenAt(const mxArray* a, size_t i)
+{
+    const void* data = mxGetData(a);
+    switch (mxGetClassID(a)) {
+    case mxSINGLE_CLASS:
+        return ((const float*)data)[i];
+    case mxDOUBLE_CLASS:
+        return ((const double*)data)[i];
+    case mxINT8_CLASS:
+        return ((const signed char*)data)[i];
+    case mxUINT8_CLASS:
+        return ((const unsigned char*)data)[i];
+    case mxINT16_CLASS:
+        return ((const short*)data)[i];
+    case mxUINT16_CLASS:
+        return ((const unsigned short*)data)[i];
+    case mxINT32_CLASS:
+        return ((const int*)data)[i];
+    case mxUINT32_CLASS:
+        return ((const unsigned int*)data)[i];
+    case mxINT64_CLASS:
+        return (double)((const long long*)data)[i];
+    case mxUINT64_CLASS:
+        return (double)((const unsigned long long*)data)[i];
+    default:
+        return mxGetNaN();
+    }
+}
+
+/* The error for element index of x, off the scale: the library's text, "index I: out of range:
+ * "V" (reason)", I counted from 1 as Octave counts, none for a single value. */
+static void outOfScale(int profile, int kind, const mxArray* x, size_t index,
                        const bandcalc_erb_constants* k)
 {
-    bandcalc_erb_values v;
-    char reason[192];
-    const int status = profile >= 0 ? bandcalc_erb_profile_on_scale(profile, kind, x, &v)
-                                    : bandcalc_erb_on_scale(kind, x, &v, k);
-    if (profile >= 0) {
-        bandcalc_erb_profile_scale_reason(profile, kind, status, reason, sizeof reason);
-    } else {
-        bandcalc_erb_scale_reason(kind, status, k, reason, sizeof reason);
+    char where[48] = "";
+    char text[320];
+    const double given = givenAt(x, index);
+    if (mxGetNumberOfElements(x) > 1) {
+        snprintf(where, sizeof where, "index %lu", (unsigned long)index + 1UL);
     }
-    mexErrMsgIdAndTxt(OUT_OF_SCALE, "index %lu: out of range: %.9g (%s)",
-                      (unsigned long)index + 1UL, (double)x, reason);
+    if (profile >= 0) {
+        bandcalc_erb_profile_refusal(profile, where, given, kind, text, sizeof text);
+    } else {
+        bandcalc_erb_refusal(where, given, kind, k, text, sizeof text);
+    }
+    mexErrMsgIdAndTxt(OUT_OF_SCALE, "%s", text);
 }
 
 /* What one call converts: the values, their scale, and what a value off it does. */
@@ -205,7 +238,7 @@ static mxArray* field(const mxArray* kind, const mxArray* which, const mxArray* 
                                : bandcalc_erb_field_on_scale(r.kind, f, r.typed, into, r.n,
                                                              &firstOff, &r.constants));
     if (firstOff < r.n && r.invalid == 0) {
-        outOfScale(r.profile, r.kind, r.typed[firstOff], firstOff, &r.constants);
+        outOfScale(r.profile, r.kind, x, firstOff, &r.constants);
     }
     mxFree(r.typed);
     return out;
@@ -243,7 +276,7 @@ static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* pro
             ? bandcalc_erb_profile_values_on_scale(r.profile, r.kind, r.typed, rows, r.n, &firstOff)
             : bandcalc_erb_values_on_scale(r.kind, r.typed, rows, r.n, &firstOff, &r.constants));
     if (firstOff < r.n && r.invalid == 0) {
-        outOfScale(r.profile, r.kind, r.typed[firstOff], firstOff, &r.constants);
+        outOfScale(r.profile, r.kind, x, firstOff, &r.constants);
     }
     s = structOf(rows, r.n, x);
     mxFree(rows);

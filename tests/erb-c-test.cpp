@@ -761,6 +761,27 @@ TEST(CInterface, theHeadersNumbersByName)
     EXPECT_EQ(bandcalc_erb_limit_named("MAX_NOTHING"), 0U);
 }
 
+// Every face quotes a refused value the same way: the library's text, the double given as the
+// shortest text that reads back to it, the index where there is one.
+TEST(CInterface, aRefusedValueIsQuotedTheOneWay)
+{
+    const bandcalc_erb_constants own = bandcalc_erb_make_constants();
+    char text[320];
+    const std::size_t length =
+        bandcalc_erb_refusal("index 3", -0.1, BANDCALC_ERB_FREQUENCY, &own, text, sizeof text);
+    EXPECT_EQ(length, std::strlen(text));
+    EXPECT_STREQ(text, "index 3: out of range: \"-0.1\" (a frequency below 0 Hz, or not a number, "
+                       "is not on the scale)");
+    bandcalc_erb_profile_refusal(BANDCALC_ERB_PROFILE_PRAAT, nullptr, 43.0, BANDCALC_ERB_NUMBER,
+                                 text, sizeof text);
+    EXPECT_STREQ(text, "out of range: \"43\" (an ERB number of 43 or more has no frequency)");
+    bandcalc_erb_refusal("", 24.67, BANDCALC_ERB_WIDTH, &own, text, sizeof text);
+    EXPECT_STREQ(text,
+                 "out of range: \"24.67\" (an ERB width below c1 = 24.673 Hz has no frequency)");
+    EXPECT_EQ(bandcalc_erb_refusal("", 1.0, 7, &own, text, sizeof text), 0U);
+    EXPECT_EQ(bandcalc_erb_profile_refusal(99, "", 1.0, 0, text, sizeof text), 0U);
+}
+
 // The reasons into no text with room for some write nothing and give 0, and a bank of a kind out of
 // range is refused before anything looks the kind up.
 TEST(CInterface, reasonsIntoNullAndKindsOutOfRangeAreRefused)

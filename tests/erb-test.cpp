@@ -670,6 +670,15 @@ TEST(Reasons, numbersByPrintfAreToCharsShortestForm)
         char got[64];
         const std::size_t m = erb::texts::shortestByPrintf(x, got, sizeof got);
         ASSERT_EQ(std::string(got, m), std::string(expected, n)) << x;
+        // and the double of it, and a double that is no float
+        for (const double d : {static_cast<double>(x), static_cast<double>(x) * (1.0 + 0x1p-40)}) {
+            char wanted[400];
+            const std::size_t k = static_cast<std::size_t>(
+                std::to_chars(wanted, wanted + sizeof wanted, d).ptr - wanted);
+            char made[400];
+            const std::size_t j = erb::texts::shortestDoubleByPrintf(d, made, sizeof made);
+            ASSERT_EQ(std::string(made, j), std::string(wanted, k)) << d;
+        }
     }
 }
 

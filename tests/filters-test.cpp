@@ -150,6 +150,12 @@ TEST(FilterErb, refusals)
     EXPECT_FALSE(e.stable);
     EXPECT_NEAR(e.poleRadius, 1.0126, 1e-12);
     EXPECT_TRUE(std::isnan(e.erbHz));
+    // real poles, one inside and one outside: the larger is the radius, wherever they lie
+    for (const auto& [p, q] : {std::pair{0.5, 1.1}, std::pair{-0.5, -1.1}, std::pair{1.1, -0.5}}) {
+        const Section real{1.0, 0.0, 0.0, 1.0, -(p + q), p * q};
+        EXPECT_EQ(erb::sectionsErb({&real, 1}, 16000.0, e), Status::unstable) << p << " " << q;
+        EXPECT_NEAR(e.poleRadius, 1.1, 1e-12) << p << " " << q;
+    }
     const double b[] = {1.0};
     const double onCircle[] = {1.0, -1.0};
     EXPECT_EQ(erb::transferErb(b, onCircle, 8000.0, e), Status::unstable);

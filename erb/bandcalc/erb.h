@@ -210,9 +210,9 @@ BANDCALC_ERB_API std::size_t fromValues(Kind kind, std::span<const float> typed,
                                         std::span<ErbValues> values, Profile profile);
 
 // The limits of kind on profile's scale: the lowest value (a frequency 0 Hz; an ERB number and
-// an ERB width their values at 0 Hz, as the float at or above that) and the highest (the float
-// below the ERB number that no frequency reaches, 43 for moore-glasberg-1983 and praat, 43.032
-// for voicebox; infinity where only the range of a float limits it).
+// an ERB width the float nearest their values at 0 Hz, which stands for 0 Hz) and the highest (the
+// float below the ERB number that no frequency reaches, 43 for moore-glasberg-1983 and
+// praat, 43.032 for voicebox; infinity where only the range of a float limits it).
 BANDCALC_ERB_API float lowestOf(Kind kind, Profile profile);
 BANDCALC_ERB_API float highestOf(Kind kind, Profile profile);
 
@@ -221,6 +221,16 @@ BANDCALC_ERB_API float highestOf(Kind kind, Profile profile);
 BANDCALC_ERB_API Status onScale(Kind kind, float typed, ErbValues& values, Profile profile);
 BANDCALC_ERB_API std::size_t scaleReason(Kind kind, Status status, Profile profile, char* text,
                                          std::size_t size);
+
+// The one text of every face for a value given off the scale (since 1.3): "WHERE: out of range:
+// "V" (reason)" ("out of range: ..." where where is empty), V the shortest text that reads back
+// to the double given, the reason scaleReason's for the value as the library takes it (rounded to
+// single precision). At most size - 1 bytes and a NUL into text; the length of the whole text.
+BANDCALC_ERB_API std::size_t refusalText(std::string_view where, double given, Kind kind,
+                                         const ErbConstants& constants, char* text,
+                                         std::size_t size);
+BANDCALC_ERB_API std::size_t refusalText(std::string_view where, double given, Kind kind,
+                                         Profile profile, char* text, std::size_t size);
 
 // The array conversions with the scale's rule: values[i] as onScale makes it of typed[i] (-0 as
 // 0), and where that is not ok every field of it not a number. Converts min(typed.size(),

@@ -218,6 +218,18 @@ BANDCALC_ERB_API int bandcalc_erb_profile_on_scale(int profile, int kind, float 
                                                    bandcalc_erb_values* values);
 BANDCALC_ERB_API size_t bandcalc_erb_profile_scale_reason(int profile, int kind, int status,
                                                           char* text, size_t size);
+
+/* The one text of every face for a value given off the scale (since 1.3): "WHERE: out of range:
+ * "V" (reason)" ("out of range: ..." where where is NULL or empty), V the shortest text that
+ * reads back to the double given, the reason the scale's for the value as the library takes it
+ * (rounded to single precision). At most size - 1 bytes and a NUL into text; the length of the
+ * whole text (0, text untouched, for constants NULL, a kind or profile not known, or text NULL
+ * with room). */
+BANDCALC_ERB_API size_t bandcalc_erb_refusal(const char* where, double given, int kind,
+                                             const bandcalc_erb_constants* constants, char* text,
+                                             size_t size);
+BANDCALC_ERB_API size_t bandcalc_erb_profile_refusal(int profile, const char* where, double given,
+                                                     int kind, char* text, size_t size);
 BANDCALC_ERB_API int
 bandcalc_erb_profile_from_values(int profile, int kind, const float* BANDCALC_ERB_RESTRICT typed,
                                  bandcalc_erb_values* BANDCALC_ERB_RESTRICT values, size_t n);

@@ -23,29 +23,49 @@ std::size_t shortestOf(float value, char* text, std::size_t size)
 #endif
 }
 
-std::size_t shortestByPrintf(float value, char* text, std::size_t size)
+namespace {
+
+// Of the fewest digits that read back to value (by read) in scientific notation and in fixed,
+// the shorter, fixed where both are as short: what to_chars's shortest form is.
+template <class T, class Read>
+std::size_t shortestByPrintf(T value, int digits, int decimals, Read read, char* text,
+                             std::size_t size)
 {
     const auto x = static_cast<double>(value);
-    char scientific[32] = "";
-    char fixed[64] = "";
-    for (int digits = 0; digits <= 8; ++digits) {
-        std::snprintf(scientific, sizeof scientific, "%.*e", digits, x);
-        if (std::strtof(scientific, nullptr) == value) {
+    char scientific[48] = "";
+    char fixed[400] = "";
+    for (int d = 0; d <= digits; ++d) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", d, x);
+        if (read(scientific) == value) {
             break;
         }
     }
-    for (int decimals = 0; decimals <= 12; ++decimals) {
-        std::snprintf(fixed, sizeof fixed, "%.*f", decimals, x);
-        if (std::strtof(fixed, nullptr) == value) {
+    for (int d = 0; d <= decimals; ++d) {
+        std::snprintf(fixed, sizeof fixed, "%.*f", d, x);
+        if (read(fixed) == value) {
             break;
         }
     }
-    const bool useFixed =
-        std::strtof(fixed, nullptr) == value && std::strlen(fixed) <= std::strlen(scientific);
+    const bool useFixed = read(fixed) == value && std::strlen(fixed) <= std::strlen(scientific);
     const char* shortest = useFixed ? fixed : scientific;
     const std::size_t n = std::min(std::strlen(shortest), size > 0 ? size - 1 : 0);
     std::copy_n(shortest, n, text);
     return n;
+}
+
+} // namespace
+
+std::size_t shortestByPrintf(float value, char* text, std::size_t size)
+{
+    // a float's shortest text has at most 9 digits; fixed can be shorter only with few decimals
+    return shortestByPrintf(
+        value, 8, 12, [](const char* t) { return std::strtof(t, nullptr); }, text, size);
+}
+
+std::size_t shortestDoubleByPrintf(double value, char* text, std::size_t size)
+{
+    return shortestByPrintf(
+        value, 16, 22, [](const char* t) { return std::strtod(t, nullptr); }, text, size);
 }
 
 void append(ReasonText& r, std::string_view part)
@@ -73,15 +93,14 @@ std::size_t copyOut(const ReasonText& r, char* text, std::size_t size)
 
 void appendDouble(ReasonText& r, double value)
 {
-    char number[32];
-    int n = 0;
-    for (int digits = 1; digits <= 17; ++digits) {
-        n = std::snprintf(number, sizeof number, "%.*g", digits, value);
-        if (std::strtod(number, nullptr) == value) {
-            break;
-        }
-    }
-    append(r, std::string_view(number, n < 0 ? 0 : static_cast<std::size_t>(n)));
+    char number[400];
+#ifdef __cpp_lib_to_chars
+    const std::size_t n =
+        static_cast<std::size_t>(std::to_chars(number, number + sizeof number, value).ptr - number);
+#else
+    const std::size_t n = shortestDoubleByPrintf(value, number, sizeof number);
+#endif
+    append(r, std::string_view(number, n));
 }
 
 } // namespace texts

@@ -18,6 +18,7 @@ std::size_t shortestOf(float value, char* text, std::size_t size);
 // (shortestOf's there): of the fewest digits that read back in scientific notation and in fixed,
 // the shorter, fixed where both are as short, as to_chars chooses.
 std::size_t shortestByPrintf(float value, char* text, std::size_t size);
+std::size_t shortestDoubleByPrintf(double value, char* text, std::size_t size);
 
 // A message's text as the reasons build it, without allocation (the C interface hands them on,
 // and nothing it calls may throw): parts added, cut at its room.
@@ -32,7 +33,7 @@ void appendNumber(ReasonText& r, float value);
 // Writes at most size - 1 bytes of r and a NUL into text: r's whole length.
 std::size_t copyOut(const ReasonText& r, char* text, std::size_t size);
 
-// The shortest text of a double that reads back to it.
+// The shortest text of a double that reads back to it (to_chars's shortest form).
 void appendDouble(ReasonText& r, double value);
 
 } // namespace erb::texts

@@ -750,6 +750,27 @@ size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* fil
                                                  filter->pole_radius);
 }
 
+size_t bandcalc_erb_refusal(const char* where, double given, int kind,
+                            const bandcalc_erb_constants* constants, char* text, size_t size)
+{
+    erb::Kind k{};
+    if (!kindOf(kind, k) || constants == nullptr || (text == nullptr && size > 0)) {
+        return 0;
+    }
+    return erb::refusalText(where == nullptr ? "" : where, given, k, *constants, text, size);
+}
+
+size_t bandcalc_erb_profile_refusal(int profile, const char* where, double given, int kind,
+                                    char* text, size_t size)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    if (checkedIn(profile, kind, text != nullptr || size == 0, p, k) != BANDCALC_ERB_OK) {
+        return 0;
+    }
+    return erb::refusalText(where == nullptr ? "" : where, given, k, p, text, size);
+}
+
 int bandcalc_erb_status_named(const char* name)
 {
     static constexpr std::pair<std::string_view, int> statuses[] = {

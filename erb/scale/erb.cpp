@@ -142,6 +142,45 @@ std::size_t scaleReason(Kind kind, Status status, Profile profile, char* text, s
     return scale::reason(kind, status, scale::of(profile), text, size);
 }
 
+namespace {
+
+// "WHERE: out of range: "V" (reason)": the value as the shortest text that reads back to the
+// double given, and the scale's reason for it (which the rule works out from the value as the
+// library takes it, rounded to single precision).
+std::size_t refusal(std::string_view where, double given, Kind kind, const scale::Scale& s,
+                    char* text, std::size_t size)
+{
+    ErbValues v{};
+    const Status status = scale::onScale(kind, static_cast<float>(given), v, s);
+    char why[192];
+    scale::reason(kind, status, s, why, sizeof why);
+    texts::ReasonText r;
+    if (!where.empty()) {
+        texts::append(r, where);
+        texts::append(r, ": ");
+    }
+    texts::append(r, "out of range: \"");
+    texts::appendDouble(r, given);
+    texts::append(r, "\" (");
+    texts::append(r, why);
+    texts::append(r, ")");
+    return texts::copyOut(r, text, size);
+}
+
+} // namespace
+
+std::size_t refusalText(std::string_view where, double given, Kind kind,
+                        const ErbConstants& constants, char* text, std::size_t size)
+{
+    return refusal(where, given, kind, scale::of(constants), text, size);
+}
+
+std::size_t refusalText(std::string_view where, double given, Kind kind, Profile profile,
+                        char* text, std::size_t size)
+{
+    return refusal(where, given, kind, scale::of(profile), text, size);
+}
+
 namespace scale {
 
 Scale of(Profile profile)

@@ -115,7 +115,7 @@ test('values off the scale: the library\'s reason with the index and the value a
   await erb.load();
   const cases = [
     [() => erb.erbNumber([1, -0.1]), 'index 1: out of range: "-0.1" (a frequency below 0 Hz, or not a number, is not on the scale)'],
-    [() => erb.erbNumber(NaN), 'out of range: "NaN" (a frequency below 0 Hz, or not a number, is not on the scale)'],
+    [() => erb.erbNumber(NaN), 'out of range: "nan" (a frequency below 0 Hz, or not a number, is not on the scale)'],
     [() => erb.frequencyOfErbWidth(10), /^out of range: "10" \(an ERB width below c1 = 24\.673 Hz/],
     [() => erb.frequencyOfErbNumber(43, { profile: 'praat' }), 'out of range: "43" (an ERB number of 43 or more has no frequency)'],
   ];

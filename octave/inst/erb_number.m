@@ -36,7 +36,8 @@ end
 %! n = erb_number ([100 -1 NaN 1000], 'invalid', 'nan');
 %! assert (isnan (n), [false true true false]);
 %! assert (n(4), single (15.589159));
-%!error <^erb_number: index 2: out of range: -1 \(a frequency below 0 Hz> erb_number ([100 -1])
+%!error <^erb_number: index 2: out of range: "-1" \(a frequency below 0 Hz> erb_number ([100 -1])
+%!error <^erb_number: out of range: "-0.1" \(a frequency below 0 Hz> erb_number (-0.1)
 %!error id=bandcalc:outOfScale erb_number (single (1e39))
 %!error <must be real numbers> erb_number ('1000')
 %!error <must be real numbers> erb_number (true)

@@ -128,6 +128,10 @@ def _declare(lib):
         "bandcalc_erb_status_text": (ctypes.c_char_p, [ctypes.c_int]),
         "bandcalc_erb_status_named": (ctypes.c_int, [ctypes.c_char_p]),
         "bandcalc_erb_limit_named": (size, [ctypes.c_char_p]),
+        "bandcalc_erb_refusal": (size, [ctypes.c_char_p, ctypes.c_double, ctypes.c_int,
+                                        constants_p, ctypes.c_char_p, size]),
+        "bandcalc_erb_profile_refusal": (size, [ctypes.c_int, ctypes.c_char_p, ctypes.c_double,
+                                                ctypes.c_int, ctypes.c_char_p, size]),
         "bandcalc_erb_check_constants": (ctypes.c_int, [constants_p]),
         "bandcalc_erb_on_scale": (ctypes.c_int, [ctypes.c_int, f, values_p, constants_p]),
         "bandcalc_erb_scale_reason": (size, [ctypes.c_int, ctypes.c_int, constants_p,
@@ -249,18 +253,21 @@ def _profile_names():
         names.append(name.decode())
 
 
-def _out_of_range(x, kind, status, scale):
-    """erbtable's text for a value x of kind outside the scale, as status says: the value shown as
-    erbtable shows a word, and the library's reason."""
-    shown = repr(x)
-    shown = shown if len(shown) <= 40 else shown[:40] + "..."
-    reason = ctypes.create_string_buffer(192)
+def _out_of_range(where, x, kind, scale):
+    """The library's text for a value x of kind given off the scale, after where ("index 3", or
+    nothing): 'out of range: "V" (reason)', V the shortest text of the double given."""
+    try:
+        given = float(x)
+    except OverflowError:  # an integer beyond the range of a double
+        given = float("inf") if x > 0 else float("-inf")
+    text = ctypes.create_string_buffer(320)
+    place = where.encode() if where else None
     if scale.profile is not None:
-        _lib.bandcalc_erb_profile_scale_reason(scale.profile, kind, status, reason, len(reason))
+        _lib.bandcalc_erb_profile_refusal(scale.profile, place, given, kind, text, len(text))
     else:
-        _lib.bandcalc_erb_scale_reason(kind, status, ctypes.byref(scale.constants), reason,
-                                       len(reason))
-    return 'out of range: "%s" (%s)' % (shown, reason.value.decode())
+        _lib.bandcalc_erb_refusal(place, given, kind, ctypes.byref(scale.constants), text,
+                                  len(text))
+    return text.value.decode()
 
 
 def _single(x, what="value"):

@@ -103,10 +103,8 @@ def _status_of(kind, typed, scale, v):
 
 
 def _refusal(kind, x, scale, where=""):
-    """ValueError for the value x off the scale, with erbtable's text and the library's reason."""
-    v = _CValues()
-    status = _status_of(kind, _single(x), scale, v)
-    return ValueError(where + _clib._out_of_range(x, kind, status, scale))
+    """ValueError for the value x given off the scale, with the library's text for it."""
+    return ValueError(_clib._out_of_range(where, x, kind, scale))
 
 
 def _one(kind, x, constants, profile, invalid):
@@ -191,18 +189,21 @@ def _as_floats(a):
         return numpy.asarray(array, dtype=numpy.float32, order="C")
 
 
-def _raise_first_off(first, invalid, kind, typed, scale):
+def _raise_first_off(first, invalid, kind, given, typed, scale, scalar=False):
     """With invalid="raise", ValueError for the first value off the scale, index first, if any
-    is: typed is the list or the numpy array of the values converted."""
+    is: given is what the caller gave (a single value where scalar), typed the list or the numpy
+    array of the values converted from it."""
     if invalid != "raise" or first.value >= len(typed if isinstance(typed, list) else
                                                typed.ravel()):
         return
-    if isinstance(typed, list):
-        x, where = typed[first.value], "index %d: " % first.value
+    if scalar:
+        x, where = given, ""
+    elif isinstance(typed, list):
+        x, where = given[first.value], "index %d" % first.value
     else:
-        x = float(typed.ravel()[first.value])
+        x = numpy.asarray(given).ravel()[first.value]
         index = numpy.unravel_index(first.value, typed.shape)
-        where = "index %s: " % (int(index[0]) if typed.ndim == 1 else tuple(map(int, index)),)
+        where = "index %s" % (int(index[0]) if typed.ndim == 1 else tuple(map(int, index)),)
     raise _refusal(kind, x, scale, where)
 
 
@@ -227,8 +228,9 @@ def _convert_field(kind, field, pointer_in, pointer_out, n, scale, first):
 def _floats_of_sequence(a):
     if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
         raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
-    typed = [_single(x) for x in a]
-    return typed, (ctypes.c_float * len(typed))(*typed)
+    given = list(a)
+    typed = [_single(x) for x in given]
+    return given, typed, (ctypes.c_float * len(typed))(*typed)
 
 
 def _many(kind, a, constants, profile, invalid):
@@ -236,18 +238,18 @@ def _many(kind, a, constants, profile, invalid):
     _checked_invalid(invalid)
     first = ctypes.c_size_t(0)
     if numpy is None:
-        typed, c_typed = _floats_of_sequence(a)
+        given, typed, c_typed = _floats_of_sequence(a)
         n = len(typed)
         c_rows = (_CValues * n)()
         _convert_rows(kind, c_typed, c_rows, n, scale, first)
-        _raise_first_off(first, invalid, kind, typed, scale)
+        _raise_first_off(first, invalid, kind, given, typed, scale)
         return [_values(v) for v in c_rows]
     series = _series_of(a)
     typed = _as_floats(a)
     rows, pointer = _rows(typed.size)
     _convert_rows(kind, typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer,
                   typed.size, scale, first)
-    _raise_first_off(first, invalid, kind, typed, scale)
+    _raise_first_off(first, invalid, kind, a, typed, scale)
     rows = rows.view(DTYPE).reshape(typed.shape)
     if series is not None:  # the columns as views of the rows, not copies of them
         return sys.modules["pandas"].DataFrame({name: rows[name] for name in DTYPE.names},
@@ -295,14 +297,11 @@ def _plain(name, kind, field, a, constants, profile, invalid):
     scalar = not isinstance(a, (collections.abc.Sequence, collections.abc.Iterable)) or (
         numpy is not None and isinstance(a, numpy.generic))
     if numpy is None:
-        if scalar:
-            typed, c_typed = _floats_of_sequence([a])
-        else:
-            typed, c_typed = _floats_of_sequence(a)
+        given, typed, c_typed = _floats_of_sequence([a] if scalar else a)
         n = len(typed)
         out = (ctypes.c_float * n)()
         _convert_field(kind, field, c_typed, out, n, scale, first)
-        _raise_first_off(first, invalid, kind, typed, scale)
+        _raise_first_off(first, invalid, kind, a if scalar else given, typed, scale, scalar)
         return out[0] if scalar else list(out)
     series = _series_of(a)
     typed = numpy.array(_single(a), dtype=numpy.float32) if scalar else _as_floats(a)
@@ -310,7 +309,7 @@ def _plain(name, kind, field, a, constants, profile, invalid):
     floats = ctypes.POINTER(ctypes.c_float)
     _convert_field(kind, field, typed.ctypes.data_as(floats), out.ctypes.data_as(floats),
                    typed.size, scale, first)
-    _raise_first_off(first, invalid, kind, typed, scale)
+    _raise_first_off(first, invalid, kind, a, typed, scale, scalar)
     if series is not None:
         return sys.modules["pandas"].Series(out, index=series.index, name=name)
     return float(out) if out.ndim == 0 else out

@@ -111,7 +111,7 @@ def test_values_outside_the_scale_are_refused_by_the_rule():
         bandcalc.from_erb_width(10)
     with pytest.raises(ValueError, match=r'^out of range: "nan" \(a frequency below 0 Hz, or not '):
         bandcalc.from_frequency(math.nan)
-    with pytest.raises(ValueError, match=r'^index 2: out of range: "-1.0" \(a frequency below 0 Hz'):
+    with pytest.raises(ValueError, match=r'^index 2: out of range: "-1" \(a frequency below 0 Hz'):
         bandcalc.from_frequencies([100, 0, -1, math.nan])
     assert all(math.isnan(x) for x in bandcalc.from_frequency(-1, invalid="nan"))
     rows = bandcalc.from_frequencies([100, -1, math.nan, 1e39], invalid="nan")
