@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 #include "getopt.h"
@@ -52,7 +53,7 @@ bool gammatoneIn(std::string_view text, bool withOrder, GammatoneWanted& g)
     std::string_view fields[3];
     const int n = fieldsOf(text, fields);
     std::size_t order = 4;
-    if (n < 1 || n > (withOrder ? 2 : 1) || !numberIn(fields[0], g.sampleRate)
+    if (n < 1 || n > (withOrder ? 2 : 1) || !rateIn(fields[0], g.sampleRate)
         || (n == 2 && !countIn(fields[1], order)) || order < 1 || order > 8) {
         return false;
     }
@@ -394,6 +395,18 @@ bool numberIn(std::string_view text, float& value)
     return true;
 }
 
+bool rateIn(std::string_view text, double& value)
+{
+    float single = 0.0F;
+    if (!numberIn(text, single)) { // the numbers' own grammar, as every other value has it
+        return false;
+    }
+    // the double nearest the number typed: the library takes sample rates as doubles
+    const std::string word(text);
+    value = std::strtod(word.c_str(), nullptr);
+    return true;
+}
+
 bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
 {
     std::string_view fields[3];
@@ -406,14 +419,14 @@ bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
 bool bandsIn(std::string_view text, BandsWanted& bands)
 {
     std::string_view fields[3];
-    return fieldsOf(text, fields) == 2 && numberIn(fields[0], bands.sampleRate)
+    return fieldsOf(text, fields) == 2 && rateIn(fields[0], bands.sampleRate)
            && countIn(fields[1], bands.nfft);
 }
 
 std::string bandsPlan(const Settings& settings, erb::BandPlan& plan)
 {
     plan.profile = settings.profiles.empty() ? erb::Profile::bandcalc : settings.profiles.front();
-    plan.sampleRateHz = static_cast<double>(settings.bands.sampleRate);
+    plan.sampleRateHz = settings.bands.sampleRate;
     plan.nfft = settings.bands.nfft;
     plan.lowHz = settings.spacing.low;
     plan.highHz = settings.spacing.high;

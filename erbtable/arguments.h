@@ -34,7 +34,7 @@ enum class Source {
 // with -W the weight matrix instead of the bands.
 struct BandsWanted {
     bool on = false;
-    float sampleRate = 0.0F;
+    double sampleRate = 0.0; // as the library takes it
     std::size_t nfft = 0;
     bool weights = false;
     erb::BandShape shape = erb::BandShape::rectangular;
@@ -46,7 +46,7 @@ struct BandsWanted {
 struct GammatoneWanted {
     bool design = false;
     bool read = false;
-    float sampleRate = 0.0F;
+    double sampleRate = 0.0; // as the library takes it
     int order = 4;
 };
 
@@ -99,6 +99,10 @@ std::string bandsPlan(const Settings& settings, erb::BandPlan& plan);
 
 // The float that text is, when text is one number word and nothing else, no white space either.
 bool numberIn(std::string_view text, float& value);
+
+// A sample rate: a number as numberIn reads one, taken as the double nearest it (the library
+// takes sample rates as doubles).
+bool rateIn(std::string_view text, double& value);
 
 // The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as
 // number words, a count as decimal digits. False when text is not of that form.

@@ -140,7 +140,7 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
                                  std::string& problem)
 {
     const int order = settings.gammatone.order;
-    const double fs = static_cast<double>(settings.gammatone.sampleRate);
+    const double fs = settings.gammatone.sampleRate;
     console::Output out = console::makeOutput(STDOUT_FILENO);
     const char separator = settings.format.csv ? ',' : '\t';
     if (settings.header) {
@@ -216,7 +216,7 @@ console::Outcome writeFilterErbs(const Settings& settings)
         header += '\n';
         console::putLine(out, header);
     }
-    const double fs = static_cast<double>(settings.gammatone.sampleRate);
+    const double fs = settings.gammatone.sampleRate;
     bool refused = false;
     std::size_t lineNumber = 0;
     std::size_t filterNumber = 0;

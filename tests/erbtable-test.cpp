@@ -1,6 +1,7 @@
 // Tests of erbtable run as a process: argument words and standard input in, standard output,
 // standard error and status compared whole; its numbers against bandcalc's.
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "bandcalc/erb.h"
+#include "bandcalc/filters.h"
 #include "files.h"
 #include "process.h"
 #include "texts.h"
@@ -1064,6 +1066,20 @@ TEST(Faults, signalKeepsCompleteRows)
 } // namespace
 
 namespace {
+
+// The sample rate goes to the library as the double nearest the number typed, as the faces pass
+// theirs: 16000.1 is no float, and its design is the library's at that double.
+TEST(Gammatones, theSampleRateIsTheDoubleTyped)
+{
+    const Outcome r = erbtable({"-H", "-g", "16000.1", "-s", "1000,2000,2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<erb::Section> s(4);
+    ASSERT_EQ(erb::gammatone(1000.0, 16000.1, 4, erb::Profile::bandcalc, s), erb::Status::ok);
+    char a1[32];
+    *std::to_chars(a1, a1 + sizeof a1 - 1, s[0].a1).ptr = '\0';
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first.find(std::string("\t") + a1 + "\t"), std::string::npos) << first << " " << a1;
+}
 
 // The gammatones erbtable -g writes, read back by erbtable -r: each filter's realised ERB is its
 // channel's ERB width, its peak at the channel's frequency and its gain there 1.

@@ -309,8 +309,8 @@ double web_band_value(int i, int which)
 const char* web_bank_filters(const char* bytes, int size)
 {
     designs.clear();
-    float fs = 0.0F;
-    if (tooLong(size) || !erbtable::numberIn(fieldOf(bytes, size), fs) || !(fs > 0.0F)
+    double fs = 0.0;
+    if (tooLong(size) || !erbtable::rateIn(fieldOf(bytes, size), fs) || !(fs > 0.0)
         || !std::isfinite(fs)) {
         text = "error\nthe sample rate wants a number of Hz above 0";
         return text.c_str();
@@ -322,19 +322,19 @@ const char* web_bank_filters(const char* bytes, int size)
     }
     text = "ok\n";
     designs.resize(rows.size() * 4);
-    designSampleRate = static_cast<double>(fs);
+    designSampleRate = fs;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::span<erb::Section> s = std::span(designs).subspan(i * 4, 4);
-        const erb::Status status = erb::gammatone(static_cast<double>(rows[i].freqHz),
-                                                  static_cast<double>(fs), 4, scale.profile, s);
+        const erb::Status status =
+            erb::gammatone(static_cast<double>(rows[i].freqHz), fs, 4, scale.profile, s);
         erb::FilterErb e{};
         const erb::Status measured =
-            status == erb::Status::ok ? erb::sectionsErb(s, static_cast<double>(fs), e) : status;
+            status == erb::Status::ok ? erb::sectionsErb(s, fs, e) : status;
         if (measured != erb::Status::ok) {
             char why[256];
             erb::filterReason(measured, why, sizeof why, e.poleRadius);
             text = "error\nthe channel at " + numbers::shortestText(rows[i].freqHz)
-                   + " Hz has no gammatone at " + numbers::shortestText(fs) + " Hz: " + why;
+                   + " Hz has no gammatone at " + std::string(fieldOf(bytes, size)) + " Hz: " + why;
             designs.clear();
             return text.c_str();
         }
