@@ -285,10 +285,15 @@ static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* pro
 }
 
 /* A whole count for a size_t, or 0 (which the library refuses) for what is none. */
+/* A count: a whole number, taken as it is (2.5 is no count of 2); one beyond what a size holds
+ * is 0, which the library refuses as it refuses a count too large. */
 static size_t countOf(const mxArray* a, const char* what)
 {
     const double x = scalarOf(a, what);
-    return x >= 0 && x < 18446744073709551616.0 && x == (double)(size_t)x ? (size_t)x : 0;
+    if (!(x >= 0) || x != floor(x)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be a whole number", what);
+    }
+    return x < 18446744073709551616.0 ? (size_t)x : 0;
 }
 
 /* The rows of a spacing by count (byCount) or by step, as a struct of column vectors. */

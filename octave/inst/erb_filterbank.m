@@ -27,3 +27,6 @@ end
 %! sos = erb_gammatone (double (v.frequency_hz(5)), 16000, 3);
 %! assert (squeeze (bank(5, :, :)), sos);
 %!error <the channel at 9000 Hz: the centre frequency> erb_filterbank (100, 9000, 8, 16000)
+%!error <count must be a whole number> erb_filterbank (100, 6000, 2.5, 16000)
+%!test
+%! assert (size (erb_filterbank (100, 6000, 3, 16000, 8)), [3 8 6]);

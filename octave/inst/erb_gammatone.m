@@ -29,6 +29,7 @@ end
 %!test
 %! sos = erb_gammatone (1000, 16000);
 %! assert (size (sos), [4 6]);
+%! assert (size (erb_gammatone (1000, 16000, 8)), [8 6]);
 %! e = filter_erb (sos, 16000);
 %! assert (e.erb_hz, double (erb_width (1000)), 1e-9 * 133);
 %! assert (e.peak_hz, 1000, 1e-6);

@@ -26,4 +26,9 @@ end
 %!error id=bandcalc:badConstants erb_width (1000, 'constants', [1 2 3 4])
 %!error <cannot be given together> erb_width (1000, 'profile', 'praat', 'constants', [24.7 4.37])
 %!error <cannot be given together> erb_width (1000, 'profile', 'bandcalc', 'constants', [24.7 4.37])
+%!test
+%! % c3 given is taken: the ERB number's factor, not c3 worked out from c1 and c2
+%! n2 = erb_number (1000, 'constants', [24.7 4.37]);
+%! n3 = erb_number (1000, 'constants', [24.7 4.37 21.4]);
+%! assert (double (n3) / double (n2), double (single (21.4)) / double (single (2302.6 / (single (24.7) * single (4.37))) ), 1e-6);
 %!error <options come as name-value pairs> erb_width (1000, 'profile')
