@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "getopt.h"
@@ -160,16 +161,216 @@ erb::Kind kindOf(bool number, bool width)
 
 } // namespace
 
+namespace {
+
+// What the switches said that the settings do not hold, for the checks after them.
+struct Scan {
+    bool number = false;
+    bool width = false;
+    const char* spacing = nullptr; // the argument of -s or -d
+    bool byCount = true;
+    bool constantsGiven = false;
+};
+
+// The message for switch letter given without its argument, or a letter not known.
+std::string missingArgument(int letter, const Scan& scan)
+{
+    switch (letter) {
+    case 'g':
+        return std::string(designWanted);
+    case 'r':
+        return std::string(readWanted);
+    case 'b':
+        return std::string(bandsWanted);
+    case 'W':
+        return std::string(weightsWanted);
+    case 'p':
+        return std::string(digitsWanted);
+    case 'C':
+        return std::string(constantsWanted);
+    case 'P':
+        return profilesWanted();
+    case 's':
+    case 'd':
+        return spacingWants(letter == 's', kindOf(scan.number, scan.width), Scale{});
+    default:
+        return "unknown switch -" + console::escaped(std::string(1, static_cast<char>(letter)));
+    }
+}
+
+// Takes switch c (with its argument, optarg): the run's end it asks for (usage, with problem
+// set; help; version; the profiles' list), or none to go on.
+std::optional<Switches> takeSwitch(int c, const char* optarg, Scan& scan, erb::ErbConstants& k,
+                                   Settings& s, std::string& problem)
+{
+    const auto refuse = [&problem](std::string_view text) {
+        problem = text;
+        return Switches::usage;
+    };
+    switch (c) {
+    case 'n':
+        scan.number = true;
+        break;
+    case 'e':
+        scan.width = true;
+        break;
+    case 'c':
+        s.format.csv = true;
+        break;
+    case 'H':
+        s.header = false;
+        break;
+    case 'p':
+        if (!digitsIn(optarg, s.format.digits)) {
+            return refuse(digitsWanted);
+        }
+        break;
+    case 'l':
+        s.lineBuffered = true;
+        break;
+    case 'k':
+        s.rowPerWord = true;
+        break;
+    case 'q':
+        s.quiet = true;
+        break;
+    case 'C':
+        if (!constantsIn(optarg, k)) {
+            return refuse(constantsWanted);
+        }
+        scan.constantsGiven = true;
+        break;
+    case 'P':
+        if (std::string_view(optarg) == "list") {
+            return Switches::profiles;
+        }
+        if (!s.profiles.empty()) {
+            return refuse("-P is given once, with every name");
+        }
+        if (!profilesIn(optarg, s.profiles)) {
+            return refuse(profileRefused(optarg));
+        }
+        break;
+    case 's':
+    case 'd':
+        if (scan.spacing != nullptr) {
+            return refuse("-s and -d cannot be used together, nor either twice");
+        }
+        scan.spacing = optarg;
+        scan.byCount = c == 's';
+        break;
+    case 'b':
+        if (s.bands.on) {
+            return refuse("-b is given once");
+        }
+        if (!bandsIn(optarg, s.bands)) {
+            return refuse(bandsWanted);
+        }
+        s.bands.on = true;
+        break;
+    case 'W':
+        if (s.bands.weights) {
+            return refuse("-W is given once");
+        }
+        if (!weightsIn(optarg, s.bands)) {
+            return refuse(weightsWanted);
+        }
+        break;
+    case 'g':
+    case 'r':
+        if (s.gammatone.design || s.gammatone.read) {
+            return refuse("-g and -r are given once, and not together");
+        }
+        if (!gammatoneIn(optarg, c == 'g', s.gammatone)) {
+            return refuse(c == 'g' ? designWanted : readWanted);
+        }
+        (c == 'g' ? s.gammatone.design : s.gammatone.read) = true;
+        break;
+    case 'h':
+        return Switches::help;
+    case 'V':
+        return Switches::version;
+    default: // '?': a letter not known, or one whose argument is missing
+        return refuse(missingArgument(options::optopt, scan));
+    }
+    return std::nullopt;
+}
+
+// What is wrong with the switches together, or nullptr; words: value words follow them.
+const char* combinationProblem(const Scan& scan, const Settings& s, bool words)
+{
+    if (scan.number && scan.width) {
+        return "-n and -e cannot be used together";
+    }
+    if (scan.constantsGiven && !s.profiles.empty()) {
+        return "-P and -C cannot be used together: -C gives the constants of the bandcalc profile";
+    }
+    if (s.bands.weights && !s.bands.on) {
+        return "-W goes with -b FS,NFFT";
+    }
+    if (s.bands.on) {
+        if (scan.spacing == nullptr) {
+            return "-b goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP, the ends in Hz";
+        }
+        if (scan.number || scan.width) {
+            return "-b takes the ends of -s and -d in Hz: not with -n or -e";
+        }
+        if (scan.constantsGiven) {
+            return "-b and -C cannot be used together: the bands are in a profile";
+        }
+        if (s.profiles.size() > 1) {
+            return "-b takes one profile";
+        }
+    }
+    if (s.gammatone.design || s.gammatone.read) {
+        return filtersProblem(s, scan.spacing != nullptr, words, scan.number || scan.width,
+                              scan.constantsGiven);
+    }
+    return nullptr;
+}
+
+// The values after the switches: the spacing's argument, or the value words from first on.
+Switches takeValues(int argc, char* argv[], int first, const Scan& scan, const erb::ErbConstants& k,
+                    Settings& s, std::string& problem)
+{
+    // a lone -, which the scanner takes as the end of the switches, is a value word too
+    const bool dashEnded = first > 1 && std::string_view(argv[first - 1]) == "-";
+    if (scan.spacing != nullptr) {
+        s.source = Source::spacing;
+        if (!spacingIn(scan.spacing, scan.byCount, s.spacing)) {
+            problem = spacingWants(scan.byCount, s.kind, scalesOf(s, k).front());
+            return Switches::usage;
+        }
+        if (first < argc || dashEnded) {
+            problem = "VALUE words cannot follow -s or -d";
+            return Switches::usage;
+        }
+    } else if (first < argc) {
+        s.source = Source::words;
+        // A lone - stands for standard input only as the only word; among values it is a word
+        // like any other (and no number).
+        s.firstWord = dashEnded ? first - 1 : first;
+        // Switches come before the values: -c after one is a mistake, not a word to refuse.
+        for (int i = s.firstWord + 1; i < argc; ++i) {
+            const std::string_view word = argv[i];
+            if (word.size() >= 2 && word[0] == '-'
+                && std::isalpha(static_cast<unsigned char>(word[1])) != 0) {
+                problem = "switch " + console::escaped(word)
+                          + " after a value: switches come before the values";
+                return Switches::usage;
+            }
+        }
+    }
+    return Switches::table;
+}
+
+} // namespace
+
 Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                       std::string& problem)
 {
-    const auto fail = [&problem](std::string_view text) { problem = text; };
     options::opterr = 0;
-    bool number = false;
-    bool width = false;
-    const char* spacing = nullptr;
-    bool byCount = true;
-    bool constantsGiven = false;
+    Scan scan;
     for (;;) {
         // A word of its own that begins with -- (the scanner ends the switches at one).
         if (options::optind < argc) {
@@ -181,7 +382,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
                 return Switches::version;
             }
             if (word.starts_with("--") && word != "--") {
-                fail("unknown switch " + console::escaped(word));
+                problem = "unknown switch " + console::escaped(word);
                 return Switches::usage;
             }
         }
@@ -189,189 +390,17 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
         if (c == -1) {
             break;
         }
-        switch (c) {
-        case 'n':
-            number = true;
-            break;
-        case 'e':
-            width = true;
-            break;
-        case 'c':
-            s.format.csv = true;
-            break;
-        case 'H':
-            s.header = false;
-            break;
-        case 'p':
-            if (!digitsIn(options::optarg, s.format.digits)) {
-                fail(digitsWanted);
-                return Switches::usage;
-            }
-            break;
-        case 'l':
-            s.lineBuffered = true;
-            break;
-        case 'k':
-            s.rowPerWord = true;
-            break;
-        case 'q':
-            s.quiet = true;
-            break;
-        case 'C':
-            if (!constantsIn(options::optarg, k)) {
-                fail(constantsWanted);
-                return Switches::usage;
-            }
-            constantsGiven = true;
-            break;
-        case 'P':
-            if (std::string_view(options::optarg) == "list") {
-                return Switches::profiles;
-            }
-            if (!s.profiles.empty() || !profilesIn(options::optarg, s.profiles)) {
-                fail(s.profiles.empty() ? profileRefused(options::optarg)
-                                        : "-P is given once, with every name");
-                return Switches::usage;
-            }
-            break;
-        case 's':
-        case 'd':
-            if (spacing != nullptr) {
-                fail("-s and -d cannot be used together, nor either twice");
-                return Switches::usage;
-            }
-            spacing = options::optarg;
-            byCount = c == 's';
-            break;
-        case 'b':
-            if (s.bands.on || !bandsIn(options::optarg, s.bands)) {
-                fail(s.bands.on ? "-b is given once" : bandsWanted);
-                return Switches::usage;
-            }
-            s.bands.on = true;
-            break;
-        case 'W':
-            if (s.bands.weights || !weightsIn(options::optarg, s.bands)) {
-                fail(s.bands.weights ? "-W is given once" : weightsWanted);
-                return Switches::usage;
-            }
-            break;
-        case 'g':
-        case 'r':
-            if (s.gammatone.design || s.gammatone.read
-                || !gammatoneIn(options::optarg, c == 'g', s.gammatone)) {
-                fail(s.gammatone.design || s.gammatone.read
-                         ? "-g and -r are given once, and not together"
-                     : c == 'g' ? designWanted
-                                : readWanted);
-                return Switches::usage;
-            }
-            (c == 'g' ? s.gammatone.design : s.gammatone.read) = true;
-            break;
-        case 'h':
-            return Switches::help;
-        case 'V':
-            return Switches::version;
-        case '?': // a letter not known, or one whose argument is missing
-            switch (options::optopt) {
-            case 'g':
-                fail(designWanted);
-                break;
-            case 'r':
-                fail(readWanted);
-                break;
-            case 'b':
-                fail(bandsWanted);
-                break;
-            case 'W':
-                fail(weightsWanted);
-                break;
-            case 'p':
-                fail(digitsWanted);
-                break;
-            case 'C':
-                fail(constantsWanted);
-                break;
-            case 'P':
-                fail(profilesWanted());
-                break;
-            case 's':
-            case 'd':
-                fail(spacingWants(options::optopt == 's', kindOf(number, width), Scale{}));
-                break;
-            default:
-                fail("unknown switch -"
-                     + console::escaped(std::string(1, static_cast<char>(options::optopt))));
-            }
-            return Switches::usage;
+        if (const std::optional<Switches> ended =
+                takeSwitch(c, options::optarg, scan, k, s, problem)) {
+            return *ended;
         }
     }
-    if (number && width) {
-        fail("-n and -e cannot be used together");
+    if (const char* wrong = combinationProblem(scan, s, options::optind < argc); wrong != nullptr) {
+        problem = wrong;
         return Switches::usage;
     }
-    if (constantsGiven && !s.profiles.empty()) {
-        fail("-P and -C cannot be used together: -C gives the constants of the bandcalc profile");
-        return Switches::usage;
-    }
-    if (s.bands.weights && !s.bands.on) {
-        fail("-W goes with -b FS,NFFT");
-        return Switches::usage;
-    }
-    if (s.bands.on) {
-        const char* problemOfBands =
-            spacing == nullptr
-                ? "-b goes with -s LOW,HIGH,COUNT or -d LOW,HIGH,STEP, the ends in Hz"
-            : number || width ? "-b takes the ends of -s and -d in Hz: not with -n or -e"
-            : constantsGiven  ? "-b and -C cannot be used together: the bands are in a profile"
-            : s.profiles.size() > 1 ? "-b takes one profile"
-                                    : nullptr;
-        if (problemOfBands != nullptr) {
-            fail(problemOfBands);
-            return Switches::usage;
-        }
-    }
-    if (s.gammatone.design || s.gammatone.read) {
-        const char* const problemOfFilters = filtersProblem(
-            s, spacing != nullptr, options::optind < argc, number || width, constantsGiven);
-        if (problemOfFilters != nullptr) {
-            fail(problemOfFilters);
-            return Switches::usage;
-        }
-    }
-    s.kind = kindOf(number, width);
-    if (spacing != nullptr) {
-        s.source = Source::spacing;
-        if (!spacingIn(spacing, byCount, s.spacing)) {
-            fail(spacingWants(byCount, s.kind, scalesOf(s, k).front()));
-            return Switches::usage;
-        }
-        // a lone -, which the scanner takes as the end of the switches, is a value word too
-        const bool dashEnded =
-            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
-        if (options::optind < argc || dashEnded) {
-            fail("VALUE words cannot follow -s or -d");
-            return Switches::usage;
-        }
-    } else if (options::optind < argc) {
-        s.source = Source::words;
-        // A lone - stands for standard input only as the only word; among values it is a word
-        // like any other (and no number).
-        const bool dashEnded =
-            options::optind > 1 && std::string_view(argv[options::optind - 1]) == "-";
-        s.firstWord = dashEnded ? options::optind - 1 : options::optind;
-        // Switches come before the values: -c after one is a mistake, not a word to refuse.
-        for (int i = s.firstWord + 1; i < argc; ++i) {
-            const std::string_view word = argv[i];
-            if (word.size() >= 2 && word[0] == '-'
-                && std::isalpha(static_cast<unsigned char>(word[1])) != 0) {
-                fail("switch " + console::escaped(word)
-                     + " after a value: switches come before the values");
-                return Switches::usage;
-            }
-        }
-    }
-    return Switches::table;
+    s.kind = kindOf(scan.number, scan.width);
+    return takeValues(argc, argv, options::optind, scan, k, s, problem);
 }
 
 std::string spacingWants(bool byCount, erb::Kind kind, const Scale& scale)

@@ -70,6 +70,90 @@ double designed(double fc, double fs, int order, double b, std::vector<Section>&
 
 } // namespace
 
+namespace {
+
+// The analogue gammatone's ERB over its bandwidth b, π·(2n−2)!·2^−(2n−2)/((n−1)!)², for the
+// first guess of b.
+double analogueErbPerBandwidth(int order)
+{
+    double factorial = 1.0;
+    double square = 1.0;
+    for (int i = 1; i <= 2 * order - 2; ++i) {
+        factorial *= i;
+    }
+    for (int i = 1; i <= order - 1; ++i) {
+        square *= i;
+    }
+    return std::numbers::pi * factorial * std::pow(2.0, -(2 * order - 2)) / (square * square);
+}
+
+// An interval of log b whose ends' errors have opposite signs (error(lo) <= 0 <= error(hi)),
+// widened from guess in steps of 0.7; false where none is found.
+template <class Error>
+bool bracket(const Error& error, double guess, double& lo, double& flo, double& hi, double& fhi)
+{
+    lo = guess;
+    hi = guess;
+    flo = error(lo);
+    fhi = flo;
+    for (int i = 0; i < 60 && flo > 0.0; ++i) {
+        hi = lo;
+        fhi = flo;
+        lo -= 0.7;
+        flo = error(lo);
+    }
+    for (int i = 0; i < 60 && fhi < 0.0; ++i) {
+        lo = hi;
+        flo = fhi;
+        hi += 0.7;
+        fhi = error(hi);
+    }
+    return flo <= 0.0 && fhi >= 0.0;
+}
+
+// Regula falsi (Illinois) on the bracket, keeping the design of the smallest error seen in kept
+// (where fc/fs is so small that the coefficients' rounding makes the realised ERB a staircase in
+// b, the iteration wanders between its steps): that smallest error, NaN where an error is none.
+template <class Error>
+double solve(const Error& error, double lo, double flo, double hi, double fhi,
+             const std::vector<Section>& made, std::vector<Section>& kept)
+{
+    int side = 0;
+    double best = HUGE_VAL;
+    for (int i = 0; i < 100; ++i) {
+        const double x = (lo * fhi - hi * flo) / (fhi - flo);
+        const double fx = error(x);
+        if (!std::isfinite(fx)) {
+            return nan;
+        }
+        if (std::abs(fx) < best) {
+            best = std::abs(fx);
+            kept = made;
+        }
+        if (best < 2e-10 || x == lo || x == hi) {
+            break;
+        }
+        if ((fx < 0.0) == (flo < 0.0)) {
+            lo = x;
+            flo = fx;
+            if (side == -1) {
+                fhi /= 2.0;
+            }
+            side = -1;
+        } else {
+            hi = x;
+            fhi = fx;
+            if (side == 1) {
+                flo /= 2.0;
+            }
+            side = 1;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 Status gammatone(double fc, double fs, int order, Profile profile, std::span<Section> sections)
 {
     return guarded([&] {
@@ -94,82 +178,24 @@ Status gammatone(double fc, double fs, int order, Profile profile, std::span<Sec
         if (!(target < fs / 2.0)) {
             return Status::noDesign; // a flat response has fs / 2, the most there is
         }
-        // The analogue gammatone's ERB for bandwidth b, b·π·(2n−2)!·2^−(2n−2)/((n−1)!)², gives the
-        // first guess; then b is bracketed and found by regula falsi (Illinois) on log b.
-        double factorial = 1.0;
-        double square = 1.0;
-        for (int i = 1; i <= 2 * order - 2; ++i) {
-            factorial *= i;
-        }
-        for (int i = 1; i <= order - 1; ++i) {
-            square *= i;
-        }
-        const double analogue =
-            std::numbers::pi * factorial * std::pow(2.0, -(2 * order - 2)) / (square * square);
+        // The bandwidth b found on log b: the analogue design's gives the first guess.
         std::vector<Section> made;
         const auto error = [&](double logB) {
             const double erb = designed(fc, fs, order, std::exp(logB), made);
             return std::isfinite(erb) ? std::log(erb / target) : nan;
         };
-        double lo = std::log(target / analogue);
-        double hi = lo;
-        double flo = error(lo);
-        double fhi = flo;
-        for (int i = 0; i < 60 && flo > 0.0; ++i) {
-            hi = lo;
-            fhi = flo;
-            lo -= 0.7;
-            flo = error(lo);
-        }
-        for (int i = 0; i < 60 && fhi < 0.0; ++i) {
-            lo = hi;
-            flo = fhi;
-            hi += 0.7;
-            fhi = error(hi);
-        }
-        if (!(flo <= 0.0 && fhi >= 0.0)) {
+        double lo = 0.0;
+        double flo = 0.0;
+        double hi = 0.0;
+        double fhi = 0.0;
+        if (!bracket(error, std::log(target / analogueErbPerBandwidth(order)), lo, flo, hi, fhi)) {
             return Status::noDesign;
         }
-        // The design of the smallest error seen is kept: where fc/fs is so small that the
-        // coefficients' rounding makes the realised ERB a staircase in b, the iteration wanders
-        // between its steps.
-        int side = 0;
-        double best = HUGE_VAL;
         std::vector<Section> kept;
-        for (int i = 0; i < 100; ++i) {
-            const double x = (lo * fhi - hi * flo) / (fhi - flo);
-            const double fx = error(x);
-            if (!std::isfinite(fx)) {
-                return Status::noDesign;
-            }
-            if (std::abs(fx) < best) {
-                best = std::abs(fx);
-                kept = made;
-            }
-            if (best < 2e-10 || x == lo || x == hi) {
-                break;
-            }
-            if ((fx < 0.0) == (flo < 0.0)) {
-                lo = x;
-                flo = fx;
-                if (side == -1) {
-                    fhi /= 2.0;
-                }
-                side = -1;
-            } else {
-                hi = x;
-                fhi = fx;
-                if (side == 1) {
-                    flo /= 2.0;
-                }
-                side = 1;
-            }
-        }
-        if (!(best < 1e-9)) { // the bound filters.h states
+        if (!(solve(error, lo, flo, hi, fhi, made, kept) < 1e-9)) { // the bound filters.h states
             return Status::noDesign;
         }
-        made = kept;
-        std::copy(made.begin(), made.end(), sections.begin());
+        std::copy(kept.begin(), kept.end(), sections.begin());
         return Status::ok;
     });
 }
