@@ -163,6 +163,11 @@ TEST(Bands, byStepTheBinsAboveTheLastEdgeAreInNone)
             EXPECT_EQ(w[i * sizes.bins + k], 0.0F);
         }
     }
+    // ERB numbers 0 to 33.2 in steps of 4: 8.3 steps, the part left over under half a step,
+    // where the centres' spacing by half the step ends just past the last centre
+    plan.step = 4.0F;
+    ASSERT_EQ(erb::bandSizes(plan, sizes), Status::ok);
+    EXPECT_EQ(sizes.bands, 8U);
     plan.step = 0.3F; // near 0 Hz bands narrower than a bin
     EXPECT_EQ(erb::bandSizes(plan, sizes), Status::emptyBand);
     EXPECT_EQ(sizes.largest, 0U);
