@@ -202,6 +202,57 @@ console::Outcome writeGammatones(const Settings& settings, const Scale& scale, s
     return finished(out, false);
 }
 
+namespace {
+
+// The row of a filter's figures (erb_hz, peak_hz, peak_gain, bandwidth_3db_hz, stable,
+// pole_radius), or of what is known of one refused with status s: an unstable filter's stable
+// and pole radius, nothing of others.
+std::string filterRow(erb::Status s, const erb::FilterErb& e, char separator)
+{
+    std::string row;
+    if (s == erb::Status::ok) {
+        for (const double v : {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz}) {
+            putDouble(row, v);
+            row += separator;
+        }
+        row += e.stable ? "1" : "0";
+        row += separator;
+        putDouble(row, e.poleRadius);
+    } else {
+        row = std::string(4, separator) + (s == erb::Status::unstable ? "0" : "") + separator;
+        if (s == erb::Status::unstable) {
+            putDouble(row, e.poleRadius);
+        }
+    }
+    return row + '\n';
+}
+
+// What a line of -r's input is.
+enum class LineIs { blank, header, section, firstOfChannel, notSection };
+
+LineIs lineOf(std::string_view line, bool tooLong, std::size_t lineNumber, erb::Section& s)
+{
+    bool first = false;
+    if (tooLong) {
+        return LineIs::notSection;
+    }
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+        return LineIs::blank;
+    }
+    if (lineNumber == 1 && line.substr(0, 12) == "frequency_hz") {
+        return LineIs::header; // of -g's rows
+    }
+    if (sectionIn(line, s)) {
+        return LineIs::section;
+    }
+    if (gammatoneRowIn(line, s, first)) {
+        return first ? LineIs::firstOfChannel : LineIs::section;
+    }
+    return LineIs::notSection;
+}
+
+} // namespace
+
 console::Outcome writeFilterErbs(const Settings& settings)
 {
     console::Output out = console::makeOutput(STDOUT_FILENO);
@@ -227,69 +278,48 @@ console::Outcome writeFilterErbs(const Settings& settings)
             return;
         }
         ++filterNumber;
-        std::string row;
-        const std::string empty = std::string(5, separator);
         erb::FilterErb e{};
+        erb::Status s = erb::Status::badFilter;
         if (badLine != 0) {
-            refused = true;
             console::report(STDERR_FILENO, "erbtable: line " + std::to_string(badLine)
                                                + ": not a section b0,b1,b2,a0,a1,a2: filter "
                                                + std::to_string(filterNumber) + " left out\n");
-            row = empty;
-        } else if (const erb::Status s = erb::sectionsErb(filter, fs, e); s != erb::Status::ok) {
-            refused = true;
-            char why[160];
+        } else if (s = erb::sectionsErb(filter, fs, e); s != erb::Status::ok) {
+            char why[256];
             erb::filterReason(s, why, sizeof why, e.poleRadius);
             console::report(STDERR_FILENO,
                             "erbtable: filter " + std::to_string(filterNumber) + ": " + why + "\n");
-            row = std::string(4, separator) + (s == erb::Status::unstable ? "0" : "") + separator;
-            if (s == erb::Status::unstable) {
-                putDouble(row, e.poleRadius);
-            }
-        } else {
-            for (const double v : {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz}) {
-                putDouble(row, v);
-                row += separator;
-            }
-            row += e.stable ? "1" : "0";
-            row += separator;
-            putDouble(row, e.poleRadius);
         }
-        row += '\n';
-        console::putLine(out, row);
+        refused = refused || s != erb::Status::ok;
+        console::putLine(out, filterRow(s, e, separator));
         filter.clear();
         badLine = 0;
     };
     // A filter is measured as soon as its last section is read; of one with more sections than
     // the library takes, one past them is kept, for the library to refuse.
-    const auto add = [&filter](const erb::Section& s) {
-        if (filter.size() <= erb::maxFilterSections) {
-            filter.push_back(s);
-        }
-    };
     const bool read = eachLine([&](std::string_view line, bool tooLong) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        if (!tooLong && line.find_first_not_of(" \t") == std::string_view::npos) {
+        erb::Section s{};
+        switch (lineOf(line, tooLong, lineNumber, s)) {
+        case LineIs::blank:
             endFilter();
             return;
-        }
-        erb::Section s{};
-        bool first = false;
-        if (lineNumber == 1 && line.substr(0, 12) == "frequency_hz") {
-            return; // the header of -g's rows
-        }
-        if (!tooLong && sectionIn(line, s)) {
-            add(s);
-        } else if (!tooLong && gammatoneRowIn(line, s, first)) {
-            if (first) {
-                endFilter(); // -g's next channel
+        case LineIs::header:
+            return;
+        case LineIs::firstOfChannel:
+            endFilter(); // -g's next channel
+            [[fallthrough]];
+        case LineIs::section:
+            if (filter.size() <= erb::maxFilterSections) {
+                filter.push_back(s);
             }
-            add(s);
-        } else {
+            return;
+        case LineIs::notSection:
             badLine = badLine == 0 ? lineNumber : badLine;
+            return;
         }
     });
     endFilter();
