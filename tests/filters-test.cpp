@@ -185,8 +185,8 @@ TEST(FilterErb, refusals)
     EXPECT_EQ(erb::gammatone(0.0, 16000.0, 4, erb::Profile::bandcalc, s), Status::badFrequency);
     EXPECT_EQ(erb::gammatone(1000.0, 16000.0, 5, erb::Profile::bandcalc, s), Status::tooFewRows);
     EXPECT_EQ(erb::gammatone(1000.0, -1.0, 4, erb::Profile::bandcalc, s), Status::badSampleRate);
-    // At 200 Hz an ERB of about 46 Hz is more than a flat response of 100 Hz can have... less:
-    // a sample rate so low that fs/2 is below the ERB asked for has no design.
+    // At 20 Hz the ERB is about 26.8 Hz, more than fs/2 = 25 Hz, the ERB of a flat response and
+    // the most any filter at 50 Hz has: no design.
     EXPECT_EQ(erb::gammatone(20.0, 50.0, 4, erb::Profile::bandcalc, s), Status::noDesign);
     // The sizes bounded: sections, and b and a, one past the bound refused at once (measured,
     // their cost grew as the cube of the sections); a's trailing zeros are not its size, and with

@@ -104,6 +104,8 @@ def test_scipy_takes_the_sections():
     (lambda: bandcalc.filter_erb(fir=[0, 0], fs=8000), ValueError, "coefficients"),
     (lambda: bandcalc.filter_erb(fir=[1], fs=0), ValueError, "sample rate"),
     (lambda: bandcalc.filter_erb(fir=[1], b=[1], a=[1], fs=8000), TypeError, "give one of"),
+    (lambda: bandcalc.filter_erb(b=[1, 0.5], fs=8000), TypeError, "give one of"),
+    (lambda: bandcalc.filter_erb(a=[1, -0.5], fs=8000), TypeError, "give one of"),
     (lambda: bandcalc.filter_erb(sos=[[1, 0, 0]], fs=8000), ValueError, "rows of six"),
     (lambda: bandcalc.gammatone(8000, 16000), ValueError, "centre frequency"),
     (lambda: bandcalc.gammatone(1000, 16000, order=9), ValueError, "order"),
