@@ -164,6 +164,11 @@ TEST(FilterErb, refusals)
     const double high[] = {1.0, -2.5, 2.0, -0.5};
     EXPECT_EQ(erb::transferErb(b, high, 8000.0, e), Status::unstable);
     EXPECT_NEAR(e.poleRadius, 1.0, 1e-5);
+    // 1 − 0.9 z⁻¹ − 0.9 z⁻² − 0.9 z⁻³: its largest root 1.72451408065258... (numpy's roots,
+    // and z³ − 0.9z² − 0.9z − 0.9 changes sign between 1.7245140806 and 1.7245140807)
+    const double cubic[] = {1.0, -0.9, -0.9, -0.9};
+    EXPECT_EQ(erb::transferErb(b, cubic, 8000.0, e), Status::unstable);
+    EXPECT_NEAR(e.poleRadius, 1.72451408065258, 1e-12);
     // (1 − 0.99 z⁻¹)⁴: a fourfold root inside, stable.
     const double fourfold[] = {1.0, -4 * 0.99, 6 * 0.99 * 0.99, -4 * 0.99 * 0.99 * 0.99,
                                0.99 * 0.99 * 0.99 * 0.99};
