@@ -280,5 +280,8 @@ test('gammatones and the ERB of filters: erbtable -g and -r, the refusals', asyn
     { name: 'RangeError', message: /unstable \(its largest pole radius is 1\.5/ });
   assert.throws(() => erb.gammatone(9000, 16000), { name: 'RangeError', message: /centre frequency/ });
   assert.throws(() => erb.gammatone(1000, 16000, { order: 9 }), RangeError);
+  assert.throws(() => erb.gammatone(1000, 16000, { order: 4.7 }));
+  // fc goes to the library as the double it is, as in Python and Octave: 1000.1 is no float
+  assert.notEqual(erb.gammatone(1000.1, 16000)[0][4], erb.gammatone(Math.fround(1000.1), 16000)[0][4]);
   assert.throws(() => erb.filterErb({ fir: [1], b: [1], a: [1] }, 8000), TypeError);
 });

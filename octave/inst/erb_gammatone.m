@@ -30,6 +30,10 @@ end
 %! sos = erb_gammatone (1000, 16000);
 %! assert (size (sos), [4 6]);
 %! assert (size (erb_gammatone (1000, 16000, 8)), [8 6]);
+%!test
+%! % fc goes to the library as the double it is, as in Python and npm: 1000.1 is no single
+%! assert (erb_gammatone (1000.1, 16000)(1, 5) != erb_gammatone (double (single (1000.1)), 16000)(1, 5));
+%!error <order must be an integer> erb_gammatone (1000, 16000, 4.7)
 %! e = filter_erb (sos, 16000);
 %! assert (e.erb_hz, double (erb_width (1000)), 1e-9 * 133);
 %! assert (e.peak_hz, 1000, 1e-6);
