@@ -7,29 +7,30 @@ functions=$2
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+
+# Waits up to TENTHS tenths of a second for the shell command CONDITION: false if it never held,
+# with MESSAGE, and Octave killed.
+within() {
+    tenths=$1
+    condition=$2
+    message=$3
+    waited=0
+    until eval "$condition"; do
+        waited=$((waited + 1))
+        if [ $waited -gt "$tenths" ]; then
+            echo "$message"
+            kill -KILL $pid
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 "$octave" --no-gui --norc --quiet --eval "crash_dumps_octave_core (false); addpath ('$functions'); disp ('started'); fflush (stdout); bank = erb_filterbank (100, 6000, 1e6, 16000, 8);" >out 2>&1 &
 pid=$!
-i=0
-until grep -q started out; do
-    i=$((i + 1))
-    if [ $i -gt 300 ]; then
-        echo "Octave did not start"
-        kill -KILL $pid
-        exit 1
-    fi
-    sleep 0.1
-done
+within 300 'grep -q started out' "Octave did not start" || exit 1
 sleep 1 # within the designs
 kill -TERM $pid
-i=0
-while kill -0 $pid 2>/dev/null; do
-    i=$((i + 1))
-    if [ $i -gt 50 ]; then
-        echo "erb_filterbank still running 5 s after SIGTERM"
-        kill -KILL $pid
-        exit 1
-    fi
-    sleep 0.1
-done
+within 50 '! kill -0 $pid 2>/dev/null' "erb_filterbank still running 5 s after SIGTERM" || exit 1
 wait $pid
-echo "ended by SIGTERM within $i tenths of a second"
+echo "ended by SIGTERM within $waited tenths of a second"
