@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bandcalc/erb.h"
-#include "scale/erb_arrays.h"
 #include "every-float.h"
+#include "scale/erb_arrays.h"
 
 namespace {
 

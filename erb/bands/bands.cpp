@@ -21,7 +21,6 @@ namespace {
 
 std::size_t binCount(const BandPlan& plan) { return plan.nfft / 2 + 1; }
 
-
 // The first bin at or above hz (above, when after), binCount when there is none.
 std::size_t firstBin(const BandPlan& plan, double hz, bool after = false)
 {
