@@ -741,9 +741,6 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         }
         break;
     }
-    case Status::badSampleRate:
-        add(statusText(status));
-        break;
     case Status::badFftLength:
         add("the FFT length is below 2 or above ");
         addNumber(static_cast<double>(maxFftLength));
@@ -780,9 +777,8 @@ std::size_t bandReason(const BandPlan& plan, Status status, char* text, std::siz
         addNumber(static_cast<double>(maxBands));
         add(" bands");
         break;
+    case Status::badSampleRate: // the status's own words say it all
     case Status::badProfile:
-        add(statusText(status));
-        break;
     case Status::badShape:
         add(statusText(status));
         break;
