@@ -285,6 +285,13 @@ def test_the_smallest_count_is_two():
     assert [r[0] for r in rows] == [100, 1000]
 
 
+def test_the_largest_count_is_max_rows():
+    pytest.importorskip("numpy")  # ten million rows: 160 MB as an array, gigabytes as a list
+    rows = bandcalc.space(100, 1000, bandcalc.MAX_ROWS)
+    assert rows.shape == (bandcalc.MAX_ROWS,)
+    assert (rows["frequency_hz"][0], rows["frequency_hz"][-1]) == (100, 1000)
+
+
 def test_library_named_in_the_environment_is_loaded():
     env = dict(os.environ, BANDCALC_ERB_LIBRARY=bandcalc._clib._lib._name)
     run = subprocess.run([sys.executable, "-c", "import bandcalc; print(bandcalc.library_version())"],
