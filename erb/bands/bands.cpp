@@ -127,7 +127,8 @@ Status edgesFrom(const BandPlan& plan, std::size_t n, std::size_t first, std::sp
                            plan.profile);
 }
 
-// Row `row` of the spacing of twice as many steps, whose odd rows are the centres.
+// Rows first to first + rows.size() - 1 of the spacing of twice as many steps, whose odd rows
+// are the centres.
 Status halvesFrom(const BandPlan& plan, std::size_t n, std::size_t first, std::span<ErbValues> rows)
 {
     if (plan.count > 0) {

@@ -11,6 +11,7 @@
 
 #include "base/guarded.h"
 #include "base/texts.h"
+#include "exact/bounded.h"
 #include "filters/filter.h"
 
 namespace erb {
@@ -232,19 +233,13 @@ namespace {
 float highestDesign(float made, float refused, double fs, int order, Profile profile)
 {
     std::vector<Section> sections(static_cast<std::size_t>(order));
-    // by memcpy: not every standard library has std::bit_cast yet
-    const auto bitsOf = [](float x) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits;
-    };
-    const auto floatOf = [](std::uint32_t bits) {
+    const auto floatOf = [](std::uint32_t bits) { // by memcpy, as bounded::bitsOf
         float x = 0.0F;
         std::memcpy(&x, &bits, sizeof x);
         return x;
     };
-    std::uint32_t good = bitsOf(made);
-    std::uint32_t bad = bitsOf(refused);
+    std::uint32_t good = bounded::bitsOf(made);
+    std::uint32_t bad = bounded::bitsOf(refused);
     while (bad - good > 1) {
         const std::uint32_t mid = good + (bad - good) / 2;
         const bool works =

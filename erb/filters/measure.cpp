@@ -6,14 +6,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <numeric>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "base/guarded.h"

@@ -5,7 +5,6 @@ import collections
 import ctypes
 import numbers
 import os
-import sys
 
 try:
     import numpy
@@ -20,13 +19,13 @@ class _RecordType(type):
         return list(cls._fields) + (["__new__"] if cls._own_new else [])
 
 
-def _record(name, fields, doc, new=None):
+def _record(module, name, fields, doc, new=None):
     """A named tuple of fields, with help of its fields: collections.namedtuple's class, made
-    again by _RecordType, in the module that calls this; new, when given, its constructor."""
+    again by _RecordType, in module (its __name__); new, when given, its constructor."""
     plain = collections.namedtuple(name, fields)
     namespace = {key: value for key, value in plain.__dict__.items()
                  if key not in ("__dict__", "__weakref__")}
-    namespace.update(__doc__=doc, __module__=sys._getframe(1).f_globals["__name__"],
+    namespace.update(__doc__=doc, __module__=module,
                      _own_new=new is not None)
     if new is not None:
         namespace["__new__"] = new

@@ -18,7 +18,7 @@ from .values import _scale, numpy
 BAND_FIELDS = ("band", "low_hz", "centre_hz", "high_hz", "first_bin", "last_bin", "p",
                "erb_width_hz", "erb_number")
 
-Band = _clib._record("Band", BAND_FIELDS, """\
+Band = _clib._record(__name__, "Band", BAND_FIELDS, """\
 A band: its number, edges and centre (Hz), its first and last bins (both included), and its
 centre's p, ERB width (Hz) and ERB number.""")
 

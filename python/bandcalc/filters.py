@@ -18,7 +18,7 @@ from .spacing import _kind
 from .values import _scale, numpy
 
 FilterErb = _clib._record(
-    "FilterErb", "erb_hz peak_hz peak_gain bandwidth_3db_hz stable pole_radius", """\
+    __name__, "FilterErb", "erb_hz peak_hz peak_gain bandwidth_3db_hz stable pole_radius", """\
 What a filter has: its ERB (Hz), the frequency of its peak (Hz) and the gain |H| there (an
 amplitude), its bandwidth between the -3 dB points around the peak (Hz), whether it is stable,
 and its largest pole radius.""")

@@ -15,7 +15,7 @@ try:
 except ImportError:
     numpy = None
 
-Values = _clib._record("Values", "frequency_hz p erb_width_hz erb_number", """\
+Values = _clib._record(__name__, "Values", "frequency_hz p erb_width_hz erb_number", """\
 The four values of one point of the scale, as erbtable's columns name them: the frequency (Hz),
 p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value of the library's
 single-precision result, so '%.2f' % v.p gives the digits bandcalc prints.""")
@@ -33,7 +33,7 @@ def _new_constants(cls, c1, c2, c3=None):
     return tuple.__new__(cls, (k.c1, k.c2, k.c3))
 
 
-Constants = _clib._record("Constants", "c1 c2 c3", """\
+Constants = _clib._record(__name__, "Constants", "c1 c2 c3", """\
 The constants of the formulas: c1 (the ERB width at 0 Hz, Hz), c2 (per kHz) and c3.
 
 Constants(c1, c2) works c3 out as the library does for its own: 2302.6 / (c1 * c2), in double
@@ -66,7 +66,7 @@ def _scale(profile, constants):
     return _clib.Scale(_clib._profile_number(profile), None)
 
 
-Profile = _clib._record("Profile", "name formulas source", """\
+Profile = _clib._record(__name__, "Profile", "name formulas source", """\
 A profile of the scale: its name, its formulas and the publication or program it follows.""")
 
 
