@@ -416,7 +416,9 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_NO_DESIGN, 24, "no filter of the design has that ERB"},
         {BANDCALC_ERB_ILL_CONDITIONED, 25, "the filter is too ill-conditioned to measure"},
         {BANDCALC_ERB_NO_MEMORY, 26, "out of memory"},
-        {27, 27, "unknown status"},
+        {BANDCALC_ERB_BAD_LAYOUT, 27, "the output's rows overlap or do not fit"},
+        {BANDCALC_ERB_BAD_FRACTION, 28, "the fraction is not above 0 and below 1"},
+        {29, 29, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

@@ -108,6 +108,8 @@ enum class Status {
     noDesign = 24,       // no filter of the design has the ERB asked for at that sample rate
     illConditioned = 25, // a filter whose figures no precision up to 4096 bits tells (filters.h)
     noMemory = 26,       // the memory the call needs could not be had
+    badLayout = 27,      // a filterbank's output rows overlap or do not fit (bank.h)
+    badFraction = 28,    // a fraction not above 0 and below 1
 };
 using SpacingStatus = Status; // the name of release 1.1
 

@@ -52,7 +52,9 @@ enum {
     BANDCALC_ERB_BAD_FREQUENCY = 23,   /* a centre frequency not in (0, fs / 2) (1.2) */
     BANDCALC_ERB_NO_DESIGN = 24,       /* no filter of the design has the ERB asked for (1.2) */
     BANDCALC_ERB_ILL_CONDITIONED = 25, /* a filter too ill-conditioned to measure (1.3) */
-    BANDCALC_ERB_NO_MEMORY = 26        /* the memory a call needs could not be had (1.3) */
+    BANDCALC_ERB_NO_MEMORY = 26,       /* the memory a call needs could not be had (1.3) */
+    BANDCALC_ERB_BAD_LAYOUT = 27,      /* a filterbank's output rows overlap or do not fit (1.3) */
+    BANDCALC_ERB_BAD_FRACTION = 28     /* a fraction not above 0 and below 1 (1.3) */
 };
 
 /* The most rows one spacing makes. */
@@ -435,6 +437,68 @@ BANDCALC_ERB_API size_t bandcalc_erb_gammatone_bank_reason(int profile, int kind
 BANDCALC_ERB_API size_t bandcalc_erb_filter_reason(int status,
                                                    const bandcalc_erb_filter_erb* filter,
                                                    char* text, size_t size);
+
+/* A filterbank that runs sound (since 1.3; bandcalc/bank.h says it whole): a signal through many
+ * filters at once, block after block, the state carried on, the arithmetic double whatever the
+ * samples are, the output the same to the bit however the signal is cut, on whichever path and
+ * threads. A bank is an opaque handle: made by bandcalc_erb_bank_new (a gammatone design, as
+ * bandcalc_erb_gammatone_bank's; analytic 1 for the one-sided complex form, whose rows hold
+ * (real, imaginary) pairs) or bandcalc_erb_bank_from_sections (channel c the next counts[c] of
+ * sections, each channel measured as bandcalc_erb_sections_erb measures it: an unstable one
+ * refused, *refused_channel and *pole_radius set, either pointer may be NULL), used by one thread
+ * at a time, and freed by bandcalc_erb_bank_free (NULL is taken). On a refusal *bank is NULL. */
+typedef struct bandcalc_erb_bank bandcalc_erb_bank;
+
+/* A channel's figures: its centre (the design's fc, or the peak of the caller's sections), its
+ * realised ERB (Hz), its peak gain |H| and its group delay at the centre (samples). */
+typedef struct bandcalc_erb_bank_figures {
+    double centre_hz;
+    double erb_hz;
+    double peak_gain;
+    double group_delay_samples;
+} bandcalc_erb_bank_figures;
+
+BANDCALC_ERB_API int bandcalc_erb_bank_new(bandcalc_erb_bank** bank, int profile, int kind,
+                                           float low, float high, size_t count, double fs,
+                                           int order, int analytic);
+BANDCALC_ERB_API int bandcalc_erb_bank_from_sections(bandcalc_erb_bank** bank,
+                                                     const bandcalc_erb_section* sections,
+                                                     const size_t* counts, size_t channels,
+                                                     double fs, size_t* refused_channel,
+                                                     double* pole_radius);
+BANDCALC_ERB_API void bandcalc_erb_bank_free(bandcalc_erb_bank* bank);
+/* A bank with bank's channels and its state as it is now (a stream forked); NULL where the memory
+ * could not be had. */
+BANDCALC_ERB_API bandcalc_erb_bank* bandcalc_erb_bank_copy(const bandcalc_erb_bank* bank);
+/* The state back to silence. */
+BANDCALC_ERB_API void bandcalc_erb_bank_reset(bandcalc_erb_bank* bank);
+/* The threads that processing shares the channels among (1 to 256; 1, the default, runs on the
+ * caller's). */
+BANDCALC_ERB_API int bandcalc_erb_bank_set_threads(bandcalc_erb_bank* bank, unsigned threads);
+BANDCALC_ERB_API size_t bandcalc_erb_bank_channels(const bandcalc_erb_bank* bank);
+BANDCALC_ERB_API int bandcalc_erb_bank_is_analytic(const bandcalc_erb_bank* bank);
+BANDCALC_ERB_API int bandcalc_erb_bank_channel(const bandcalc_erb_bank* bank, size_t channel,
+                                               bandcalc_erb_bank_figures* out);
+/* Channel's sections as the bank runs them (a0 = 1), into sections where capacity holds them;
+ * returns how many it has (0 for an analytic bank or a channel past the last). */
+BANDCALC_ERB_API size_t bandcalc_erb_bank_sections(const bandcalc_erb_bank* bank, size_t channel,
+                                                   bandcalc_erb_section* sections, size_t capacity);
+/* The samples after which channel's impulse response stays below fraction of its peak, into
+ * *samples (a bound: bandcalc/bank.h says how it is found). */
+BANDCALC_ERB_API int bandcalc_erb_bank_settling(const bandcalc_erb_bank* bank, size_t channel,
+                                                double fraction, size_t* samples);
+/* The n samples of in through the bank: the band signals into out, channel c's row at
+ * out + c * stride (stride at least n, or 2 n for an analytic bank's pairs). Double in and out,
+ * or float in and out (the arithmetic double); BANDCALC_ERB_BAD_LAYOUT for a stride too small. */
+BANDCALC_ERB_API int bandcalc_erb_bank_process(bandcalc_erb_bank* bank, const double* in, size_t n,
+                                               double* out, size_t stride);
+BANDCALC_ERB_API int bandcalc_erb_bank_process_float(bandcalc_erb_bank* bank, const float* in,
+                                                     size_t n, float* out, size_t stride);
+/* The ERB of the complex filter gain / (1 - p z^-1)^order, p = re + i im (since 1.3): the
+ * integral of |H|^2 over -fs/2 to fs/2 over its peak |H|^2, in closed form (bandcalc/bank.h);
+ * the peak at the pole's angle (0 to fs), stable and pole_radius as for the real filters. */
+BANDCALC_ERB_API int bandcalc_erb_complex_pole_erb(double re, double im, int order, double gain,
+                                                   double fs, bandcalc_erb_filter_erb* out);
 
 /* A short English text for a status, as "low is not below high". */
 BANDCALC_ERB_API const char* bandcalc_erb_status_text(int status);

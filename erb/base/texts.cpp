@@ -157,6 +157,10 @@ const char* statusText(Status status)
         return "the filter is too ill-conditioned to measure";
     case Status::noMemory:
         return "out of memory";
+    case Status::badLayout:
+        return "the output's rows overlap or do not fit";
+    case Status::badFraction:
+        return "the fraction is not above 0 and below 1";
     }
     return "unknown status";
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bandcalc/bands.h"
+#include "bandcalc/bank.h"
 #include "bandcalc/erb.h"
 #include "bandcalc/filters.h"
 #include "base/texts.h"
@@ -169,6 +170,18 @@ erb::BandPlan planOf(const bandcalc_erb_band_plan& p)
 // Shapes and normalizations outside the enums' ranges are refused by the library, as numbers.
 erb::BandShape shapeOf(int shape) { return static_cast<erb::BandShape>(shape); }
 erb::BandNormalize normalizeOf(int normalize) { return static_cast<erb::BandNormalize>(normalize); }
+
+} // namespace
+
+namespace {
+
+// The C handle is the library's bank.
+erb::Bank* bankOf(bandcalc_erb_bank* bank) { return reinterpret_cast<erb::Bank*>(bank); }
+const erb::Bank* bankOf(const bandcalc_erb_bank* bank)
+{
+    return reinterpret_cast<const erb::Bank*>(bank);
+}
+bandcalc_erb_bank* handleOf(erb::Bank* bank) { return reinterpret_cast<bandcalc_erb_bank*>(bank); }
 
 } // namespace
 
@@ -739,6 +752,155 @@ size_t bandcalc_erb_gammatone_bank_reason(int profile, int kind, float low, floa
                                     static_cast<erb::Profile>(profile), text, size);
 }
 
+int bandcalc_erb_bank_new(bandcalc_erb_bank** bank, int profile, int kind, float low, float high,
+                          size_t count, double fs, int order, int analytic)
+{
+    if (bank == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    *bank = nullptr;
+    if (kind < 0 || kind > 2) {
+        return BANDCALC_ERB_BAD_KIND;
+    }
+    const erb::BankDesign design{
+        static_cast<erb::Kind>(kind),       low,          high, count, fs, order,
+        static_cast<erb::Profile>(profile), analytic != 0};
+    erb::Bank* made = nullptr;
+    const erb::Status s = erb::makeBank(design, made);
+    *bank = handleOf(made);
+    return static_cast<int>(s);
+}
+
+int bandcalc_erb_bank_from_sections(bandcalc_erb_bank** bank, const bandcalc_erb_section* sections,
+                                    const size_t* counts, size_t channels, double fs,
+                                    size_t* refused_channel, double* pole_radius)
+{
+    if (bank == nullptr || (counts == nullptr && channels > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    *bank = nullptr;
+    size_t total = 0;
+    for (size_t c = 0; c < channels; ++c) {
+        total = counts[c] > SIZE_MAX - total ? SIZE_MAX : total + counts[c];
+    }
+    if (sections == nullptr && total > 0) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    if (total == SIZE_MAX) {
+        return BANDCALC_ERB_BAD_FILTER;
+    }
+    erb::Bank* made = nullptr;
+    size_t refused = 0;
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    const erb::Status s = erb::bankFromSections(
+        std::span<const erb::Section>(reinterpret_cast<const erb::Section*>(sections), total),
+        std::span<const std::size_t>(counts, channels), fs, made, refused, radius);
+    *bank = handleOf(made);
+    if (refused_channel != nullptr) {
+        *refused_channel = refused;
+    }
+    if (pole_radius != nullptr) {
+        *pole_radius = radius;
+    }
+    return static_cast<int>(s);
+}
+
+void bandcalc_erb_bank_free(bandcalc_erb_bank* bank) { erb::freeBank(bankOf(bank)); }
+
+bandcalc_erb_bank* bandcalc_erb_bank_copy(const bandcalc_erb_bank* bank)
+{
+    return bank == nullptr ? nullptr : handleOf(erb::copyBank(*bankOf(bank)));
+}
+
+void bandcalc_erb_bank_reset(bandcalc_erb_bank* bank)
+{
+    if (bank != nullptr) {
+        erb::resetBank(*bankOf(bank));
+    }
+}
+
+int bandcalc_erb_bank_set_threads(bandcalc_erb_bank* bank, unsigned threads)
+{
+    if (bank == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::setBankThreads(*bankOf(bank), threads));
+}
+
+size_t bandcalc_erb_bank_channels(const bandcalc_erb_bank* bank)
+{
+    return bank == nullptr ? 0 : erb::bankChannels(*bankOf(bank));
+}
+
+int bandcalc_erb_bank_is_analytic(const bandcalc_erb_bank* bank)
+{
+    return bank != nullptr && erb::bankIsAnalytic(*bankOf(bank)) ? 1 : 0;
+}
+
+int bandcalc_erb_bank_channel(const bandcalc_erb_bank* bank, size_t channel,
+                              bandcalc_erb_bank_figures* out)
+{
+    if (bank == nullptr || out == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::BankChannel c{};
+    const erb::Status s = erb::bankChannel(*bankOf(bank), channel, c);
+    *out = {c.centreHz, c.erbHz, c.peakGain, c.groupDelaySamples};
+    return static_cast<int>(s);
+}
+
+size_t bandcalc_erb_bank_sections(const bandcalc_erb_bank* bank, size_t channel,
+                                  bandcalc_erb_section* sections, size_t capacity)
+{
+    if (bank == nullptr || (sections == nullptr && capacity > 0)) {
+        return 0;
+    }
+    return erb::bankSections(
+        *bankOf(bank), channel,
+        std::span<erb::Section>(reinterpret_cast<erb::Section*>(sections), capacity));
+}
+
+int bandcalc_erb_bank_settling(const bandcalc_erb_bank* bank, size_t channel, double fraction,
+                               size_t* samples)
+{
+    if (bank == nullptr || samples == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bankSettling(*bankOf(bank), channel, fraction, *samples));
+}
+
+int bandcalc_erb_bank_process(bandcalc_erb_bank* bank, const double* in, size_t n, double* out,
+                              size_t stride)
+{
+    if (bank == nullptr || (in == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::process(*bankOf(bank), std::span<const double>(in, n), out, stride));
+}
+
+int bandcalc_erb_bank_process_float(bandcalc_erb_bank* bank, const float* in, size_t n, float* out,
+                                    size_t stride)
+{
+    if (bank == nullptr || (in == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::process(*bankOf(bank), std::span<const float>(in, n), out, stride));
+}
+
+int bandcalc_erb_complex_pole_erb(double re, double im, int order, double gain, double fs,
+                                  bandcalc_erb_filter_erb* out)
+{
+    if (out == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    erb::FilterErb e{};
+    const erb::Status s = erb::complexPoleErb(re, im, order, gain, fs, e);
+    *out = {e.erbHz, e.peakHz, e.peakGain, e.bandwidth3dbHz, e.stable ? 1 : 0, e.poleRadius};
+    return static_cast<int>(s);
+}
+
 size_t bandcalc_erb_filter_reason(int status, const bandcalc_erb_filter_erb* filter, char* text,
                                   size_t size)
 {
@@ -801,6 +963,8 @@ int bandcalc_erb_status_named(const char* name)
         {"NO_DESIGN", BANDCALC_ERB_NO_DESIGN},
         {"ILL_CONDITIONED", BANDCALC_ERB_ILL_CONDITIONED},
         {"NO_MEMORY", BANDCALC_ERB_NO_MEMORY},
+        {"BAD_LAYOUT", BANDCALC_ERB_BAD_LAYOUT},
+        {"BAD_FRACTION", BANDCALC_ERB_BAD_FRACTION},
     };
     if (name != nullptr) {
         for (const auto& [named, number] : statuses) {

@@ -1,0 +1,141 @@
+// A filterbank that runs sound: a signal through many filters at once, in blocks, its state
+// carried from one block to the next (since 1.3).
+//
+// A bank is made from a gammatone design (the channels of gammatoneBank, or their analytic form
+// below) or from the caller's second-order sections, each channel its own count of them and each
+// measured as sectionsErb measures it (an unstable channel is refused, with its pole radius). It
+// filters in double whatever the samples are: float coefficients and state are not good enough
+// for the low channels at high sample rates. Each section runs in transposed direct form II,
+//   y = b0·x + s1,  s1 = (b1·x − a1·y) + s2,  s2 = b2·x − a2·y
+// (scipy's sosfilt's order; a0 divided out first where it is not 1), each operation rounded on its
+// own (no multiply-add is fused), and the all-pole designs' sections (b1 = b2 = 0) as
+//   y = b0·x + s1,  s1 = s2 − a1·y,  s2 = −a2·y.
+// So the output is the same to the bit however the signal is cut into blocks (blocks of one
+// sample included), whichever path runs (the scalar one everywhere, the AVX2 one where the
+// processor has it), on however many threads, and on every platform whose doubles are IEEE's.
+//
+// The analytic form: each channel a cascade of order alike one-pole complex sections,
+// H(z) = g / (1 − p·z⁻¹)^order, p = r·e^{iθ}, θ = 2π·fc/fs, whose response has one side: its
+// output's real part is a band signal and its magnitude the envelope. Its ERB, that of a complex
+// filter, is ∫|H|² over −fs/2 to fs/2 divided by the peak |H|² (the peak at θ exactly), in closed
+// form for this filter (complexPoleErb below); r is solved for so that it is the profile's ERB at
+// fc to 1e-9, and g = 2·(1 − r)^order, so that the real part's gain at fc is about 1 (as the real
+// design's) and the magnitude follows a tone's amplitude.
+//
+// Output: channel-major rows, channel c's samples at out[c·stride] on (scipy's layout, with a
+// stride so that a caller's array fits: at least the samples, or twice them for an analytic bank,
+// whose rows hold (real, imaginary) pairs).
+#ifndef BANDCALC_BANK_H
+#define BANDCALC_BANK_H
+
+#include <cstddef>
+#include <span>
+
+#include "bandcalc/erb.h"
+#include "bandcalc/filters.h"
+
+namespace erb {
+
+struct Bank; // made by makeBank or bankFromSections, freed by freeBank
+
+// What to design: the channels of gammatoneBank (the spacing by count of kind from low to high in
+// profile, at sample rate fs, of order sections), or their analytic form.
+struct BankDesign {
+    Kind kind;
+    float low;
+    float high;
+    std::size_t count;
+    double fs;
+    int order;
+    Profile profile;
+    bool analytic;
+};
+
+// A channel's figures: its centre (the design's fc, or for the caller's sections the frequency of
+// the peak), its realised ERB (Hz; of a complex filter for an analytic bank), its peak gain |H|,
+// and its group delay at the centre in samples (the sum of its sections', in closed form).
+struct BankChannel {
+    double centreHz;
+    double erbHz;
+    double peakGain;
+    double groupDelaySamples;
+};
+
+// The most channels a bank has.
+inline constexpr std::size_t maxBankChannels = 4096;
+
+// Makes the bank of a design into *bank (nullptr where refused). Status: gammatoneBank's (its
+// reason gammatoneBankReason), badCount for more than maxBankChannels channels, noMemory.
+BANDCALC_ERB_API Status makeBank(const BankDesign& design, Bank*& bank);
+
+// Makes a bank of the caller's sections: channel c the next sectionCounts[c] of sections, each
+// channel a stable filter of 1 to maxFilterSections sections, at sample rate fs. Status:
+// badSampleRate, badCount (no channels or more than maxBankChannels), badFilter (a channel of no
+// sections or of too many, or of coefficients the measurement refuses; the sections are not as
+// many as the counts say), unstable (poleRadius set to the channel's largest pole radius),
+// illConditioned, noMemory; refusedChannel set to the channel refused.
+BANDCALC_ERB_API Status bankFromSections(std::span<const Section> sections,
+                                         std::span<const std::size_t> sectionCounts, double fs,
+                                         Bank*& bank, std::size_t& refusedChannel,
+                                         double& poleRadius);
+
+BANDCALC_ERB_API void freeBank(Bank* bank) noexcept;
+
+// A bank with bank's channels and its state as it is now (a stream forked), or nullptr where the
+// memory could not be had.
+BANDCALC_ERB_API Bank* copyBank(const Bank& bank) noexcept;
+
+// The state back to silence, as a new bank's.
+BANDCALC_ERB_API void resetBank(Bank& bank) noexcept;
+
+// The threads that process shares the channels out among (1, the default, none of its own; the
+// output is the same to the bit for any number). Status badCount for 0 or above 256.
+BANDCALC_ERB_API Status setBankThreads(Bank& bank, unsigned threads) noexcept;
+
+BANDCALC_ERB_API std::size_t bankChannels(const Bank& bank) noexcept;
+BANDCALC_ERB_API bool bankIsAnalytic(const Bank& bank) noexcept;
+BANDCALC_ERB_API double bankSampleRate(const Bank& bank) noexcept;
+
+// Channel c's figures. Status pastLastRow for a channel past the last.
+BANDCALC_ERB_API Status bankChannel(const Bank& bank, std::size_t c, BankChannel& out) noexcept;
+
+// Channel c's sections as the bank runs them (a0 = 1; for an analytic bank none: 0 is returned),
+// into sections: how many it has (all of them written where sections has room).
+BANDCALC_ERB_API std::size_t bankSections(const Bank& bank, std::size_t c,
+                                          std::span<Section> sections) noexcept;
+
+// The settling length of channel c: the samples after which its impulse response stays below
+// fraction of its peak |h|, for callers that cut a long signal into overlapping pieces. Found as
+// the first sample from which the response's remaining energy (the state's quadratic form in the
+// cascade's observability Gramian) is at most (fraction·peak)², which bounds every later sample;
+// the Gramian is worked out in double, so the length is that of a bound a little above the
+// response's own. Status pastLastRow, badFraction (fraction not above 0 and below 1), noMemory.
+BANDCALC_ERB_API Status bankSettling(const Bank& bank, std::size_t c, double fraction,
+                                     std::size_t& samples) noexcept;
+
+// Runs the samples of in through the bank, the band signals into out (channel-major rows, as
+// above, row c at out + c·stride), the state carried on. The four pairings of float and double;
+// the arithmetic double in each. Status badLayout for a stride below the samples (twice them for
+// an analytic bank) or an out that the rows would not fit in; noMemory (the threads' start
+// failing is no error: the call then runs on its own thread). Nothing is written on a refusal.
+BANDCALC_ERB_API Status process(Bank& bank, std::span<const double> in, double* out,
+                                std::size_t stride) noexcept;
+BANDCALC_ERB_API Status process(Bank& bank, std::span<const float> in, float* out,
+                                std::size_t stride) noexcept;
+BANDCALC_ERB_API Status process(Bank& bank, std::span<const float> in, double* out,
+                                std::size_t stride) noexcept;
+BANDCALC_ERB_API Status process(Bank& bank, std::span<const double> in, float* out,
+                                std::size_t stride) noexcept;
+
+// The ERB of the complex filter g / (1 − p·z⁻¹)^order, p = re + i·im (the coefficients as given),
+// at fs: ∫|H|² over −fs/2 to fs/2 / max|H|², in closed form, fs·(1 − r)/(1 + r)^(2·order − 1)
+// ·Σ_j C(order − 1, j)²·r^(2j), r = |p|, to 1e-12 relative for r up to 1 − 1e-5; the peak at the
+// pole's angle, gain g/(1 − r)^order; its −3 dB width; poleRadius r. Status badSampleRate,
+// badOrder, badFilter (a coefficient not finite), unstable (r of 1 or more: stable and poleRadius
+// set).
+BANDCALC_ERB_API Status complexPoleErb(double re, double im, int order, double g, double fs,
+                                       FilterErb& out) noexcept;
+
+} // namespace erb
+
+#endif

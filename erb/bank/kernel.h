@@ -1,0 +1,63 @@
+// The filterbank's inner loop: channels four at a time (a group, the lanes of one AVX2 vector of
+// doubles), each lane's arithmetic the same operations in the same order on every path, so that
+// the scalar loop and the AVX2 one give the same bits. Internal to the library.
+#ifndef BANDCALC_ERB_KERNEL_H
+#define BANDCALC_ERB_KERNEL_H
+
+#include <cstddef>
+
+namespace erb::bank {
+
+inline constexpr std::size_t lanes = 4;
+
+// The forms of a group's sections, and their coefficients per section, each a row of lanes
+// doubles (a channel with fewer sections than its group is padded with sections that pass their
+// input through, 1 and 0s, whose state stays 0):
+//   general   b0, b1, b2, −a1, −a2:  y = b0·x + s1, s1 = (b1·x + (−a1)·y) + s2, s2 = b2·x + (−a2)·y
+//   allPole   b0, −a1, −a2:          y = b0·x + s1, s1 = s2 + (−a1)·y, s2 = (−a2)·y
+//   analytic  g, re p, im p:         w = v + p·w, complex: for the first section, of the real
+//                                    input, re w = g·x + ((re p·re w) − (im p·im w)) and
+//                                    im w = (re p·im w) + (im p·re w); for those after it, of the
+//                                    previous section's w = v, re w = re v + (...) and
+//                                    im w = im v + (...), the same products (g unused)
+// The state, per section, two rows of lanes doubles: s1 and s2, or re w and im w.
+enum class Form { general, allPole, analytic };
+
+constexpr std::size_t fieldsOf(Form form) { return form == Form::general ? 5 : 3; }
+
+struct Group {
+    Form form;
+    std::size_t first;        // its first channel
+    std::size_t width;        // its channels, 1 to lanes
+    std::size_t sections;     // per channel, padded
+    std::size_t coefficients; // where its coefficients start
+    std::size_t state;        // where its state starts
+};
+
+// What a run of groups needs: the bank's coefficients and state, the samples and the rows out.
+template <class In, class Out> struct Run {
+    const double* coefficients;
+    double* state;
+    const In* in;
+    std::size_t n;
+    Out* out;
+    std::size_t stride;
+    bool stream; // output larger than the caches: stored past them where it can be
+};
+
+// Runs groups [first, last) over the samples.
+template <class In, class Out>
+void runScalar(const Group* groups, std::size_t count, const Run<In, Out>& run);
+
+// The same, on AVX2 (where haveAvx2Kernel is true).
+bool haveAvx2Kernel();
+// Whether processing takes the AVX2 path where there is one (true unless a test that compares the
+// paths says otherwise).
+bool avx2Wanted();
+void wantAvx2(bool wanted);
+template <class In, class Out>
+void runAvx2(const Group* groups, std::size_t count, const Run<In, Out>& run);
+
+} // namespace erb::bank
+
+#endif
