@@ -8,8 +8,11 @@
 // for the low channels at high sample rates. Each section runs in transposed direct form II,
 //   y = b0·x + s1,  s1 = (b1·x − a1·y) + s2,  s2 = b2·x − a2·y
 // (scipy's sosfilt's order; a0 divided out first where it is not 1), each operation rounded on its
-// own (no multiply-add is fused), and the all-pole designs' sections (b1 = b2 = 0) as
-//   y = b0·x + s1,  s1 = s2 − a1·y,  s2 = −a2·y.
+// own (no multiply-add is fused); where a group of four channels has only all-pole sections
+// (b1 = b2 = 0, as the designs have), in direct form, its chain from one sample to the next one
+// multiply and one add long,
+//   y = (b0·x + s2) − a1·y1,  s2 = −a2·y1,  y1 = y   (y1 the output before, s2 the term of the
+//   one before that).
 // So the output is the same to the bit however the signal is cut into blocks (blocks of one
 // sample included), whichever path runs (the scalar one everywhere, the AVX2 one where the
 // processor has it), on however many threads, and on every platform whose doubles are IEEE's.

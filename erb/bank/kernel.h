@@ -14,13 +14,16 @@ inline constexpr std::size_t lanes = 4;
 // doubles (a channel with fewer sections than its group is padded with sections that pass their
 // input through, 1 and 0s, whose state stays 0):
 //   general   b0, b1, b2, −a1, −a2:  y = b0·x + s1, s1 = (b1·x + (−a1)·y) + s2, s2 = b2·x + (−a2)·y
-//   allPole   b0, −a1, −a2:          y = b0·x + s1, s1 = s2 + (−a1)·y, s2 = (−a2)·y
+//   allPole   b0, −a1, −a2:          y = (b0·x + s2) + (−a1)·y1, s2 = (−a2)·y1, y1 = y: the
+//                                    recursion's chain from one sample to the next one
+//                                    multiply and one add long (y1 the last output, s2 the
+//                                    term of the one before it)
 //   analytic  g, re p, im p:         w = v + p·w, complex: for the first section, of the real
 //                                    input, re w = g·x + ((re p·re w) − (im p·im w)) and
 //                                    im w = (re p·im w) + (im p·re w); for those after it, of the
 //                                    previous section's w = v, re w = re v + (...) and
 //                                    im w = im v + (...), the same products (g unused)
-// The state, per section, two rows of lanes doubles: s1 and s2, or re w and im w.
+// The state, per section, two rows of lanes doubles: s1 and s2, y1 and s2, or re w and im w.
 enum class Form { general, allPole, analytic };
 
 constexpr std::size_t fieldsOf(Form form) { return form == Form::general ? 5 : 3; }

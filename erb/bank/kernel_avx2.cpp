@@ -4,7 +4,8 @@
 // the call's output is larger than they are. Each lane runs the operations of kernel.h in their
 // order, no multiply and add fused: the bits of the scalar loop. Only the functions marked avx2
 // use the instructions, and only after haveAvx2Kernel. (Two groups interleaved, to hide the
-// additions' latency, measured slower: the registers they need are more than there are.)
+// additions' latency, measured slower: the registers they need are more than there are; the
+// sections pipelined across samples measured no faster: bench-bank prints the figures.)
 #include <immintrin.h>
 
 #include <algorithm>
@@ -140,9 +141,10 @@ template <std::size_t S> struct Step<Form::allPole, S> {
         _Pragma("GCC unroll 16") for (std::size_t k = 0; k < sections; ++k)
         {
             const double* q = c + k * 3 * lanes;
-            const __m256d y = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(q), v), z.a[k]);
-            z.a[k] = _mm256_add_pd(z.b[k], _mm256_mul_pd(_mm256_loadu_pd(q + lanes), y));
-            z.b[k] = _mm256_mul_pd(_mm256_loadu_pd(q + 2 * lanes), y);
+            const __m256d u = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(q), v), z.b[k]);
+            const __m256d y = _mm256_add_pd(u, _mm256_mul_pd(_mm256_loadu_pd(q + lanes), z.a[k]));
+            z.b[k] = _mm256_mul_pd(_mm256_loadu_pd(q + 2 * lanes), z.a[k]);
+            z.a[k] = y;
             v = y;
         }
         return v;

@@ -35,6 +35,11 @@ The ERB of any digital filter, and gammatones whose realised ERB is the scale's:
     filter_erb(sos=..., fs=...) (or b=, a=, or fir=) -> FilterErb,
     gammatone(fc, fs, order=4) -> sos, filterbank(low, high, count, fs) -> (count, order, 6)
 
+Sound through a bank of them (or of any sections, or their analytic form), block after block, the
+same to the bit however the signal is cut, in double whatever the samples are (with numpy):
+    Filterbank(low, high, count, fs, order=4, analytic=False).process(x) -> channels x samples,
+    Filterbank.from_sos(sos_per_channel, fs); .reset(), .copy(), .centres_hz, .group_delays_s
+
 Every function but the band and filter ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
 conventions of the field, PROFILES, each after its source, every value the float nearest the exact
@@ -52,6 +57,7 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .filters import FilterErb, filter_erb, filterbank, gammatone
+from .bank import Filterbank
 from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, WAYS, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
@@ -69,5 +75,5 @@ __all__ = [
     "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
     "WAYS",
-    "gammatone", "filterbank", "filter_erb", "FilterErb",
+    "gammatone", "filterbank", "filter_erb", "FilterErb", "Filterbank",
 ]

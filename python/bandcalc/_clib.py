@@ -65,6 +65,15 @@ class _CFilterErb(ctypes.Structure):
                 ("stable", ctypes.c_int), ("pole_radius", ctypes.c_double)]
 
 
+class _CBankFigures(ctypes.Structure):
+    _fields_ = [("centre_hz", ctypes.c_double), ("erb_hz", ctypes.c_double),
+                ("peak_gain", ctypes.c_double), ("group_delay_samples", ctypes.c_double)]
+
+
+class _CBank(ctypes.Structure):  # opaque: the library's filterbank
+    pass
+
+
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
 
 
@@ -106,6 +115,7 @@ def _declare(lib):
     floats_p = ctypes.POINTER(ctypes.c_float)
     size = ctypes.c_size_t
     f = ctypes.c_float
+    bank_p = ctypes.POINTER(_CBank)
     signatures = {
         "bandcalc_erb_version": (ctypes.c_char_p, []),
         "bandcalc_erb_make_constants": (_CConstants, []),
@@ -201,6 +211,33 @@ def _declare(lib):
                                                       ctypes.c_char_p, size]),
         "bandcalc_erb_filter_reason": (size, [ctypes.c_int, ctypes.POINTER(_CFilterErb),
                                               ctypes.c_char_p, size]),
+        "bandcalc_erb_bank_new": (ctypes.c_int, [ctypes.POINTER(bank_p), ctypes.c_int,
+                                                 ctypes.c_int, f, f, size, ctypes.c_double,
+                                                 ctypes.c_int, ctypes.c_int]),
+        "bandcalc_erb_bank_from_sections": (ctypes.c_int, [ctypes.POINTER(bank_p),
+                                                           ctypes.POINTER(_CSection),
+                                                           ctypes.POINTER(size), size,
+                                                           ctypes.c_double, ctypes.POINTER(size),
+                                                           ctypes.POINTER(ctypes.c_double)]),
+        "bandcalc_erb_bank_free": (None, [bank_p]),
+        "bandcalc_erb_bank_copy": (bank_p, [bank_p]),
+        "bandcalc_erb_bank_reset": (None, [bank_p]),
+        "bandcalc_erb_bank_set_threads": (ctypes.c_int, [bank_p, ctypes.c_uint]),
+        "bandcalc_erb_bank_channels": (size, [bank_p]),
+        "bandcalc_erb_bank_is_analytic": (ctypes.c_int, [bank_p]),
+        "bandcalc_erb_bank_channel": (ctypes.c_int, [bank_p, size,
+                                                     ctypes.POINTER(_CBankFigures)]),
+        "bandcalc_erb_bank_sections": (size, [bank_p, size, ctypes.POINTER(_CSection), size]),
+        "bandcalc_erb_bank_settling": (ctypes.c_int, [bank_p, size, ctypes.c_double,
+                                                      ctypes.POINTER(size)]),
+        "bandcalc_erb_bank_process": (ctypes.c_int, [bank_p, ctypes.c_void_p, size,
+                                                     ctypes.c_void_p, size]),
+        "bandcalc_erb_bank_process_float": (ctypes.c_int, [bank_p, ctypes.c_void_p, size,
+                                                           ctypes.c_void_p, size]),
+        "bandcalc_erb_complex_pole_erb": (ctypes.c_int, [ctypes.c_double, ctypes.c_double,
+                                                         ctypes.c_int, ctypes.c_double,
+                                                         ctypes.c_double,
+                                                         ctypes.POINTER(_CFilterErb)]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -1,0 +1,282 @@
+"""A filterbank that runs sound: a signal through many filters at once, block after block.
+
+The library's bank (bandcalc/bank.h): the gammatones of filterbank(), their analytic form, or the
+caller's sections per channel, each channel run in transposed direct form II in double whatever
+the samples are (float coefficients are not good enough for the low channels at high sample
+rates), the state carried from one call to the next, so that the output is the same to the bit
+however the signal is cut into blocks. The library's own threads share the channels out where
+asked, and the interpreter's lock is released while it filters (ctypes releases it), so other
+Python threads run on.
+"""
+
+import ctypes
+import numbers
+
+from . import _clib
+from ._clib import _CBank, _CBankFigures, _CSection, _failure, _lib, _single
+from .filters import _double, _order, _profile_number, _raise, _sections
+from .spacing import _kind
+from .values import numpy
+
+_OK = _clib._OK
+_BANK = ctypes.POINTER(_CBank)
+
+
+def _need_numpy():
+    if numpy is None:
+        raise ImportError("bandcalc.Filterbank needs numpy (Debian: python3-numpy)")
+
+
+def _count(x, what):
+    if isinstance(x, bool) or not isinstance(x, numbers.Integral):
+        raise TypeError("%s must be an integer, not %s" % (what, type(x).__name__))
+    return int(x) if 0 <= x < 2 ** 64 else 0  # beyond a size_t: the library's refusal of 0
+
+
+def _aligned(shape, dtype):
+    """An empty array of shape and dtype whose data start on 64 bytes (a cache line), for the
+    library's stores past the caches."""
+    dtype = numpy.dtype(dtype)
+    size = int(numpy.prod(shape)) * dtype.itemsize
+    raw = numpy.empty(size + 64, dtype=numpy.uint8)
+    start = -raw.ctypes.data % 64
+    return raw[start:start + size].view(dtype).reshape(shape)
+
+
+class Filterbank:
+    """A bank of gammatones over the channels of space(low, high, count, kind, profile) at sample
+    rate fs (Hz), each of order sections, as filterbank() designs them; with analytic=True their
+    one-sided (complex) all-pole form, whose output's real part is a band signal and its
+    magnitude the envelope (its ERB, over -fs/2 to fs/2, the profile's at fc to 1e-9, its gain
+    at fc 2: the real part's gain is about 1, the magnitude a tone's amplitude). threads: the
+    library's threads that share the channels (the output is the same to the bit for any).
+    Filterbank.from_sos(sos_per_channel, fs) makes one of any stable sections.
+
+    process(x) filters a signal of samples (1-D) or signals (2-D, signals x samples, each its
+    own state), keeping the state for the next call: an array of channels x samples (signals x
+    channels x samples), float32 for float32 input and float64 for any other (complex64 and
+    complex128 for an analytic bank), the arithmetic double either way.
+    """
+
+    def __init__(self, low, high, count, fs, order=4, profile=None, kind="frequency",
+                 analytic=False, threads=1):
+        _need_numpy()
+        n = _order(order)
+        number, k = _profile_number(profile), _kind(kind)
+        made = _BANK()
+        status = _lib.bandcalc_erb_bank_new(ctypes.byref(made), number, k, _single(low, "low"),
+                                            _single(high, "high"), _count(count, "count"),
+                                            _double(fs, "fs"), n, 1 if analytic else 0)
+        if status != _OK:  # the library's reason names the channel refused
+            reason = ctypes.create_string_buffer(256)
+            _lib.bandcalc_erb_gammatone_bank_reason(number, k, _single(low, "low"),
+                                                    _single(high, "high"),
+                                                    _count(count, "count"), _double(fs, "fs"),
+                                                    n, reason, len(reason))
+            raise _failure(status, reason.value.decode() or None)
+        self._start(made, float(fs), threads)
+
+    @classmethod
+    def from_sos(cls, sos_per_channel, fs, threads=1):
+        """A bank of the caller's sections: one sos array (rows b0 b1 b2 a0 a1 a2, scipy's
+        layout) per channel, each its own count of rows, or an array of shape (channels,
+        sections, 6). Each channel is measured as filter_erb() measures it: ValueError for an
+        unstable one, with its channel and pole radius."""
+        _need_numpy()
+        if isinstance(sos_per_channel, numpy.ndarray) and sos_per_channel.ndim == 3:
+            channels = list(sos_per_channel)
+        else:
+            channels = list(sos_per_channel)
+        rows, counts = [], []
+        for sos in channels:
+            made, n = _sections(sos)
+            rows.extend(made[:n])
+            counts.append(n)
+        sections = (_CSection * max(len(rows), 1))(*rows)
+        sizes = (ctypes.c_size_t * max(len(counts), 1))(*counts)
+        made = _BANK()
+        refused = ctypes.c_size_t(0)
+        radius = ctypes.c_double(0.0)
+        status = _lib.bandcalc_erb_bank_from_sections(ctypes.byref(made), sections, sizes,
+                                                      len(counts), _double(fs, "fs"),
+                                                      ctypes.byref(refused),
+                                                      ctypes.byref(radius))
+        if status != _OK:
+            measured = _clib._CFilterErb(0.0, 0.0, 0.0, 0.0, 0, radius.value)
+            try:
+                _raise(status, measured)
+            except ValueError as e:
+                if not counts:
+                    raise
+                raise ValueError("channel %d: %s" % (refused.value, e)) from None
+        bank = cls.__new__(cls)
+        bank._start(made, float(fs), threads)
+        return bank
+
+    def _start(self, made, fs, threads):
+        self._banks = [made]
+        self._fs = fs
+        self._channels = _lib.bandcalc_erb_bank_channels(made)
+        self._analytic = bool(_lib.bandcalc_erb_bank_is_analytic(made))
+        self._threads = 1
+        self.threads = threads
+        figures = [_CBankFigures() for _ in range(self._channels)]
+        for c, f in enumerate(figures):
+            _clib._check(_lib.bandcalc_erb_bank_channel(made, c, ctypes.byref(f)))
+        self._figures = figures
+
+    def __del__(self):
+        for b in getattr(self, "_banks", []):
+            _lib.bandcalc_erb_bank_free(b)
+        self._banks = []
+
+    def __len__(self):
+        return self._channels
+
+    def __repr__(self):
+        return "<bandcalc.Filterbank: %d %schannels at %g Hz>" % (
+            self._channels, "analytic " if self._analytic else "", self._fs)
+
+    @property
+    def threads(self):
+        """The library's threads that share the channels (1: the caller's alone)."""
+        return self._threads
+
+    @threads.setter
+    def threads(self, threads):
+        threads = _count(threads, "threads")
+        for b in self._banks:
+            _clib._check(_lib.bandcalc_erb_bank_set_threads(b, min(threads, 2 ** 32 - 1)))
+        self._threads = threads
+
+    @property
+    def fs(self):
+        """The sample rate (Hz)."""
+        return self._fs
+
+    @property
+    def analytic(self):
+        """Whether the channels are the one-sided (complex) form."""
+        return self._analytic
+
+    def _figure(self, name):
+        return numpy.array([getattr(f, name) for f in self._figures], dtype=numpy.float64)
+
+    @property
+    def centres_hz(self):
+        """Each channel's centre: the design's fc, or the peak of the caller's sections (Hz)."""
+        return self._figure("centre_hz")
+
+    @property
+    def erb_widths_hz(self):
+        """Each channel's realised ERB, measured (Hz)."""
+        return self._figure("erb_hz")
+
+    @property
+    def peak_gains(self):
+        """Each channel's peak gain |H|."""
+        return self._figure("peak_gain")
+
+    @property
+    def group_delays_s(self):
+        """Each channel's group delay at its centre (s): the sum of its sections', in closed
+        form."""
+        return self._figure("group_delay_samples") / self._fs
+
+    @property
+    def sos(self):
+        """The sections the bank runs (a0 = 1): an array (channels, sections, 6) where every
+        channel has as many, else a list of (sections, 6) arrays; None for an analytic bank."""
+        if self._analytic:
+            return None
+        out = []
+        for c in range(self._channels):
+            n = _lib.bandcalc_erb_bank_sections(self._banks[0], c, None, 0)
+            made = (_CSection * n)()
+            _lib.bandcalc_erb_bank_sections(self._banks[0], c, made, n)
+            out.append(numpy.array([[s.b0, s.b1, s.b2, s.a0, s.a1, s.a2] for s in made],
+                                   dtype=numpy.float64).reshape(-1, 6))
+        if len({len(s) for s in out}) == 1:
+            return numpy.stack(out)
+        return out
+
+    def settling_samples(self, fraction=1e-3):
+        """Each channel's settling length: the samples after which its impulse response stays
+        below fraction of its peak (a bound), for cutting a long signal into pieces that overlap
+        by it."""
+        fraction = _double(fraction, "fraction")
+        out = numpy.empty(self._channels, dtype=numpy.int64)
+        k = ctypes.c_size_t(0)
+        for c in range(self._channels):
+            _clib._check(_lib.bandcalc_erb_bank_settling(self._banks[0], c, fraction,
+                                                         ctypes.byref(k)))
+            out[c] = k.value
+        return out
+
+    def reset(self):
+        """Every signal's state back to silence, as a new bank's."""
+        for b in self._banks:
+            _lib.bandcalc_erb_bank_reset(b)
+
+    def copy(self):
+        """A bank with these channels and their state as it is now (a stream forked)."""
+        twin = self.__class__.__new__(self.__class__)
+        banks = []
+        for b in self._banks:
+            c = _lib.bandcalc_erb_bank_copy(b)
+            if not c:
+                for made in banks:
+                    _lib.bandcalc_erb_bank_free(made)
+                raise MemoryError("out of memory")
+            banks.append(c)
+        twin.__dict__.update(self.__dict__)
+        twin._banks = banks
+        return twin
+
+    def _state(self, i):
+        """Signal i's bank, made silent where the signals grow."""
+        while len(self._banks) <= i:
+            fresh = _lib.bandcalc_erb_bank_copy(self._banks[0])
+            if not fresh:
+                raise MemoryError("out of memory")
+            _lib.bandcalc_erb_bank_reset(fresh)
+            self._banks.append(fresh)
+        return self._banks[i]
+
+    def process(self, x, out=None):
+        """x (samples, or signals x samples) through the bank: the band signals, channels x
+        samples (signals x channels x samples), the state kept for the next call. out: an array
+        of that shape and dtype to write into (each channel's row of samples contiguous; the
+        rows at any stride), returned."""
+        x = numpy.asarray(x)
+        if x.dtype.kind not in "iuf":
+            raise TypeError("x must be real samples, not %s" % x.dtype)
+        if x.ndim not in (1, 2):
+            raise ValueError("x must be samples or signals x samples, not shape %s" % (x.shape,))
+        single = x.dtype == numpy.float32
+        x = numpy.ascontiguousarray(x, dtype=numpy.float32 if single else numpy.float64)
+        signals = x.reshape(1, -1) if x.ndim == 1 else x
+        n = signals.shape[1]
+        if self._analytic:
+            kind = numpy.complex64 if single else numpy.complex128
+        else:
+            kind = numpy.float32 if single else numpy.float64
+        shape = (signals.shape[0], self._channels, n)
+        if out is None:
+            out = _aligned(shape if x.ndim == 2 else shape[1:], kind)
+        elif not isinstance(out, numpy.ndarray) or out.dtype != kind \
+                or out.shape != (shape if x.ndim == 2 else shape[1:]):
+            raise ValueError("out must be an array of %s and shape %s"
+                             % (numpy.dtype(kind), shape if x.ndim == 2 else shape[1:]))
+        rows = out.reshape(shape) if x.ndim == 1 else out
+        scalar = numpy.dtype(numpy.float32 if single else numpy.float64).itemsize
+        if n > 1 and rows.strides[2] != rows.itemsize or (self._channels > 1 and (
+                rows.strides[1] % scalar != 0 or rows.strides[1] < rows.itemsize * n)):
+            raise ValueError("out must hold each channel's samples in a row of its own")
+        stride = rows.strides[1] // scalar if self._channels > 1 else rows.itemsize * n // scalar
+        call = _lib.bandcalc_erb_bank_process_float if single else _lib.bandcalc_erb_bank_process
+        for i in range(signals.shape[0]):
+            status = call(self._state(i), signals[i].ctypes.data, n,
+                          rows[i].ctypes.data, stride)
+            _clib._check(status)
+        return out
