@@ -72,6 +72,70 @@ template <class T> struct Terms {
     Bounded<T> q0, q1, q2, gammaLessBeta, gamma, alpha, C;
 };
 
+// A constant as printed: the decimal n / d, n and d integers exact in double.
+struct Ratio {
+    double n = 0.0;
+    double d = 1.0;
+};
+
+// Each profile's formulas with their constants as printed: the one place they are written. The
+// conversions, the exact sides of the rational fields and the leading terms near 0 all come
+// from here.
+struct Formula {
+    Shape shape = Shape::linear;
+    Ratio a, b; // linear: the width a + b f
+    Ratio K;    // the number's factor: of log10 where perDecade, else of ln
+    bool perDecade = false;
+    Ratio r;           // linear: the number K log(1 + r f)
+    Ratio q0, q1, q2;  // quadratic and voicebox: the width q0 + q1 f + q2 f^2
+    Ratio gamma, beta; // quadratic: K ln((f + beta) / (f + gamma)) + C; voicebox: gamma
+    Ratio alpha, C;    // voicebox: K ln(1 + alpha f / (f + gamma))
+};
+
+constexpr Formula linearFormula(Ratio a, Ratio b, Ratio K, bool perDecade, Ratio r)
+{
+    Formula f;
+    f.a = a;
+    f.b = b;
+    f.K = K;
+    f.perDecade = perDecade;
+    f.r = r;
+    return f;
+}
+
+// Moore and Glasberg's width, which the quadratic profiles and voicebox share.
+constexpr Formula quadraticFormula(Shape shape, Ratio K, Ratio C, Ratio gamma, Ratio beta,
+                                   Ratio alpha)
+{
+    Formula f;
+    f.shape = shape;
+    f.q0 = {2852, 100};
+    f.q1 = {9339, 1e5};
+    f.q2 = {623, 1e8};
+    f.K = K;
+    f.C = C;
+    f.gamma = gamma;
+    f.beta = beta;
+    f.alpha = alpha;
+    return f;
+}
+
+// In the order of Profile; bandcalc's own is worked out by the library's own arithmetic.
+constexpr Formula formulas[profileCount] = {
+    {},
+    // 24.7 (4.37 F + 1) = 24.7 + 0.107939 f; 21.4 log10(4.37 F + 1) = 21.4 log10(1 + 0.00437 f)
+    linearFormula({247, 10}, {107939, 1e6}, {214, 10}, true, {437, 1e5}),
+    linearFormula({24673, 1000}, {107771664, 1e9}, {21366, 1000}, true, {4368, 1e6}),
+    // 9.26449 * 24.7 = 228.832903
+    linearFormula({247, 10}, {1e5, 926449}, {926449, 1e5}, false, {1e6, 228832903}),
+    linearFormula({247, 10}, {1000, 9265}, {92645, 1e4}, false, {437, 1e5}),
+    quadraticFormula(Shape::quadratic, {1117, 100}, {43}, {14675}, {312}, {}),
+    quadraticFormula(Shape::quadratic, {1117, 100}, {43}, {14680}, {312}, {}),
+    quadraticFormula(Shape::voicebox, {1117268, 1e5}, {0}, {1467849, 100}, {}, {4606538, 1e5}),
+};
+
+const Formula& formulaOf(Profile profile) { return formulas[static_cast<std::size_t>(profile)]; }
+
 template <class T> constexpr Bounded<T> ln10()
 {
     if constexpr (std::is_same_v<T, double>) {
@@ -81,75 +145,37 @@ template <class T> constexpr Bounded<T> ln10()
     }
 }
 
-template <class T> constexpr Terms<T> linear(Bounded<T> a, Bounded<T> b, Bounded<T> K, Bounded<T> r)
+template <class T> constexpr Bounded<T> valueOf(Ratio x) { return decimal<T>(x.n, x.d); }
+
+template <class T> constexpr Terms<T> termsOf(const Formula& f)
 {
     Terms<T> t;
-    t.shape = Shape::linear;
-    t.a = a;
-    t.b = b;
-    t.K = K;
-    t.r = r;
+    t.shape = f.shape;
+    t.K = f.perDecade ? valueOf<T>(f.K) / ln10<T>() : valueOf<T>(f.K);
+    if (f.shape == Shape::linear) {
+        t.a = valueOf<T>(f.a);
+        t.b = valueOf<T>(f.b);
+        t.r = valueOf<T>(f.r);
+        return t;
+    }
+    t.q0 = valueOf<T>(f.q0);
+    t.q1 = valueOf<T>(f.q1);
+    t.q2 = valueOf<T>(f.q2);
+    t.C = valueOf<T>(f.C);
+    t.gamma = valueOf<T>(f.gamma);
+    if (f.shape == Shape::quadratic) { // gamma and beta whole numbers
+        t.gammaLessBeta = exact<T>(f.gamma.n - f.beta.n);
+    } else {
+        t.alpha = valueOf<T>(f.alpha);
+    }
     return t;
-}
-
-template <class T> constexpr Terms<T> quadratic(Shape shape, Bounded<T> K, Bounded<T> C)
-{
-    Terms<T> t;
-    t.shape = shape;
-    t.q0 = decimal<T>(2852, 100);
-    t.q1 = decimal<T>(9339, 100000);
-    t.q2 = decimal<T>(623, 1e8);
-    t.K = K;
-    t.C = C;
-    return t;
-}
-
-template <class T> constexpr Terms<T> termsOf(Profile profile)
-{
-    switch (profile) {
-    case Profile::bandcalc: // worked out by the library's own arithmetic, not here
-        return {};
-    case Profile::glasbergMoore1990:
-        // 24.7 (4.37 F + 1) = 24.7 + 0.107939 f; 21.4 log10(4.37 F + 1) = 21.4 / ln 10
-        // log1p(0.00437 f)
-        return linear<T>(decimal<T>(247, 10), decimal<T>(107939, 1e6),
-                         decimal<T>(214, 10) / ln10<T>(), decimal<T>(437, 1e5));
-    case Profile::ansiS34_2007:
-        return linear<T>(decimal<T>(24673, 1000), decimal<T>(107771664, 1e9),
-                         decimal<T>(21366, 1000) / ln10<T>(), decimal<T>(4368, 1e6));
-    case Profile::slaney:
-        return linear<T>(decimal<T>(247, 10), decimal<T>(100000, 926449), decimal<T>(926449, 1e5),
-                         decimal<T>(1e6, 228832903)); // 9.26449 * 24.7 = 228.832903
-    case Profile::ltfat:
-        return linear<T>(decimal<T>(247, 10), decimal<T>(1000, 9265), decimal<T>(92645, 1e4),
-                         decimal<T>(437, 1e5));
-    case Profile::mooreGlasberg1983: {
-        Terms<T> t = quadratic<T>(Shape::quadratic, decimal<T>(1117, 100), exact<T>(43));
-        t.gamma = exact<T>(14675);
-        t.gammaLessBeta = exact<T>(14675 - 312);
-        return t;
-    }
-    case Profile::praat: {
-        Terms<T> t = quadratic<T>(Shape::quadratic, decimal<T>(1117, 100), exact<T>(43));
-        t.gamma = exact<T>(14680);
-        t.gammaLessBeta = exact<T>(14680 - 312);
-        return t;
-    }
-    case Profile::voicebox: {
-        Terms<T> t = quadratic<T>(Shape::voicebox, decimal<T>(1117268, 1e5), exact<T>(0));
-        t.gamma = decimal<T>(1467849, 100);
-        t.alpha = decimal<T>(4606538, 1e5);
-        return t;
-    }
-    }
-    return {};
 }
 
 template <class T> constexpr std::array<Terms<T>, profileCount> allTerms()
 {
     std::array<Terms<T>, profileCount> terms{};
     for (int i = 0; i < profileCount; ++i) {
-        terms[static_cast<std::size_t>(i)] = termsOf<T>(static_cast<Profile>(i));
+        terms[static_cast<std::size_t>(i)] = termsOf<T>(formulas[i]);
     }
     return terms;
 }
@@ -358,20 +384,16 @@ struct Width {
     double A, B, C, D;
 };
 
+// Over a common denominator D of the printed decimals (any common multiple gives the same signs).
 Width widthTerms(Profile profile)
 {
-    switch (profile) {
-    case Profile::glasbergMoore1990:
-        return {24700000, 107939, 0, 1e6};
-    case Profile::ansiS34_2007:
-        return {24673e6, 107771664, 0, 1e9};
-    case Profile::slaney: // (1e6 f + 24.7 * 9264490) / 9264490
-        return {228832903, 1e6, 0, 9264490};
-    case Profile::ltfat: // (24.7 * 92650 + 10000 f) / 92650
-        return {2288455, 10000, 0, 92650};
-    default:
-        return {2852e6, 9339000, 623, 1e8};
+    const Formula& f = formulaOf(profile);
+    if (f.shape == Shape::linear) {
+        const double D = f.a.d * f.b.d;
+        return {f.a.n * f.b.d, f.b.n * f.a.d, 0.0, D};
     }
+    const double D = std::max({f.q0.d, f.q1.d, f.q2.d}); // powers of ten
+    return {f.q0.n * (D / f.q0.d), f.q1.n * (D / f.q1.d), f.q2.n * (D / f.q2.d), D};
 }
 
 // A term: the product of up to three integer factors, x^powerOfX and m^powerOfM.
@@ -441,45 +463,62 @@ int rationalSide(Profile profile, Kind kind, int field, double x, double m)
     return notKnown;
 }
 
-// The fields near 0 with a rational L: L x = m where a x = b m; side is the sign of c.
+// The fields near 0 where the number is K ln(1 + L0 x (1 - ...)) with K and L0 rational: there
+// a field is L x (1 + c x + ...), L a ratio of products of the printed decimals. Where L x = m
+// exactly the sign of c says the side: the number and p of a number lie below their leading
+// term (the log grows ever slower), the frequency of a number above it.
 struct Leading {
-    Profile profile;
-    Kind kind;
-    int field;
-    double a[3];
-    double b[3];
-    int side;
+    std::array<double, 5> above; // L = product(above) / product(below)
+    std::array<double, 5> below;
+    int side = 0;
 };
 
-constexpr Leading leadingTerms[] = {
-    // slaney: ERB number f / 24.7 (1 - ...); frequency 24.7 e (1 + ...); p of e is 4 e (a float)
-    {Profile::slaney, Kind::frequency, ErbNo, {10, 1, 1}, {247, 1, 1}, -1},
-    {Profile::slaney, Kind::erbNumber, freqHz, {247, 1, 1}, {10, 1, 1}, 1},
-    {Profile::slaney, Kind::erbNumber, freqkHz, {247, 1, 1}, {10000, 1, 1}, 1},
-    // ltfat: 9.2645 * 0.00437 = 0.040485865; p of e 4 e / (0.040485865 * 24.7)
-    {Profile::ltfat, Kind::frequency, ErbNo, {40485865, 1, 1}, {1e9, 1, 1}, -1},
-    {Profile::ltfat, Kind::erbNumber, freqHz, {1e9, 1, 1}, {40485865, 1, 1}, 1},
-    {Profile::ltfat, Kind::erbNumber, freqkHz, {1e9, 1, 1}, {40485865000, 1, 1}, 1},
-    {Profile::ltfat, Kind::erbNumber, p, {4e10, 1, 1}, {10000008655, 1, 1}, -1},
-    // voicebox: ERB number 11.17268 * 46.06538 / 14678.49 f; p of e over 28.52
-    {Profile::voicebox, Kind::frequency, ErbNo, {1117268, 4606538, 1}, {1467849, 1e8, 1}, -1},
-    {Profile::voicebox, Kind::erbNumber, freqHz, {1467849, 1e8, 1}, {1117268, 4606538, 1}, 1},
-    {Profile::voicebox, Kind::erbNumber, freqkHz, {1467849, 1e8, 1}, {1117268, 4606538000, 1}, 1},
-    {Profile::voicebox, Kind::erbNumber, p, {5871396, 1e10, 1}, {1117268, 4606538, 2852}, -1},
-};
+bool leadingOf(Profile profile, Kind kind, int field, Leading& l)
+{
+    const Formula& f = formulaOf(profile);
+    if (f.perDecade || f.shape == Shape::quadratic || profile == Profile::bandcalc) {
+        return false; // an irrational factor (ln 10) or an offset C: no rational L
+    }
+    // The number of a frequency: K r (linear), K alpha / gamma (voicebox); the width at 0: a, q0.
+    const bool isLinear = f.shape == Shape::linear;
+    const Ratio first = isLinear ? f.r : f.alpha;
+    const Ratio over = isLinear ? Ratio{1, 1} : f.gamma;
+    const Ratio w0 = isLinear ? f.a : f.q0;
+    const std::array<double, 5> numberUp = {f.K.n, first.n, over.d, 1, 1};
+    const std::array<double, 5> numberDown = {f.K.d, first.d, over.n, 1, 1};
+    if (kind == Kind::frequency && field == ErbNo) {
+        l = {numberUp, numberDown, -1};
+    } else if (kind == Kind::erbNumber && (field == freqHz || field == freqkHz)) {
+        l = {numberDown, numberUp, 1};
+        l.below[3] = field == freqkHz ? 1000 : 1;
+    } else if (kind == Kind::erbNumber && field == p) { // 4 e / (L w0)
+        l = {numberDown, numberUp, -1};
+        l.above[3] = 4 * w0.d;
+        l.below[3] = w0.n;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 int leadingSide(Profile profile, Kind kind, int field, double x, double m)
 {
-    const Leading* const end = std::end(leadingTerms);
-    const Leading* const l = std::find_if(std::begin(leadingTerms), end, [&](const Leading& t) {
-        return t.profile == profile && t.kind == kind && t.field == field;
-    });
-    if (l == end) {
+    Leading l;
+    if (!leadingOf(profile, kind, field, l)) {
         return notKnown;
     }
-    const int s =
-        signOf({{{l->a[0], l->a[1], l->a[2]}, 1, 0}, {{-l->b[0], l->b[1], l->b[2]}, 0, 1}}, x, m);
-    return s == 0 ? l->side : notKnown;
+    // the sign of product(above) x - product(below) m
+    expansion::Expansion sum;
+    for (int half = 0; half < 2; ++half) {
+        expansion::Expansion e;
+        expansion::grow(e, half == 0 ? x : -m);
+        for (double factor : half == 0 ? l.above : l.below) {
+            // cppcheck-suppress useStlAlgorithm ; a product of expansions, not of numbers
+            e = expansion::times(e, factor);
+        }
+        expansion::add(sum, e);
+    }
+    return expansion::signOf(sum) == 0 ? l.side : notKnown;
 }
 
 // The float nearest the exact value of a field that double-double left undecided.
