@@ -80,12 +80,20 @@ void layOutReal(Bank& b)
         for (std::size_t k = 0; k < g.sections; ++k) {
             for (std::size_t lane = 0; lane < lanes; ++lane) {
                 const std::size_t c = c0 + lane;
+                const bool real = c < c0 + g.width;
+                const std::size_t has = real ? b.first[c + 1] - b.first[c] : 0;
                 Section s{1.0, 0.0, 0.0, 1.0, 0.0, 0.0}; // passes its input through
-                if (c < c0 + g.width && k < b.first[c + 1] - b.first[c]) {
+                if (k < has) {
                     s = b.sections[b.first[c] + k];
                 }
                 double* q = b.coefficients.data() + g.coefficients + k * fields * lanes + lane;
                 q[0] = s.b0;
+                if (g.form == Form::allPole) { // the gains' product at the first section alone
+                    q[0] = 1.0;
+                    for (std::size_t j = 0; k == 0 && j < has; ++j) {
+                        q[0] *= b.sections[b.first[c] + j].b0;
+                    }
+                }
                 if (g.form == Form::general) {
                     q[lanes] = s.b1;
                     q[2 * lanes] = s.b2;

@@ -43,7 +43,7 @@ void allPoleLane(const Group& g, const double* c, double* s, std::size_t lane,
         for (std::size_t k = 0; k < g.sections; ++k) {
             const double* q = c + k * 3 * lanes + lane;
             double* z = s + k * 2 * lanes + lane;
-            const double y = (q[0] * v + z[lanes]) + q[lanes] * z[0];
+            const double y = ((k == 0 ? q[0] * v : v) + z[lanes]) + q[lanes] * z[0];
             z[lanes] = q[2 * lanes] * z[0];
             z[0] = y;
             v = y;

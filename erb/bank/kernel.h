@@ -14,10 +14,12 @@ inline constexpr std::size_t lanes = 4;
 // doubles (a channel with fewer sections than its group is padded with sections that pass their
 // input through, 1 and 0s, whose state stays 0):
 //   general   b0, b1, b2, −a1, −a2:  y = b0·x + s1, s1 = (b1·x + (−a1)·y) + s2, s2 = b2·x + (−a2)·y
-//   allPole   b0, −a1, −a2:          y = (b0·x + s2) + (−a1)·y1, s2 = (−a2)·y1, y1 = y: the
+//   allPole   g, −a1, −a2:           y = (v + s2) + (−a1)·y1, s2 = (−a2)·y1, y1 = y: the
 //                                    recursion's chain from one sample to the next one
 //                                    multiply and one add long (y1 the last output, s2 the
-//                                    term of the one before it)
+//                                    term of the one before it); v = g·x for the first section,
+//                                    g the product of the channel's b0 (1 for the others), the
+//                                    previous section's y after it
 //   analytic  g, re p, im p:         w = v + p·w, complex: for the first section, of the real
 //                                    input, re w = g·x + ((re p·re w) − (im p·im w)) and
 //                                    im w = (re p·im w) + (im p·re w); for those after it, of the

@@ -141,7 +141,8 @@ template <std::size_t S> struct Step<Form::allPole, S> {
         _Pragma("GCC unroll 16") for (std::size_t k = 0; k < sections; ++k)
         {
             const double* q = c + k * 3 * lanes;
-            const __m256d u = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(q), v), z.b[k]);
+            const __m256d gained = k == 0 ? _mm256_mul_pd(_mm256_loadu_pd(q), v) : v;
+            const __m256d u = _mm256_add_pd(gained, z.b[k]);
             const __m256d y = _mm256_add_pd(u, _mm256_mul_pd(_mm256_loadu_pd(q + lanes), z.a[k]));
             z.b[k] = _mm256_mul_pd(_mm256_loadu_pd(q + 2 * lanes), z.a[k]);
             z.a[k] = y;
@@ -196,6 +197,41 @@ bool streamable(const Out* out, std::size_t stride, std::size_t perSample, std::
     return true;
 }
 
+// The all-pole sections pipelined across samples: in step i section k takes sample i − k, the
+// output of section k − 1 in the step before (in[k]), so that the sections' recursions run side
+// by side instead of each waiting on the one before it. Each section's operations on each sample
+// are those of Step<allPole>: the bits are the same. Step i gives sample i − (S − 1) of the last
+// section; at the ends (edge) only the sections with a sample in 0 to n − 1 run.
+template <std::size_t S> struct Pipe {
+    __m256d in[S] = {};
+
+    template <bool edge, class In>
+    [[AVX2]] inline __m256d step(const double* c, Held<S>& z, const In* x, std::size_t i,
+                                 std::size_t n)
+    {
+        __m256d out = _mm256_setzero_pd();
+        _Pragma("GCC unroll 16") for (std::size_t down = 0; down < S; ++down)
+        {
+            const std::size_t k = S - 1 - down; // the last first: each takes the step before's
+            if (edge && (i < k || i - k >= n)) {
+                continue;
+            }
+            const double* q = c + k * 3 * lanes;
+            const __m256d v = k == 0 ? _mm256_mul_pd(_mm256_loadu_pd(q), inputOf(x, i)) : in[k];
+            const __m256d u = _mm256_add_pd(v, z.b[k]);
+            const __m256d y = _mm256_add_pd(u, _mm256_mul_pd(_mm256_loadu_pd(q + lanes), z.a[k]));
+            z.b[k] = _mm256_mul_pd(_mm256_loadu_pd(q + 2 * lanes), z.a[k]);
+            z.a[k] = y;
+            if (k + 1 < S) {
+                in[k + 1] = y;
+            } else {
+                out = y;
+            }
+        }
+        return out;
+    }
+};
+
 // One group of form F over the samples, its sections S (a compile-time count where not 0).
 template <Form F, std::size_t S, class In, class Out>
 [[gnu::target("avx2")]] void runGroup(const Group& g, const Run<In, Out>& run)
@@ -220,6 +256,13 @@ template <Form F, std::size_t S, class In, class Out>
     }
     __m256d tile[4] = {};
     __m256d tileIm[4] = {};
+    constexpr bool pipelined = F == Form::allPole && S > 1;
+    Pipe<room> pipe;
+    if constexpr (pipelined) {
+        for (std::size_t i = 0; i + 1 < S; ++i) { // the pipeline filled: no output yet
+            (void)pipe.template step<true>(c, z, run.in, i, run.n);
+        }
+    }
     // Blocks of four samples from lead on, after the lead's samples (where it streams): each into
     // the tiles, then into the rows.
     std::size_t t = 0;
@@ -227,7 +270,13 @@ template <Form F, std::size_t S, class In, class Out>
         const std::size_t samples = t < lead ? lead - t : std::min<std::size_t>(4, run.n - t);
         _Pragma("GCC unroll 1") for (std::size_t j = 0; j < samples; ++j)
         {
-            tile[j] = Step<F, room>::run(c, z, inputOf(run.in, t + j), tileIm[j], sections);
+            if constexpr (pipelined) {
+                const std::size_t i = t + j + S - 1;
+                tile[j] = i < run.n ? pipe.template step<false>(c, z, run.in, i, run.n)
+                                    : pipe.template step<true>(c, z, run.in, i, run.n);
+            } else {
+                tile[j] = Step<F, room>::run(c, z, inputOf(run.in, t + j), tileIm[j], sections);
+            }
         }
         if (samples == 4 && t >= lead) {
             if constexpr (F == Form::analytic) {
