@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -558,9 +559,7 @@ Status bankFromSections(std::span<const Section> sections, std::span<const std::
                 return m;
             }
         }
-        for (Section& s : b->sections) {
-            s = normalized(s);
-        }
+        std::transform(b->sections.begin(), b->sections.end(), b->sections.begin(), normalized);
         std::size_t refused = 0;
         double radius = nan;
         if (const Status m = measureReal(*b, nullptr, refused, radius); m != Status::ok) {
@@ -577,7 +576,13 @@ void freeBank(Bank* bank) noexcept { delete bank; }
 
 Bank* copyBank(const Bank& bank) noexcept
 {
-    return guardedValue<Bank*>(nullptr, [&] { return new Bank(bank); });
+    try {
+        return new Bank(bank);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const std::length_error&) {
+        return nullptr;
+    }
 }
 
 void resetBank(Bank& bank) noexcept { std::fill(bank.state.begin(), bank.state.end(), 0.0); }

@@ -332,7 +332,7 @@ bool haveAvx2Kernel()
 {
     static const bool have = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return static_cast<bool>(__builtin_cpu_supports("avx2"));
     }();
     return have;
 }
