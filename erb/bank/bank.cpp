@@ -387,7 +387,9 @@ std::optional<double> tailEnergy(const Bank& b, std::size_t c, const std::vector
     return filters::toDouble(e);
 }
 
-constexpr std::size_t longestSettling = std::size_t{1} << 40;
+// The longest settling looked for: 2^40 samples (half of what a size_t holds where it is 32 bits).
+constexpr auto longestSettling =
+    static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{1} << 40, SIZE_MAX / 2));
 
 Status realSettling(const Bank& b, std::size_t c, double fraction, std::size_t& samples)
 {

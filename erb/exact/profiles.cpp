@@ -463,17 +463,9 @@ int rationalSide(Profile profile, Kind kind, int field, double x, double m)
     return notKnown;
 }
 
-// The fields near 0 where the number is K ln(1 + L0 x (1 - ...)) with K and L0 rational: there
-// a field is L x (1 + c x + ...), L a ratio of products of the printed decimals. Where L x = m
-// exactly the sign of c says the side: the number and p of a number lie below their leading
-// term (the log grows ever slower), the frequency of a number above it.
-struct Leading {
-    std::array<double, 5> above; // L = product(above) / product(below)
-    std::array<double, 5> below;
-    int side = 0;
-};
-
-bool leadingOf(Profile profile, Kind kind, int field, Leading& l)
+// The fields near 0 with a rational L (profiles.h): the number and p of a number lie below their
+// leading term (the log grows ever slower), the frequency of a number above it.
+bool leadingOf(Profile profile, Kind kind, int field, profiles::Leading& l)
 {
     const Formula& f = formulaOf(profile);
     if (f.perDecade || f.shape == Shape::quadratic || profile == Profile::bandcalc) {
@@ -484,15 +476,19 @@ bool leadingOf(Profile profile, Kind kind, int field, Leading& l)
     const Ratio first = isLinear ? f.r : f.alpha;
     const Ratio over = isLinear ? Ratio{1, 1} : f.gamma;
     const Ratio w0 = isLinear ? f.a : f.q0;
-    const std::array<double, 5> numberUp = {f.K.n, first.n, over.d, 1, 1};
-    const std::array<double, 5> numberDown = {f.K.d, first.d, over.n, 1, 1};
+    const profiles::Leading number{
+        {f.K.n, first.n, over.d, 1, 1}, {f.K.d, first.d, over.n, 1, 1}, -1};
     if (kind == Kind::frequency && field == ErbNo) {
-        l = {numberUp, numberDown, -1};
+        l = number;
     } else if (kind == Kind::erbNumber && (field == freqHz || field == freqkHz)) {
-        l = {numberDown, numberUp, 1};
+        l = {{}, {}, 1};
+        std::copy(std::begin(number.below), std::end(number.below), std::begin(l.above));
+        std::copy(std::begin(number.above), std::end(number.above), std::begin(l.below));
         l.below[3] = field == freqkHz ? 1000 : 1;
     } else if (kind == Kind::erbNumber && field == p) { // 4 e / (L w0)
-        l = {numberDown, numberUp, -1};
+        l = {{}, {}, 1};
+        std::copy(std::begin(number.below), std::end(number.below), std::begin(l.above));
+        std::copy(std::begin(number.above), std::end(number.above), std::begin(l.below));
         l.above[3] = 4 * w0.d;
         l.below[3] = w0.n;
     } else {
@@ -503,7 +499,7 @@ bool leadingOf(Profile profile, Kind kind, int field, Leading& l)
 
 int leadingSide(Profile profile, Kind kind, int field, double x, double m)
 {
-    Leading l;
+    profiles::Leading l{};
     if (!leadingOf(profile, kind, field, l)) {
         return notKnown;
     }
@@ -553,6 +549,11 @@ float resolved(Profile profile, Kind kind, int field, float typed, const Bounded
 } // namespace
 
 namespace profiles {
+
+bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading)
+{
+    return knownProfile(profile) && leadingOf(profile, kind, field, leading);
+}
 
 ErbValues exactValues(Profile profile, Kind kind, float typed)
 {

@@ -37,6 +37,18 @@ double stepsWithin(Profile profile, Kind kind, float low, float high, float step
 float lowest(Profile profile, Kind kind);
 float highest(Profile profile, Kind kind);
 
+// A field near 0 where the profile's number is K ln(1 + L0 x (1 - ...)) with K and L0 rational
+// (slaney, ltfat, voicebox): there the field (0 to 4, in the order of ErbValues' fields) of the
+// value x of kind is L x (1 + c x + ...), L = product(above) / product(below) of integers (the
+// printed decimals' numerators and denominators), and side the sign of c: where L x is exactly a
+// point halfway between two floats, the field lies on that side of it. False where there is none.
+struct Leading {
+    double above[5];
+    double below[5];
+    int side;
+};
+bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading);
+
 } // namespace erb::profiles
 
 #endif
