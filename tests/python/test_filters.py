@@ -98,6 +98,26 @@ def test_scipy_takes_the_sections():
     assert (16000 / 2) * (y ** 2).sum() == pytest.approx(bandcalc.erb_width(1000), rel=1e-6)
 
 
+def test_a_flat_tops_peak_is_its_gain_of_one():
+    """Butterworth filters, maximally flat: across their passband the power's slope is below what
+    double-double tells from 0, so the peak search keeps its golden-section point there. Their
+    peak gain is 1 (to the coefficients' rounding), the peak within the passband (the lowpass's
+    not at 0 Hz itself: any point within 1e-9 of the highest is its peak), and the ERB of
+    the lowpass of order n its noise bandwidth, fc (pi / 2n) / sin(pi / 2n), within the
+    bilinear transform's warping."""
+    signal = pytest.importorskip("scipy.signal")
+    for n in (4, 8):
+        band = bandcalc.filter_erb(sos=signal.butter(n, [900, 1100], "bandpass", fs=16000,
+                                                     output="sos"), fs=16000)
+        assert band.peak_gain == pytest.approx(1, abs=1e-12)
+        assert 900 < band.peak_hz < 1100
+        low = bandcalc.filter_erb(sos=signal.butter(n, 200, fs=16000, output="sos"), fs=16000)
+        assert low.peak_gain == pytest.approx(1, abs=1e-12)
+        assert 0 <= low.peak_hz < 200  # where the power is within 1e-9 of the highest
+        noise = 200 * (numpy.pi / (2 * n)) / numpy.sin(numpy.pi / (2 * n))
+        assert low.erb_hz == pytest.approx(noise, rel=2e-3)
+
+
 @pytest.mark.parametrize("call, error, message", [
     (lambda: bandcalc.filter_erb(b=[1], a=[1, -1.5], fs=8000), ValueError, "unstable .* 1.5"),
     (lambda: bandcalc.filter_erb(sos=[[1, 0, 0, 0, 0, 0]], fs=8000), ValueError, "coefficients"),
