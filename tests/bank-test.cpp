@@ -497,3 +497,148 @@ TEST(Bank, throughTheCFace)
 }
 
 } // namespace
+
+namespace {
+
+struct FreedFramer {
+    void operator()(erb::Framer* f) const { erb::freeFramer(f); }
+};
+using OwnedFramer = std::unique_ptr<erb::Framer, FreedFramer>;
+
+OwnedFramer framer(Bank& b, std::size_t window, std::size_t hop, erb::FrameMeasure m,
+                   double floorDb = -100.0)
+{
+    erb::Framer* f = nullptr;
+    EXPECT_EQ(erb::makeFramer(b, {window, hop, m, floorDb}, f), Status::ok);
+    return OwnedFramer(f);
+}
+
+// The frames of x in blocks of the sizes given, in turn.
+std::vector<double> framesOf(erb::Framer& f, std::size_t channels, const std::vector<double>& x,
+                             std::vector<std::size_t> sizes)
+{
+    std::vector<double> out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < x.size(); ++i) {
+        const std::size_t m = std::min(sizes[i % sizes.size()], x.size() - at);
+        std::vector<double> part(erb::framesAfter(f, m) * channels);
+        std::size_t made = 0;
+        EXPECT_EQ(erb::frames(f, std::span<const double>(x.data() + at, m), part.data(),
+                              part.size(), made),
+                  Status::ok);
+        EXPECT_EQ(made * channels, part.size());
+        out.insert(out.end(), part.begin(), part.end());
+        at += m;
+    }
+    return out;
+}
+
+TEST(Frames, areCountedAsTheFieldsToolsCountThem)
+{
+    const struct {
+        std::size_t samples, window, hop, frames;
+    } cases[] = {{10, 4, 2, 4}, {11, 4, 2, 4}, {12, 4, 2, 5}, {4, 4, 2, 1}, {3, 4, 2, 0},
+                 {0, 4, 2, 0},  {10, 0, 2, 0}, {10, 4, 0, 0}, {10, 2, 5, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(erb::frameCount(c.samples, c.window, c.hop), c.frames)
+            << c.samples << " " << c.window << " " << c.hop;
+    }
+    EXPECT_EQ(erb::samplesOf(0.025, 16000.0), 400U);
+    EXPECT_EQ(erb::samplesOf(0.0100001, 44100.0), 441U);
+    EXPECT_EQ(erb::samplesOf(0.00001, 16000.0), 0U); // no whole sample
+    EXPECT_EQ(erb::samplesOf(-1.0, 16000.0), 0U);
+}
+
+// Each measure against the band signals worked out whole: each frame's sum in the order of its
+// samples, so to the bit; and the same however the signal is cut.
+TEST(Frames, areTheMeasuresOfTheBandSignalsHoweverTheSignalIsCut)
+{
+    const double fs = 16000.0;
+    const std::vector<double> x = noise(5000);
+    const std::size_t window = 400;
+    const std::size_t hop = 160;
+    const std::size_t n = erb::frameCount(x.size(), window, hop);
+    for (const bool analytic : {false, true}) {
+        Owned reference = design(5, fs, 4, analytic, 100.0F, 6000.0F);
+        const auto y = whole<double, double>(*reference, x);
+        const std::size_t per = analytic ? 2 : 1;
+        const std::vector<erb::FrameMeasure> measures =
+            analytic ? std::vector{erb::FrameMeasure::envelope, erb::FrameMeasure::power}
+                     : std::vector{erb::FrameMeasure::power, erb::FrameMeasure::rms,
+                                   erb::FrameMeasure::db};
+        for (const erb::FrameMeasure m : measures) {
+            Owned b = design(5, fs, 4, analytic, 100.0F, 6000.0F);
+            OwnedFramer f = framer(*b, window, hop, m);
+            const auto once = framesOf(*f, 5, x, {x.size()});
+            ASSERT_EQ(once.size(), n * 5);
+            for (std::size_t frame = 0; frame < n; ++frame) {
+                for (std::size_t c = 0; c < 5; ++c) {
+                    double sum = 0.0;
+                    for (std::size_t t = frame * hop; t < frame * hop + window; ++t) {
+                        const double re = y[c * per * x.size() + per * t];
+                        const double im = analytic ? y[c * per * x.size() + per * t + 1] : 0.0;
+                        sum += m == erb::FrameMeasure::envelope ? std::hypot(re, im) : re * re;
+                    }
+                    double want = sum / static_cast<double>(window);
+                    if (m == erb::FrameMeasure::rms) {
+                        want = std::sqrt(want);
+                    } else if (m == erb::FrameMeasure::db) {
+                        want = std::max(10.0 * std::log10(want), -100.0);
+                    }
+                    ASSERT_EQ(once[frame * 5 + c], want) << frame << " " << c;
+                }
+            }
+            for (const auto& cut : std::vector<std::vector<std::size_t>>{{1}, {7, 160, 399}}) {
+                erb::resetFramer(*f);
+                EXPECT_TRUE(sameBits(once, framesOf(*f, 5, x, cut)));
+            }
+        }
+    }
+}
+
+TEST(Frames, aToneLightsItsChannelAndSilenceIsTheFloor)
+{
+    const double fs = 16000.0;
+    Owned b = design(12, fs, 4, false, 100.0F, 6000.0F);
+    erb::BankChannel ch{};
+    ASSERT_EQ(erb::bankChannel(*b, 7, ch), Status::ok);
+    std::vector<double> x(8000);
+    for (std::size_t t = 0; t < x.size(); ++t) {
+        x[t] = std::sin(2.0 * pi * ch.centreHz / fs * static_cast<double>(t));
+    }
+    OwnedFramer f = framer(*b, 400, 160, erb::FrameMeasure::db, -90.0);
+    const auto lit = framesOf(*f, 12, x, {x.size()});
+    const std::size_t last = lit.size() / 12 - 1;
+    const auto row = lit.begin() + static_cast<std::ptrdiff_t>(last * 12);
+    EXPECT_EQ(std::max_element(row, row + 12) - row, 7);
+    EXPECT_NEAR(row[7], 10.0 * std::log10(0.5), 0.05); // a unit sine's power, 1/2, at gain 1
+    erb::resetFramer(*f);
+    const auto silent = framesOf(*f, 12, std::vector<double>(2000, 0.0), {2000});
+    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](double v) { return v == -90.0; }));
+}
+
+TEST(Frames, refusals)
+{
+    Owned b = design(3, 16000.0, 4, false);
+    erb::Framer* f = nullptr;
+    EXPECT_EQ(erb::makeFramer(*b, {0, 160, erb::FrameMeasure::rms, -100.0}, f), Status::badFrames);
+    EXPECT_EQ(erb::makeFramer(*b, {400, 0, erb::FrameMeasure::rms, -100.0}, f), Status::badFrames);
+    EXPECT_EQ(erb::makeFramer(*b, {400, 160, erb::FrameMeasure::envelope, -100.0}, f),
+              Status::badFrames);
+    EXPECT_EQ(erb::makeFramer(*b, {400, 160, erb::FrameMeasure::db, std::nan("")}, f),
+              Status::badFrames);
+    EXPECT_EQ(f, nullptr);
+    OwnedFramer ok = framer(*b, 400, 160, erb::FrameMeasure::rms);
+    const std::vector<double> x = noise(1000);
+    std::vector<double> out(5, -1.0); // 4 frames of 3 channels need 12
+    std::size_t made = 9;
+    EXPECT_EQ(erb::frames(*ok, std::span<const double>(x), out.data(), out.size(), made),
+              Status::badLayout);
+    EXPECT_EQ(made, 0U);
+    EXPECT_EQ(erb::framesAfter(*ok, x.size()), 4U); // nothing taken
+    Owned fresh = design(3, 16000.0, 4, false);
+    OwnedFramer again = framer(*fresh, 400, 160, erb::FrameMeasure::rms);
+    EXPECT_TRUE(sameBits(framesOf(*ok, 3, x, {1000}), framesOf(*again, 3, x, {1000})));
+}
+
+} // namespace

@@ -418,7 +418,8 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_NO_MEMORY, 26, "out of memory"},
         {BANDCALC_ERB_BAD_LAYOUT, 27, "the output's rows overlap or do not fit"},
         {BANDCALC_ERB_BAD_FRACTION, 28, "the fraction is not above 0 and below 1"},
-        {29, 29, "unknown status"},
+        {BANDCALC_ERB_BAD_FRAMES, 29, "the frames' window, hop, measure or floor cannot be"},
+        {30, 30, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

@@ -130,6 +130,55 @@ BANDCALC_ERB_API Status process(Bank& bank, std::span<const float> in, double* o
 BANDCALC_ERB_API Status process(Bank& bank, std::span<const double> in, float* out,
                                 std::size_t stride) noexcept;
 
+// Frames: per channel a measure of the band signal over windows of `window` samples every `hop`
+// samples, the frame f over samples f·hop to f·hop + window − 1, as a cochleagram has them: the
+// mean power, its root (rms), its level in dB (10·log10 of the mean power, floorDb where that is
+// lower), or the envelope (the mean magnitude of an analytic bank's output; the other measures
+// take its real part, the band signal). A signal of N samples has frameCount(N) =
+// 1 + ⌊(N − window)/hop⌋ frames (none where N < window), as the field's tools count them. A
+// framer runs its bank (which it uses, not copies: the bank's state goes on with it, and the bank
+// must outlive it) block by block, each frame worked out when its last sample comes, its sum in
+// the order of its samples: the frames are the same to the bit however the signal is cut, and
+// the band signals are never held whole (the memory is the bank's, a window of each channel and a
+// block).
+enum class FrameMeasure { power = 0, rms = 1, db = 2, envelope = 3 };
+
+struct FrameSettings {
+    std::size_t window;
+    std::size_t hop;
+    FrameMeasure measure;
+    double floorDb;
+};
+
+struct Framer;
+
+BANDCALC_ERB_API std::size_t frameCount(std::size_t samples, std::size_t window,
+                                        std::size_t hop) noexcept;
+
+// The whole samples nearest seconds·fs (half away from 0), for windows and hops given in seconds;
+// 0 where that is not a count from 1 to 2^32.
+BANDCALC_ERB_API std::size_t samplesOf(double seconds, double fs) noexcept;
+
+// A framer over bank. Status badFrames (a window or hop of 0 or above 2^24, a measure not known,
+// the envelope of a bank that is not analytic, a floor not finite), noMemory.
+BANDCALC_ERB_API Status makeFramer(Bank& bank, const FrameSettings& settings, Framer*& framer);
+BANDCALC_ERB_API void freeFramer(Framer* framer) noexcept;
+// A framer as framer is now, over bank (a copy of framer's bank, as copyBank makes, for a stream
+// forked), or nullptr where the memory could not be had.
+BANDCALC_ERB_API Framer* copyFramer(const Framer& framer, Bank& bank) noexcept;
+// Back to the start: no samples seen, the bank's state silence.
+BANDCALC_ERB_API void resetFramer(Framer& framer) noexcept;
+// The frames that the next samples complete.
+BANDCALC_ERB_API std::size_t framesAfter(const Framer& framer, std::size_t samples) noexcept;
+
+// The samples of in through the framer: the frames they complete into out, frame by frame, each
+// a row of the bank's channels (room for capacity values), their count into frames. Status
+// badLayout where out has no room for them (nothing done), noMemory.
+BANDCALC_ERB_API Status frames(Framer& framer, std::span<const double> in, double* out,
+                               std::size_t capacity, std::size_t& frames) noexcept;
+BANDCALC_ERB_API Status frames(Framer& framer, std::span<const float> in, double* out,
+                               std::size_t capacity, std::size_t& frames) noexcept;
+
 // The ERB of the complex filter g / (1 − p·z⁻¹)^order, p = re + i·im (the coefficients as given),
 // at fs: ∫|H|² over −fs/2 to fs/2 / max|H|², in closed form, fs·(1 − r)/(1 + r)^(2·order − 1)
 // ·Σ_j C(order − 1, j)²·r^(2j), r = |p|, to 1e-12 relative for r up to 1 − 1e-5; the peak at the

@@ -110,6 +110,7 @@ enum class Status {
     noMemory = 26,       // the memory the call needs could not be had
     badLayout = 27,      // a filterbank's output rows overlap or do not fit (bank.h)
     badFraction = 28,    // a fraction not above 0 and below 1
+    badFrames = 29,      // a frame's window, hop, measure or floor that cannot be (bank.h)
 };
 using SpacingStatus = Status; // the name of release 1.1
 

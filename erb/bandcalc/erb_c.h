@@ -54,7 +54,8 @@ enum {
     BANDCALC_ERB_ILL_CONDITIONED = 25, /* a filter too ill-conditioned to measure (1.3) */
     BANDCALC_ERB_NO_MEMORY = 26,       /* the memory a call needs could not be had (1.3) */
     BANDCALC_ERB_BAD_LAYOUT = 27,      /* a filterbank's output rows overlap or do not fit (1.3) */
-    BANDCALC_ERB_BAD_FRACTION = 28     /* a fraction not above 0 and below 1 (1.3) */
+    BANDCALC_ERB_BAD_FRACTION = 28,    /* a fraction not above 0 and below 1 (1.3) */
+    BANDCALC_ERB_BAD_FRAMES = 29       /* frames' window, hop, measure or floor (1.3) */
 };
 
 /* The most rows one spacing makes. */
@@ -494,6 +495,46 @@ BANDCALC_ERB_API int bandcalc_erb_bank_process(bandcalc_erb_bank* bank, const do
                                                double* out, size_t stride);
 BANDCALC_ERB_API int bandcalc_erb_bank_process_float(bandcalc_erb_bank* bank, const float* in,
                                                      size_t n, float* out, size_t stride);
+/* Frames of a bank's band signals (since 1.3; bandcalc/bank.h): per channel a measure over windows
+ * of window samples every hop samples, frame f over samples f hop to f hop + window - 1: the mean
+ * power, its root, its level in dB (floor_db where lower), or the envelope (the mean magnitude of
+ * an analytic bank's output). N samples have bandcalc_erb_frame_count(N, window, hop) =
+ * 1 + (N - window) / hop frames (0 where N < window). A framer uses bank (the bank's state goes
+ * on with it; the bank must outlive it), and gives the same frames to the bit however the signal
+ * is cut. Its output: frame after frame, each a row of the bank's channels, doubles. */
+typedef struct bandcalc_erb_framer bandcalc_erb_framer;
+
+enum {
+    BANDCALC_ERB_MEASURE_POWER = 0,
+    BANDCALC_ERB_MEASURE_RMS = 1,
+    BANDCALC_ERB_MEASURE_DB = 2,
+    BANDCALC_ERB_MEASURE_ENVELOPE = 3
+};
+
+BANDCALC_ERB_API size_t bandcalc_erb_frame_count(size_t samples, size_t window, size_t hop);
+/* The whole samples nearest seconds * fs, for a window or hop in seconds; 0 where none. */
+BANDCALC_ERB_API size_t bandcalc_erb_samples_of(double seconds, double fs);
+BANDCALC_ERB_API int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandcalc_erb_bank* bank,
+                                             size_t window, size_t hop, int measure,
+                                             double floor_db);
+BANDCALC_ERB_API void bandcalc_erb_framer_free(bandcalc_erb_framer* framer);
+/* A copy of framer as it is now, over bank (a copy of its bank: bandcalc_erb_bank_copy). */
+BANDCALC_ERB_API bandcalc_erb_framer* bandcalc_erb_framer_copy(const bandcalc_erb_framer* framer,
+                                                               bandcalc_erb_bank* bank);
+/* Back to the start: no samples seen, the bank's state silence. */
+BANDCALC_ERB_API void bandcalc_erb_framer_reset(bandcalc_erb_framer* framer);
+/* The frames that the next samples complete (what out needs room for, times the channels). */
+BANDCALC_ERB_API size_t bandcalc_erb_framer_frames_after(const bandcalc_erb_framer* framer,
+                                                         size_t samples);
+/* The n samples of in through the framer: the frames they complete into out (room for capacity
+ * doubles), their count into *frames; BANDCALC_ERB_BAD_LAYOUT where out has too little room. */
+BANDCALC_ERB_API int bandcalc_erb_framer_process(bandcalc_erb_framer* framer, const double* in,
+                                                 size_t n, double* out, size_t capacity,
+                                                 size_t* frames);
+BANDCALC_ERB_API int bandcalc_erb_framer_process_float(bandcalc_erb_framer* framer, const float* in,
+                                                       size_t n, double* out, size_t capacity,
+                                                       size_t* frames);
+
 /* The ERB of the complex filter gain / (1 - p z^-1)^order, p = re + i im (since 1.3): the
  * integral of |H|^2 over -fs/2 to fs/2 over its peak |H|^2, in closed form (bandcalc/bank.h);
  * the peak at the pole's angle (0 to fs), stable and pole_radius as for the real filters. */

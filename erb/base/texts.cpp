@@ -161,6 +161,8 @@ const char* statusText(Status status)
         return "the output's rows overlap or do not fit";
     case Status::badFraction:
         return "the fraction is not above 0 and below 1";
+    case Status::badFrames:
+        return "the frames' window, hop, measure or floor cannot be";
     }
     return "unknown status";
 }

@@ -182,6 +182,12 @@ const erb::Bank* bankOf(const bandcalc_erb_bank* bank)
     return reinterpret_cast<const erb::Bank*>(bank);
 }
 bandcalc_erb_bank* handleOf(erb::Bank* bank) { return reinterpret_cast<bandcalc_erb_bank*>(bank); }
+erb::Framer* framerOf(bandcalc_erb_framer* f) { return reinterpret_cast<erb::Framer*>(f); }
+const erb::Framer* framerOf(const bandcalc_erb_framer* f)
+{
+    return reinterpret_cast<const erb::Framer*>(f);
+}
+bandcalc_erb_framer* handleOf(erb::Framer* f) { return reinterpret_cast<bandcalc_erb_framer*>(f); }
 
 } // namespace
 
@@ -889,6 +895,73 @@ int bandcalc_erb_bank_process_float(bandcalc_erb_bank* bank, const float* in, si
         erb::process(*bankOf(bank), std::span<const float>(in, n), out, stride));
 }
 
+size_t bandcalc_erb_frame_count(size_t samples, size_t window, size_t hop)
+{
+    return erb::frameCount(samples, window, hop);
+}
+
+size_t bandcalc_erb_samples_of(double seconds, double fs) { return erb::samplesOf(seconds, fs); }
+
+int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandcalc_erb_bank* bank, size_t window,
+                            size_t hop, int measure, double floor_db)
+{
+    if (framer == nullptr || bank == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    *framer = nullptr;
+    if (measure < 0 || measure > 3) {
+        return BANDCALC_ERB_BAD_FRAMES;
+    }
+    erb::Framer* made = nullptr;
+    const erb::FrameSettings s{window, hop, static_cast<erb::FrameMeasure>(measure), floor_db};
+    const erb::Status status = erb::makeFramer(*bankOf(bank), s, made);
+    *framer = handleOf(made);
+    return static_cast<int>(status);
+}
+
+void bandcalc_erb_framer_free(bandcalc_erb_framer* framer) { erb::freeFramer(framerOf(framer)); }
+
+bandcalc_erb_framer* bandcalc_erb_framer_copy(const bandcalc_erb_framer* framer,
+                                              bandcalc_erb_bank* bank)
+{
+    if (framer == nullptr || bank == nullptr) {
+        return nullptr;
+    }
+    return handleOf(erb::copyFramer(*framerOf(framer), *bankOf(bank)));
+}
+
+void bandcalc_erb_framer_reset(bandcalc_erb_framer* framer)
+{
+    if (framer != nullptr) {
+        erb::resetFramer(*framerOf(framer));
+    }
+}
+
+size_t bandcalc_erb_framer_frames_after(const bandcalc_erb_framer* framer, size_t samples)
+{
+    return framer == nullptr ? 0 : erb::framesAfter(*framerOf(framer), samples);
+}
+
+int bandcalc_erb_framer_process(bandcalc_erb_framer* framer, const double* in, size_t n,
+                                double* out, size_t capacity, size_t* frames)
+{
+    if (framer == nullptr || frames == nullptr || (in == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::frames(*framerOf(framer), std::span<const double>(in, n), out, capacity, *frames));
+}
+
+int bandcalc_erb_framer_process_float(bandcalc_erb_framer* framer, const float* in, size_t n,
+                                      double* out, size_t capacity, size_t* frames)
+{
+    if (framer == nullptr || frames == nullptr || (in == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::frames(*framerOf(framer), std::span<const float>(in, n), out, capacity, *frames));
+}
+
 int bandcalc_erb_complex_pole_erb(double re, double im, int order, double gain, double fs,
                                   bandcalc_erb_filter_erb* out)
 {
@@ -965,6 +1038,7 @@ int bandcalc_erb_status_named(const char* name)
         {"NO_MEMORY", BANDCALC_ERB_NO_MEMORY},
         {"BAD_LAYOUT", BANDCALC_ERB_BAD_LAYOUT},
         {"BAD_FRACTION", BANDCALC_ERB_BAD_FRACTION},
+        {"BAD_FRAMES", BANDCALC_ERB_BAD_FRAMES},
     };
     if (name != nullptr) {
         for (const auto& [named, number] : statuses) {
