@@ -172,12 +172,12 @@ BANDCALC_ERB_API void resetFramer(Framer& framer) noexcept;
 BANDCALC_ERB_API std::size_t framesAfter(const Framer& framer, std::size_t samples) noexcept;
 
 // The samples of in through the framer: the frames they complete into out, frame by frame, each
-// a row of the bank's channels (room for capacity values), their count into frames. Status
+// a row of the bank's channels (room for capacity values), their count into made. Status
 // badLayout where out has no room for them (nothing done), noMemory.
 BANDCALC_ERB_API Status frames(Framer& framer, std::span<const double> in, double* out,
-                               std::size_t capacity, std::size_t& frames) noexcept;
+                               std::size_t capacity, std::size_t& made) noexcept;
 BANDCALC_ERB_API Status frames(Framer& framer, std::span<const float> in, double* out,
-                               std::size_t capacity, std::size_t& frames) noexcept;
+                               std::size_t capacity, std::size_t& made) noexcept;
 
 // The ERB of the complex filter g / (1 − p·z⁻¹)^order, p = re + i·im (the coefficients as given),
 // at fs: ∫|H|² over −fs/2 to fs/2 / max|H|², in closed form, fs·(1 − r)/(1 + r)^(2·order − 1)
