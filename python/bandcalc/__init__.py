@@ -39,6 +39,9 @@ Sound through a bank of them (or of any sections, or their analytic form), block
 same to the bit however the signal is cut, in double whatever the samples are (with numpy):
     Filterbank(low, high, count, fs, order=4, analytic=False).process(x) -> channels x samples,
     Filterbank.from_sos(sos_per_channel, fs); .reset(), .copy(), .centres_hz, .group_delays_s
+and their frames, a cochleagram (channels x frames, window and hop in seconds):
+    cochleagram(x, fs, count=64, window=0.025, hop=0.010, measure="rms") -> Cochleagram,
+    Filterbank.frames(x, ...) the same, streaming
 
 Every function but the band and filter ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
@@ -57,7 +60,7 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .filters import FilterErb, filter_erb, filterbank, gammatone
-from .bank import Filterbank
+from .bank import MEASURES, Cochleagram, Filterbank, cochleagram
 from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, WAYS, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
@@ -75,5 +78,6 @@ __all__ = [
     "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
     "WAYS",
-    "gammatone", "filterbank", "filter_erb", "FilterErb", "Filterbank",
+    "gammatone", "filterbank", "filter_erb", "FilterErb", "Filterbank", "cochleagram",
+    "Cochleagram", "MEASURES",
 ]

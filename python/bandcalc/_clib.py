@@ -74,6 +74,10 @@ class _CBank(ctypes.Structure):  # opaque: the library's filterbank
     pass
 
 
+class _CFramer(ctypes.Structure):  # opaque: the frames of a bank's band signals
+    pass
+
+
 _FREQUENCY, _ERB_NUMBER, _ERB_WIDTH = 0, 1, 2
 
 
@@ -116,6 +120,7 @@ def _declare(lib):
     size = ctypes.c_size_t
     f = ctypes.c_float
     bank_p = ctypes.POINTER(_CBank)
+    framer_p = ctypes.POINTER(_CFramer)
     signatures = {
         "bandcalc_erb_version": (ctypes.c_char_p, []),
         "bandcalc_erb_make_constants": (_CConstants, []),
@@ -234,6 +239,20 @@ def _declare(lib):
                                                      ctypes.c_void_p, size]),
         "bandcalc_erb_bank_process_float": (ctypes.c_int, [bank_p, ctypes.c_void_p, size,
                                                            ctypes.c_void_p, size]),
+        "bandcalc_erb_frame_count": (size, [size, size, size]),
+        "bandcalc_erb_samples_of": (size, [ctypes.c_double, ctypes.c_double]),
+        "bandcalc_erb_framer_new": (ctypes.c_int, [ctypes.POINTER(framer_p), bank_p, size, size,
+                                                   ctypes.c_int, ctypes.c_double]),
+        "bandcalc_erb_framer_free": (None, [framer_p]),
+        "bandcalc_erb_framer_copy": (framer_p, [framer_p, bank_p]),
+        "bandcalc_erb_framer_reset": (None, [framer_p]),
+        "bandcalc_erb_framer_frames_after": (size, [framer_p, size]),
+        "bandcalc_erb_framer_process": (ctypes.c_int, [framer_p, ctypes.c_void_p, size,
+                                                       ctypes.c_void_p, size,
+                                                       ctypes.POINTER(size)]),
+        "bandcalc_erb_framer_process_float": (ctypes.c_int, [framer_p, ctypes.c_void_p, size,
+                                                             ctypes.c_void_p, size,
+                                                             ctypes.POINTER(size)]),
         "bandcalc_erb_complex_pole_erb": (ctypes.c_int, [ctypes.c_double, ctypes.c_double,
                                                          ctypes.c_int, ctypes.c_double,
                                                          ctypes.c_double,

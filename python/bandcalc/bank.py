@@ -13,13 +13,21 @@ import ctypes
 import numbers
 
 from . import _clib
-from ._clib import _CBank, _CBankFigures, _CSection, _failure, _lib, _single
+from ._clib import _CBank, _CBankFigures, _CFramer, _CSection, _failure, _lib, _single
 from .filters import _double, _order, _profile_number, _raise, _sections
 from .spacing import _kind
 from .values import numpy
 
 _OK = _clib._OK
 _BANK = ctypes.POINTER(_CBank)
+_FRAMER = ctypes.POINTER(_CFramer)
+
+# The measures of a frame, numbered as the library's BANDCALC_ERB_MEASURE_*.
+MEASURES = ("power", "rms", "db", "envelope")
+
+Cochleagram = _clib._record(__name__, "Cochleagram", "values centres_hz times_s", """\
+A cochleagram: values, channels x frames (the measure of each channel's band signal over each
+frame), the channels' centres (Hz) and the frames' start times (s).""")
 
 
 def _need_numpy():
@@ -41,6 +49,19 @@ def _aligned(shape, dtype):
     raw = numpy.empty(size + 64, dtype=numpy.uint8)
     start = -raw.ctypes.data % 64
     return raw[start:start + size].view(dtype).reshape(shape)
+
+
+def _samples(seconds, fs, what):
+    n = _lib.bandcalc_erb_samples_of(_double(seconds, what), fs)
+    if n == 0:
+        raise ValueError("%s must be at least one sample at %g Hz, not %r s" % (what, fs, seconds))
+    return n
+
+
+def _measure(measure):
+    if measure not in MEASURES:
+        raise ValueError("measure must be one of %s, not %r" % (", ".join(MEASURES), measure))
+    return MEASURES.index(measure)
 
 
 class Filterbank:
@@ -115,6 +136,9 @@ class Filterbank:
 
     def _start(self, made, fs, threads):
         self._banks = [made]
+        self._framers = []
+        self._frame_settings = None
+        self._frames_done = []
         self._fs = fs
         self._channels = _lib.bandcalc_erb_bank_channels(made)
         self._analytic = bool(_lib.bandcalc_erb_bank_is_analytic(made))
@@ -126,6 +150,9 @@ class Filterbank:
         self._figures = figures
 
     def __del__(self):
+        for f in getattr(self, "_framers", []):
+            _lib.bandcalc_erb_framer_free(f)
+        self._framers = []
         for b in getattr(self, "_banks", []):
             _lib.bandcalc_erb_bank_free(b)
         self._banks = []
@@ -214,23 +241,32 @@ class Filterbank:
         return out
 
     def reset(self):
-        """Every signal's state back to silence, as a new bank's."""
+        """Every signal's state back to silence, as a new bank's, and its frames to the start (with
+        any settings)."""
         for b in self._banks:
             _lib.bandcalc_erb_bank_reset(b)
+        for f in self._framers:  # frames to come may have other settings
+            _lib.bandcalc_erb_framer_free(f)
+        self._framers, self._frames_done, self._frame_settings = [], [], None
 
     def copy(self):
         """A bank with these channels and their state as it is now (a stream forked)."""
         twin = self.__class__.__new__(self.__class__)
-        banks = []
+        twin.__dict__.update(self.__dict__)
+        twin._banks, twin._framers = [], []
         for b in self._banks:
             c = _lib.bandcalc_erb_bank_copy(b)
             if not c:
-                for made in banks:
-                    _lib.bandcalc_erb_bank_free(made)
+                twin.__del__()
                 raise MemoryError("out of memory")
-            banks.append(c)
-        twin.__dict__.update(self.__dict__)
-        twin._banks = banks
+            twin._banks.append(c)
+        for i, f in enumerate(self._framers):
+            c = _lib.bandcalc_erb_framer_copy(f, twin._banks[i])
+            if not c:
+                twin.__del__()
+                raise MemoryError("out of memory")
+            twin._framers.append(c)
+        twin._frames_done = list(self._frames_done)
         return twin
 
     def _state(self, i):
@@ -280,3 +316,75 @@ class Filterbank:
                           rows[i].ctypes.data, stride)
             _clib._check(status)
         return out
+
+    def frames(self, x, window=0.025, hop=0.010, measure="rms", floor_db=-100.0):
+        """x (samples, or signals x samples) through the bank, as frames: a Cochleagram whose
+        values are channels x frames (signals x channels x frames), each the measure of a
+        channel's band signal over window seconds every hop seconds (whole samples, the
+        nearest): "power" (the mean square), "rms", "db" (10 log10 of the mean square, floor_db
+        where lower) or "envelope" (the mean magnitude of an analytic bank's output). N samples
+        make 1 + (N - W) // H frames (none for fewer than W), as the field's tools count them;
+        the times are each frame's start. Streaming: the samples of a frame not yet complete are
+        kept for the next call, and the frames are the same to the bit however the signal is
+        cut. It shares the bank's state with process(): give a stream to one of them."""
+        settings = (_samples(window, self._fs, "window"), _samples(hop, self._fs, "hop"),
+                    _measure(measure), _double(floor_db, "floor_db"))
+        if self._frame_settings not in (None, settings):
+            raise ValueError("frames: the window, hop, measure and floor must be those of the "
+                             "frames before (reset() starts anew)")
+        x = numpy.asarray(x)
+        if x.dtype.kind not in "iuf":
+            raise TypeError("x must be real samples, not %s" % x.dtype)
+        if x.ndim not in (1, 2):
+            raise ValueError("x must be samples or signals x samples, not shape %s" % (x.shape,))
+        single = x.dtype == numpy.float32
+        x = numpy.ascontiguousarray(x, dtype=numpy.float32 if single else numpy.float64)
+        signals = x.reshape(1, -1) if x.ndim == 1 else x
+        results, first = [], None
+        for i in range(signals.shape[0]):
+            framer = self._framer(i, settings)
+            n = _lib.bandcalc_erb_framer_frames_after(framer, signals.shape[1])
+            out = numpy.empty((n, self._channels), dtype=numpy.float64)
+            made = ctypes.c_size_t(0)
+            call = _lib.bandcalc_erb_framer_process_float if single else \
+                _lib.bandcalc_erb_framer_process
+            _clib._check(call(framer, signals[i].ctypes.data, signals.shape[1], out.ctypes.data,
+                              out.size, ctypes.byref(made)))
+            first = self._frames_done[i] if first is None else first
+            self._frames_done[i] += made.value
+            results.append(numpy.ascontiguousarray(out.T))
+        self._frame_settings = settings
+        values = results[0] if x.ndim == 1 else numpy.stack(results)
+        times = (first + numpy.arange(values.shape[-1])) * settings[1] / self._fs
+        return Cochleagram(values, self.centres_hz, times)
+
+    def _framer(self, i, settings):
+        """Signal i's framer over its bank."""
+        self._state(i)
+        while len(self._framers) <= i:
+            made = _FRAMER()
+            status = _lib.bandcalc_erb_framer_new(ctypes.byref(made), self._banks[len(self._framers)],
+                                                  *settings)
+            if status != _OK:
+                if status == _clib._status("BAD_FRAMES") and settings[2] == 3:
+                    raise ValueError("the envelope is the analytic bank's: "
+                                     "Filterbank(..., analytic=True)")
+                _clib._check(status)
+            self._framers.append(made)
+            self._frames_done.append(0)
+        return self._framers[i]
+
+
+def cochleagram(x, fs, low=50.0, high=None, count=64, window=0.025, hop=0.010, measure="rms",
+                order=4, profile=None, kind="frequency", floor_db=-100.0):
+    """The cochleagram of x (samples at fs Hz): a Cochleagram of the measure of each band signal
+    of Filterbank(low, high, count, fs, order, profile, kind) over frames of window seconds every
+    hop seconds (see Filterbank.frames): values (channels x frames), centres_hz, times_s (each
+    frame's start). high: 0.45 fs where not given (below that the designs keep their ERB);
+    measure "envelope" runs the analytic bank."""
+    rate = _double(fs, "fs")
+    top = 0.45 * rate if high is None else high
+    bank = Filterbank(low, top, count, rate, order=order, profile=profile, kind=kind,
+                      analytic=measure == "envelope")
+    return bank.frames(x, window=window, hop=hop, measure=measure, floor_db=floor_db)
+

@@ -195,3 +195,58 @@ def test_refusals_say_why(make, words):
 def test_text_is_refused_as_samples():
     with pytest.raises(TypeError):
         bandcalc.Filterbank(100, 5000, 5, 16000).process(["a", "b"])
+
+
+def test_a_cochleagram_is_the_measure_of_each_band_signal_over_its_frames():
+    fs = 16000.0
+    x = _noise(9000)
+    window, hop = 400, 160  # 0.025 s and 0.010 s
+    n = 1 + (len(x) - window) // hop
+    y = bandcalc.Filterbank(100, 7200, 8, fs).process(x)
+    power = numpy.stack([(y[:, f * hop:f * hop + window] ** 2).mean(axis=1) for f in range(n)],
+                        axis=1)
+    for measure, want in (("power", power), ("rms", numpy.sqrt(power)),
+                          ("db", numpy.maximum(10 * numpy.log10(power), -100))):
+        c = bandcalc.cochleagram(x, fs, low=100, high=7200, count=8, measure=measure)
+        assert c.values.shape == (8, n)
+        assert numpy.allclose(c.values, want, rtol=1e-12, atol=0)
+    assert numpy.array_equal(c.times_s, numpy.arange(n) * hop / fs)
+    assert numpy.array_equal(c.centres_hz, bandcalc.Filterbank(100, 7200, 8, fs).centres_hz)
+
+
+def test_frames_stream_to_the_bit_and_a_tone_lights_its_channel():
+    fs = 16000.0
+    fb = bandcalc.Filterbank(100, 7000, 16, fs)
+    fc = fb.centres_hz[9]
+    x = numpy.sin(2 * numpy.pi * fc * numpy.arange(12000) / fs).astype(numpy.float32)
+    whole = fb.frames(x)
+    fb.reset()
+    parts = [fb.frames(x[a:b]) for a, b in ((0, 1), (1, 399), (399, 5555), (5555, 12000))]
+    assert numpy.array_equal(whole.values, numpy.concatenate([p.values for p in parts], axis=1))
+    assert numpy.array_equal(whole.times_s, numpy.concatenate([p.times_s for p in parts]))
+    assert (whole.values[:, 10:].argmax(axis=0) == 9).all()
+    envelope = bandcalc.cochleagram(x, fs, low=100, high=7000, count=16, measure="envelope")
+    assert envelope.values[9, 10:] == pytest.approx(1.0, rel=5e-3)  # a unit tone's amplitude
+    silence = bandcalc.cochleagram(numpy.zeros(4000), fs, measure="db", floor_db=-80)
+    assert (silence.values == -80).all()
+
+
+@pytest.mark.parametrize("make, error, words", [
+    (lambda: bandcalc.Filterbank(100, 5000, 4, 16000).frames(numpy.zeros(10), measure="envelope"),
+     ValueError, "analytic"),
+    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, measure="loud"), ValueError, "measure"),
+    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, window=1e-5), ValueError, "window"),
+    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, hop=0), ValueError, "hop"),
+])
+def test_frames_refuse_what_cannot_be(make, error, words):
+    with pytest.raises(error, match=words):
+        make()
+
+
+def test_frames_keep_their_settings():
+    fb = bandcalc.Filterbank(100, 5000, 4, 16000)
+    fb.frames(numpy.zeros(100))
+    with pytest.raises(ValueError, match="those of the frames before"):
+        fb.frames(numpy.zeros(100), hop=0.02)
+    fb.reset()
+    fb.frames(numpy.zeros(100), hop=0.02)  # reset starts anew
