@@ -642,3 +642,136 @@ TEST(Frames, refusals)
 }
 
 } // namespace
+
+namespace {
+
+// A bank of channels 1 ERB apart from 100 Hz to 0.4 fs, order 4.
+Owned oneErbApart(double fs, bool analytic)
+{
+    erb::ErbValues lo{};
+    erb::ErbValues hi{};
+    const auto profile = erb::Profile::glasbergMoore1990;
+    EXPECT_EQ(erb::onScale(erb::Kind::frequency, 100.0F, lo, profile), Status::ok);
+    EXPECT_EQ(erb::onScale(erb::Kind::frequency, static_cast<float>(0.4 * fs), hi, profile),
+              Status::ok);
+    const auto count = static_cast<std::size_t>(std::lround(hi.ErbNo - lo.ErbNo)) + 1;
+    return design(count, fs, 4, analytic, 100.0F, static_cast<float>(0.4 * fs));
+}
+
+TEST(Resynthesis, alignmentShiftsEachChannelToTheLongestDelay)
+{
+    Owned b = oneErbApart(16000.0, false);
+    const std::size_t n = erb::bankChannels(*b);
+    std::vector<std::size_t> shifts(n);
+    std::vector<double> fractions(n);
+    ASSERT_EQ(erb::bankAlignment(*b, shifts, fractions), Status::ok);
+    double longest = 0.0;
+    for (std::size_t c = 0; c < n; ++c) {
+        erb::BankChannel f{};
+        ASSERT_EQ(erb::bankChannel(*b, c, f), Status::ok);
+        longest = std::max(longest, f.groupDelaySamples);
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        erb::BankChannel f{};
+        ASSERT_EQ(erb::bankChannel(*b, c, f), Status::ok);
+        EXPECT_DOUBLE_EQ(f.groupDelaySamples + static_cast<double>(shifts[c]) + fractions[c],
+                         longest);
+        EXPECT_LE(std::fabs(fractions[c]), 0.5);
+    }
+    EXPECT_EQ(shifts[0], 0U); // the lowest channel's delay is the longest
+    // A row shifted: the first samples zeros, then the row as it was.
+    const std::vector<double> x = noise(300);
+    const auto y = whole<double, double>(*b, x);
+    std::vector<double> aligned(y.size());
+    ASSERT_EQ(erb::alignBands(*b, y.data(), 300, 300, aligned.data(), 300), Status::ok);
+    const std::size_t c = n - 1;
+    for (std::size_t t = 0; t < 300; ++t) {
+        EXPECT_EQ(aligned[c * 300 + t], t < shifts[c] ? 0.0 : y[c * 300 + t - shifts[c]]);
+    }
+    EXPECT_EQ(erb::alignBands(*b, y.data(), 299, 300, aligned.data(), 300), Status::badLayout);
+}
+
+// Analysis and resynthesis together: within ±1 dB between the lowest and the highest centre (an
+// impulse's spectrum), a delay of the longest group delay; and on noise, the band's SNR. A real
+// bank's is refused.
+TEST(Resynthesis, isFlatBetweenTheLowestAndTheHighestCentre)
+{
+    const double fs = 16000.0;
+    {
+        Owned real = oneErbApart(fs, false);
+        std::vector<double> y(3 * erb::bankChannels(*real), 0.0);
+        double out[3];
+        EXPECT_EQ(erb::resynthesize(*real, y.data(), 3, 3, out), Status::notAnalytic);
+    }
+    {
+        const bool analytic = true; // the resynthesis of an analytic bank
+        Owned b = oneErbApart(fs, analytic);
+        const std::size_t channels = erb::bankChannels(*b);
+        const std::size_t n = 16384;
+        std::vector<double> x(n, 0.0);
+        x[0] = 1.0;
+        const std::size_t per = analytic ? 2 : 1;
+        const auto y = whole<double, double>(*b, x);
+        std::vector<double> back(n);
+        ASSERT_EQ(erb::resynthesize(*b, y.data(), per * n, n, back.data()), Status::ok);
+        std::vector<double> gains(per * channels);
+        std::size_t delay = 0;
+        ASSERT_EQ(erb::resynthesisGains(*b, gains, delay), Status::ok);
+        erb::BankChannel first{};
+        erb::BankChannel last{};
+        ASSERT_EQ(erb::bankChannel(*b, 0, first), Status::ok);
+        ASSERT_EQ(erb::bankChannel(*b, channels - 1, last), Status::ok);
+        double lowest = HUGE_VAL;
+        double highest = -HUGE_VAL;
+        std::vector<Complex> h(back.begin(), back.end());
+        for (double hz = first.centreHz; hz <= last.centreHz; hz *= 1.01) {
+            const double db = 20.0 * std::log10(std::abs(responseAt(h, 2.0 * pi * hz / fs)));
+            lowest = std::min(lowest, db);
+            highest = std::max(highest, db);
+        }
+        std::printf("resynthesis (%s, %zu channels, %.0f to %.0f Hz): %+.3f to %+.3f dB, delay %zu "
+                    "samples\n",
+                    analytic ? "analytic" : "real", channels, first.centreHz, last.centreHz, lowest,
+                    highest, delay);
+        EXPECT_GE(lowest, -1.0);
+        EXPECT_LE(highest, 1.0);
+        // The impulse comes back near its delay: its largest sample there.
+        EXPECT_NEAR(static_cast<double>(std::max_element(back.begin(), back.end(),
+                                                         [](double a, double c) {
+                                                             return std::fabs(a) < std::fabs(c);
+                                                         })
+                                        - back.begin()),
+                    static_cast<double>(delay), 3.0);
+        // Noise: its band between the centres back, against the noise delayed.
+        erb::resetBank(*b);
+        const std::vector<double> noisy = noise(n, 5);
+        const auto bands = whole<double, double>(*b, noisy);
+        ASSERT_EQ(erb::resynthesize(*b, bands.data(), per * n, n, back.data()), Status::ok);
+        double signal = 0.0;
+        double error = 0.0;
+        for (std::size_t k = 1; k < n / 2; ++k) {
+            const double hz = fs * static_cast<double>(k) / static_cast<double>(n);
+            if (hz < first.centreHz || hz > last.centreHz) {
+                continue;
+            }
+            const double w = 2.0 * pi * static_cast<double>(k) / static_cast<double>(n);
+            Complex in = 0.0;
+            Complex out = 0.0;
+            for (std::size_t t = 0; t < n; ++t) {
+                const Complex e = std::polar(1.0, -w * static_cast<double>(t));
+                out += back[t] * e;
+                if (t >= delay) {
+                    in += noisy[t - delay] * e;
+                }
+            }
+            signal += std::norm(in);
+            error += std::norm(out - in);
+        }
+        const double snr = 10.0 * std::log10(signal / error);
+        std::printf("resynthesis (%s) of noise: %.1f dB SNR between the centres\n",
+                    analytic ? "analytic" : "real", snr);
+        EXPECT_GT(snr, 10.0);
+    }
+}
+
+} // namespace

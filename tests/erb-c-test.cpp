@@ -419,7 +419,8 @@ TEST(CInterface, everyStatusHasItsNumberAndText)
         {BANDCALC_ERB_BAD_LAYOUT, 27, "the output's rows overlap or do not fit"},
         {BANDCALC_ERB_BAD_FRACTION, 28, "the fraction is not above 0 and below 1"},
         {BANDCALC_ERB_BAD_FRAMES, 29, "the frames' window, hop, measure or floor cannot be"},
-        {30, 30, "unknown status"},
+        {BANDCALC_ERB_NOT_ANALYTIC, 30, "the call needs an analytic bank"},
+        {31, 31, "unknown status"},
         {-1, -1, "unknown status"},
     };
     for (const auto& s : statuses) {

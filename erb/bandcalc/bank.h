@@ -179,6 +179,38 @@ BANDCALC_ERB_API Status frames(Framer& framer, std::span<const double> in, doubl
 BANDCALC_ERB_API Status frames(Framer& framer, std::span<const float> in, double* out,
                                std::size_t capacity, std::size_t& made) noexcept;
 
+// Alignment: each channel delayed by the whole samples nearest the difference between its group
+// delay (at its centre) and the longest, shifts[c], so that every channel's delay is about the
+// longest; fractions[c] the difference left, that minus shifts[c] (−0.5 to 0.5). Status
+// tooFewRows where the spans hold fewer than the channels.
+BANDCALC_ERB_API Status bankAlignment(const Bank& bank, std::span<std::size_t> shifts,
+                                      std::span<double> fractions) noexcept;
+
+// The band signals in (channel c's n samples at in + c·stride, (real, imaginary) pairs for an
+// analytic bank) aligned into out (at out + c·outStride): each row delayed by its shift, zeros
+// before it; out may be in itself (the same stride), aligned in place. Status badLayout for a
+// stride below the rows.
+BANDCALC_ERB_API Status alignBands(const Bank& bank, const double* in, std::size_t stride,
+                                   std::size_t n, double* out, std::size_t outStride) noexcept;
+
+// Resynthesis, from an analytic bank: the sum of the aligned channels' Re(g·y), each channel's
+// complex gain g (a pair, real and imaginary, in gains) turning its phase to agree with its
+// neighbours', so that analysis and resynthesis together are about a delay of delay samples (the
+// longest group delay, to the nearest sample) between the lowest and the highest centre. The
+// gains are the least-squares fit, over 32 frequencies between each two neighbouring centres, of
+// the aligned channels' summed response to that delay, in double (the channels' responses worked
+// out from their coefficients). A real bank's band signals have no phase to turn (real gains can
+// only keep or flip it, and neighbours that disagree cancel): Status notAnalytic. Status
+// tooFewRows, noMemory; illConditioned where the fit has no solution.
+BANDCALC_ERB_API Status resynthesisGains(const Bank& bank, std::span<double> gains,
+                                         std::size_t& delay) noexcept;
+
+// The sound back from the band signals in (as alignBands takes them): n samples into out, each
+// the sum over the channels of gain·(the aligned band signal). Status badLayout, noMemory,
+// illConditioned.
+BANDCALC_ERB_API Status resynthesize(const Bank& bank, const double* in, std::size_t stride,
+                                     std::size_t n, double* out) noexcept;
+
 // The ERB of the complex filter g / (1 − p·z⁻¹)^order, p = re + i·im (the coefficients as given),
 // at fs: ∫|H|² over −fs/2 to fs/2 / max|H|², in closed form, fs·(1 − r)/(1 + r)^(2·order − 1)
 // ·Σ_j C(order − 1, j)²·r^(2j), r = |p|, to 1e-12 relative for r up to 1 − 1e-5; the peak at the

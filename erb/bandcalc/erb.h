@@ -111,6 +111,7 @@ enum class Status {
     badLayout = 27,      // a filterbank's output rows overlap or do not fit (bank.h)
     badFraction = 28,    // a fraction not above 0 and below 1
     badFrames = 29,      // a frame's window, hop, measure or floor that cannot be (bank.h)
+    notAnalytic = 30,    // a call that needs an analytic bank given a real one (bank.h)
 };
 using SpacingStatus = Status; // the name of release 1.1
 

@@ -55,7 +55,8 @@ enum {
     BANDCALC_ERB_NO_MEMORY = 26,       /* the memory a call needs could not be had (1.3) */
     BANDCALC_ERB_BAD_LAYOUT = 27,      /* a filterbank's output rows overlap or do not fit (1.3) */
     BANDCALC_ERB_BAD_FRACTION = 28,    /* a fraction not above 0 and below 1 (1.3) */
-    BANDCALC_ERB_BAD_FRAMES = 29       /* frames' window, hop, measure or floor (1.3) */
+    BANDCALC_ERB_BAD_FRAMES = 29,      /* frames' window, hop, measure or floor (1.3) */
+    BANDCALC_ERB_NOT_ANALYTIC = 30     /* a call that needs an analytic bank (1.3) */
 };
 
 /* The most rows one spacing makes. */
@@ -534,6 +535,24 @@ BANDCALC_ERB_API int bandcalc_erb_framer_process(bandcalc_erb_framer* framer, co
 BANDCALC_ERB_API int bandcalc_erb_framer_process_float(bandcalc_erb_framer* framer, const float* in,
                                                        size_t n, double* out, size_t capacity,
                                                        size_t* frames);
+
+/* Alignment and resynthesis (since 1.3; bandcalc/bank.h): each channel's shift (whole samples:
+ * the difference between its group delay and the longest, to the nearest) and the fraction left,
+ * into shifts and fractions (room for capacity channels); the band signals in (channel c's n
+ * samples at in + c * stride) aligned into out (in itself allowed); the resynthesis gains (a
+ * least-squares fit of the aligned channels' sum to a delay of *delay samples between the lowest
+ * and the highest centre, a complex gain per channel as (real, imaginary) pairs); and the sound
+ * back, n samples into out. Resynthesis needs an analytic bank (BANDCALC_ERB_NOT_ANALYTIC). */
+BANDCALC_ERB_API int bandcalc_erb_bank_alignment(const bandcalc_erb_bank* bank, size_t* shifts,
+                                                 double* fractions, size_t capacity);
+BANDCALC_ERB_API int bandcalc_erb_bank_align(const bandcalc_erb_bank* bank, const double* in,
+                                             size_t stride, size_t n, double* out,
+                                             size_t out_stride);
+BANDCALC_ERB_API int bandcalc_erb_bank_resynthesis_gains(const bandcalc_erb_bank* bank,
+                                                         double* gains, size_t capacity,
+                                                         size_t* delay);
+BANDCALC_ERB_API int bandcalc_erb_bank_resynthesize(const bandcalc_erb_bank* bank, const double* in,
+                                                    size_t stride, size_t n, double* out);
 
 /* The ERB of the complex filter gain / (1 - p z^-1)^order, p = re + i im (since 1.3): the
  * integral of |H|^2 over -fs/2 to fs/2 over its peak |H|^2, in closed form (bandcalc/bank.h);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bank/kernel.h"
+#include "bank/response.h"
 #include "base/guarded.h"
 #include "filters/filter.h"
 
@@ -450,6 +451,25 @@ Status analyticSettling(const Bank& b, std::size_t c, double fraction, std::size
 }
 
 } // namespace
+
+namespace bank {
+
+Complex responseOf(const Bank& b, std::size_t c, double omega)
+{
+    if (b.analytic) {
+        return b.gains[c] / std::pow(1.0 - b.poles[c] * std::polar(1.0, -omega), b.order);
+    }
+    const Complex z1 = std::polar(1.0, -omega);
+    const Complex z2 = z1 * z1;
+    Complex h = 1.0;
+    for (std::size_t k = b.first[c]; k < b.first[c + 1]; ++k) {
+        const Section& s = b.sections[k];
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+    }
+    return h;
+}
+
+} // namespace bank
 
 Status makeBank(const BankDesign& d, Bank*& bank)
 {

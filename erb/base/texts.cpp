@@ -163,6 +163,8 @@ const char* statusText(Status status)
         return "the fraction is not above 0 and below 1";
     case Status::badFrames:
         return "the frames' window, hop, measure or floor cannot be";
+    case Status::notAnalytic:
+        return "the call needs an analytic bank";
     }
     return "unknown status";
 }

@@ -962,6 +962,45 @@ int bandcalc_erb_framer_process_float(bandcalc_erb_framer* framer, const float* 
         erb::frames(*framerOf(framer), std::span<const float>(in, n), out, capacity, *frames));
 }
 
+int bandcalc_erb_bank_alignment(const bandcalc_erb_bank* bank, size_t* shifts, double* fractions,
+                                size_t capacity)
+{
+    if (bank == nullptr || shifts == nullptr || fractions == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bankAlignment(*bankOf(bank),
+                                               std::span<std::size_t>(shifts, capacity),
+                                               std::span<double>(fractions, capacity)));
+}
+
+int bandcalc_erb_bank_align(const bandcalc_erb_bank* bank, const double* in, size_t stride,
+                            size_t n, double* out, size_t out_stride)
+{
+    if (bank == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::alignBands(*bankOf(bank), in, stride, n, out, out_stride));
+}
+
+int bandcalc_erb_bank_resynthesis_gains(const bandcalc_erb_bank* bank, double* gains,
+                                        size_t capacity, size_t* delay)
+{
+    if (bank == nullptr || gains == nullptr || delay == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(
+        erb::resynthesisGains(*bankOf(bank), std::span<double>(gains, capacity), *delay));
+}
+
+int bandcalc_erb_bank_resynthesize(const bandcalc_erb_bank* bank, const double* in, size_t stride,
+                                   size_t n, double* out)
+{
+    if (bank == nullptr) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::resynthesize(*bankOf(bank), in, stride, n, out));
+}
+
 int bandcalc_erb_complex_pole_erb(double re, double im, int order, double gain, double fs,
                                   bandcalc_erb_filter_erb* out)
 {
@@ -1039,6 +1078,7 @@ int bandcalc_erb_status_named(const char* name)
         {"BAD_LAYOUT", BANDCALC_ERB_BAD_LAYOUT},
         {"BAD_FRACTION", BANDCALC_ERB_BAD_FRACTION},
         {"BAD_FRAMES", BANDCALC_ERB_BAD_FRAMES},
+        {"NOT_ANALYTIC", BANDCALC_ERB_NOT_ANALYTIC},
     };
     if (name != nullptr) {
         for (const auto& [named, number] : statuses) {
