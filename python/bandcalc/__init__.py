@@ -41,7 +41,8 @@ same to the bit however the signal is cut, in double whatever the samples are (w
     Filterbank.from_sos(sos_per_channel, fs); .reset(), .copy(), .centres_hz, .group_delays_s
 and their frames, a cochleagram (channels x frames, window and hop in seconds):
     cochleagram(x, fs, count=64, window=0.025, hop=0.010, measure="rms") -> Cochleagram,
-    Filterbank.frames(x, ...) the same, streaming
+    Filterbank.frames(x, ...) the same, streaming; the channels aligned to the longest group
+    delay, Filterbank.aligned(bands), and an analytic bank's sound back, .resynthesize(bands)
 
 Every function but the band and filter ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the

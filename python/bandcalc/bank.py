@@ -317,6 +317,64 @@ class Filterbank:
             _clib._check(status)
         return out
 
+    @property
+    def alignment(self):
+        """Each channel's shift (whole samples: the difference between its group delay and the
+        longest, to the nearest) and the fraction of a sample left: two arrays."""
+        n = self._channels
+        shifts = (ctypes.c_size_t * n)()
+        fractions = (ctypes.c_double * n)()
+        _clib._check(_lib.bandcalc_erb_bank_alignment(self._banks[0], shifts, fractions, n))
+        return numpy.array(shifts[:], dtype=numpy.int64), numpy.array(fractions[:])
+
+    def _bands(self, bands):
+        """bands (channels x samples, as process() gives them) as the library's rows: the array
+        of doubles, its samples and its row stride in doubles."""
+        bands = numpy.asarray(bands)
+        kind = numpy.complex128 if self._analytic else numpy.float64
+        if bands.ndim != 2 or bands.shape[0] != self._channels:
+            raise ValueError("bands must be channels x samples (%d channels), not shape %s"
+                             % (self._channels, bands.shape))
+        bands = numpy.ascontiguousarray(bands, dtype=kind)
+        return bands, bands.shape[1], (2 if self._analytic else 1) * bands.shape[1]
+
+    def aligned(self, bands):
+        """The band signals (channels x samples, process()'s) each delayed by its shift (see
+        alignment), zeros before: every channel's delay about the longest group delay."""
+        rows, n, stride = self._bands(bands)
+        out = numpy.empty_like(rows)
+        _clib._check(_lib.bandcalc_erb_bank_align(self._banks[0], rows.ctypes.data, stride, n,
+                                                  out.ctypes.data, stride))
+        return out
+
+    @property
+    def resynthesis(self):
+        """The resynthesis of an analytic bank: each channel's complex gain and the delay (s) of
+        analysis and resynthesis together (the longest group delay, to the nearest sample)."""
+        gains = (ctypes.c_double * (2 * self._channels))()
+        delay = ctypes.c_size_t(0)
+        _clib._check(self._resynthesis_status(_lib.bandcalc_erb_bank_resynthesis_gains(
+            self._banks[0], gains, 2 * self._channels, ctypes.byref(delay))))
+        g = numpy.array(gains[:])
+        return g[0::2] + 1j * g[1::2], delay.value / self._fs
+
+    def _resynthesis_status(self, status):
+        if status == _clib._status("NOT_ANALYTIC"):
+            raise ValueError("resynthesis needs the analytic bank, Filterbank(..., analytic=True): "
+                             "a real bank's band signals have no phase to align")
+        return status
+
+    def resynthesize(self, bands):
+        """The sound back from an analytic bank's band signals (channels x samples, process()'s,
+        perhaps changed): the sum of the aligned channels' Re(g y), each channel's complex gain
+        g fitted by least squares so that analysis and resynthesis together are a delay (see
+        resynthesis) between the lowest and the highest centre; samples, float64."""
+        rows, n, stride = self._bands(bands)
+        out = numpy.empty(n, dtype=numpy.float64)
+        _clib._check(self._resynthesis_status(_lib.bandcalc_erb_bank_resynthesize(
+            self._banks[0], rows.ctypes.data, stride, n, out.ctypes.data)))
+        return out
+
     def frames(self, x, window=0.025, hop=0.010, measure="rms", floor_db=-100.0):
         """x (samples, or signals x samples) through the bank, as frames: a Cochleagram whose
         values are channels x frames (signals x channels x frames), each the measure of a

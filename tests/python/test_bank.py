@@ -250,3 +250,45 @@ def test_frames_keep_their_settings():
         fb.frames(numpy.zeros(100), hop=0.02)
     fb.reset()
     fb.frames(numpy.zeros(100), hop=0.02)  # reset starts anew
+
+
+def test_aligned_channels_share_the_longest_delay():
+    fb = bandcalc.Filterbank(100, 6000, 12, 16000)
+    shifts, fractions = fb.alignment
+    delays = fb.group_delays_s * fb.fs
+    assert numpy.allclose(delays + shifts + fractions, delays.max(), rtol=0, atol=1e-9)
+    assert (abs(fractions) <= 0.5).all()
+    y = fb.process(_noise(500))
+    a = fb.aligned(y)
+    for c in range(len(fb)):
+        assert not a[c, :shifts[c]].any()
+        assert numpy.array_equal(a[c, shifts[c]:], y[c, :500 - shifts[c]])
+
+
+def test_resynthesis_gives_the_band_back_delayed():
+    """A 1-ERB order-4 analytic bank from 100 Hz to 0.4 fs: noise back, between the lowest and
+    the highest centre, at more than 25 dB SNR, delayed by the longest group delay."""
+    fs = 16000
+    count = int(round(float(bandcalc.erb_number(6400.0, profile="glasberg-moore-1990"))
+                      - float(bandcalc.erb_number(100.0, profile="glasberg-moore-1990")))) + 1
+    fb = bandcalc.Filterbank(100, 6400, count, fs, profile="glasberg-moore-1990", analytic=True)
+    x = _noise(16000, seed=9)
+    back = fb.resynthesize(fb.process(x))
+    gains, delay = fb.resynthesis
+    assert gains.dtype == numpy.complex128 and len(gains) == count
+    d = int(round(delay * fs))
+    spectrum_in = numpy.fft.rfft(x[:len(x) - d])
+    spectrum_out = numpy.fft.rfft(back[d:])
+    f = numpy.fft.rfftfreq(len(x) - d, 1 / fs)
+    band = (f > fb.centres_hz[0]) & (f < fb.centres_hz[-1])
+    snr = 10 * numpy.log10((abs(spectrum_in[band]) ** 2).sum()
+                           / (abs(spectrum_out[band] - spectrum_in[band]) ** 2).sum())
+    assert snr > 25
+
+
+def test_a_real_bank_is_not_resynthesized():
+    fb = bandcalc.Filterbank(100, 6000, 8, 16000)
+    with pytest.raises(ValueError, match="analytic"):
+        fb.resynthesize(fb.process(_noise(100)))
+    with pytest.raises(ValueError, match="channels x samples"):
+        bandcalc.Filterbank(100, 6000, 8, 16000, analytic=True).resynthesize(numpy.zeros((7, 5)))
