@@ -156,7 +156,7 @@ BANDCALC_ERB_API std::size_t frameCount(std::size_t samples, std::size_t window,
                                         std::size_t hop) noexcept;
 
 // The whole samples nearest seconds·fs (half away from 0), for windows and hops given in seconds;
-// 0 where that is not a count from 1 to 2^32.
+// 0 where that is not a count from 1 to 2^32 − 1.
 BANDCALC_ERB_API std::size_t samplesOf(double seconds, double fs) noexcept;
 
 // A framer over bank. Status badFrames (a window or hop of 0 or above 2^24, a measure not known,

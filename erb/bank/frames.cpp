@@ -112,7 +112,7 @@ std::size_t frameCount(std::size_t samples, std::size_t window, std::size_t hop)
 std::size_t samplesOf(double seconds, double fs) noexcept
 {
     const double x = std::round(seconds * fs);
-    if (!(x >= 1.0 && x <= 4294967296.0)) {
+    if (!(x >= 1.0 && x <= 4294967295.0)) { // what a size_t of 32 bits holds too
         return 0;
     }
     return static_cast<std::size_t>(x);
