@@ -22,7 +22,7 @@ endif()
 set(BANDCALC_PYTHON_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/python)
 file(MAKE_DIRECTORY ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc)
 # The package's modules: __init__.py hands on the names of the others.
-set(BANDCALC_PYTHON_MODULES __init__.py _clib.py values.py spacing.py bands.py filters.py bank.py)
+set(BANDCALC_PYTHON_MODULES __init__.py _clib.py values.py spacing.py bands.py filters.py bank.py sound.py)
 foreach(module ${BANDCALC_PYTHON_MODULES})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/python/bandcalc/${module}
        ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/${module} SYMBOLIC)

@@ -42,7 +42,9 @@ same to the bit however the signal is cut, in double whatever the samples are (w
 and their frames, a cochleagram (channels x frames, window and hop in seconds):
     cochleagram(x, fs, count=64, window=0.025, hop=0.010, measure="rms") -> Cochleagram,
     Filterbank.frames(x, ...) the same, streaming; the channels aligned to the longest group
-    delay, Filterbank.aligned(bands), and an analytic bank's sound back, .resynthesize(bands)
+    delay, Filterbank.aligned(bands), and an analytic bank's sound back, .resynthesize(bands);
+    a sound file's cochleagram, read a block at a time (python3-soundfile):
+    cochleagram_of_file(path, ...)
 
 Every function but the band and filter ones takes constants=Constants(c1, c2) or Constants(c1, c2, c3); the library's own
 (c1 = 24.673, c2 = 4.37) by default. Every function takes profile="ltfat" (say) instead: the
@@ -61,7 +63,8 @@ another file. __version__ is this package's version, library_version() that of t
 
 from ._clib import MAX_ROWS, library_version
 from .filters import FilterErb, filter_erb, filterbank, gammatone
-from .bank import MEASURES, Cochleagram, Filterbank, cochleagram
+from .bank import MEASURES, Cochleagram, Filterbank, cochleagram, frame_count, samples_of
+from .sound import cochleagram_of_file
 from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, WAYS, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
@@ -80,5 +83,5 @@ __all__ = [
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
     "WAYS",
     "gammatone", "filterbank", "filter_erb", "FilterErb", "Filterbank", "cochleagram",
-    "Cochleagram", "MEASURES",
+    "Cochleagram", "MEASURES", "cochleagram_of_file", "frame_count", "samples_of",
 ]

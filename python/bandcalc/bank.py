@@ -51,6 +51,20 @@ def _aligned(shape, dtype):
     return raw[start:start + size].view(dtype).reshape(shape)
 
 
+def samples_of(seconds, fs):
+    """The whole samples nearest seconds at fs Hz, as the frames take a window or a hop in
+    seconds: ValueError where that is less than one."""
+    return _samples(seconds, _double(fs, "fs"), "seconds")
+
+
+def frame_count(samples, window, hop):
+    """The frames of a signal of samples samples, windows of window samples every hop:
+    1 + (samples - window) // hop, none where samples < window, as the field's tools count
+    them."""
+    return _lib.bandcalc_erb_frame_count(_count(samples, "samples"), _count(window, "window"),
+                                         _count(hop, "hop"))
+
+
 def _samples(seconds, fs, what):
     n = _lib.bandcalc_erb_samples_of(_double(seconds, what), fs)
     if n == 0:
