@@ -61,6 +61,17 @@ Section normalized(const Section& s)
 
 bool allPole(const Section& s) { return s.b1 == 0.0 && s.b2 == 0.0; }
 
+// Each group's state after the one before, two rows a section, all of it silence.
+void placeState(Bank& b)
+{
+    std::size_t at = 0;
+    for (Group& g : b.groups) {
+        g.state = at;
+        at += g.sections * 2 * lanes;
+    }
+    b.state.assign(at, 0.0);
+}
+
 // The groups of a real bank, its coefficients as the kernel reads them and its state, from its
 // channels' sections (b.first, b.sections).
 void layOutReal(Bank& b)
@@ -109,12 +120,7 @@ void layOutReal(Bank& b)
         }
         b.groups.push_back(g);
     }
-    std::size_t at = 0;
-    for (Group& g : b.groups) {
-        g.state = at;
-        at += g.sections * 2 * lanes;
-    }
-    b.state.assign(at, 0.0);
+    placeState(b);
 }
 
 void layOutAnalytic(Bank& b)
@@ -137,12 +143,7 @@ void layOutAnalytic(Bank& b)
         }
         b.groups.push_back(g);
     }
-    std::size_t at = 0;
-    for (Group& g : b.groups) {
-        g.state = at;
-        at += g.sections * 2 * lanes;
-    }
-    b.state.assign(at, 0.0);
+    placeState(b);
 }
 
 // The group delay of a polynomial in z⁻¹ at ω, in samples: Re(Σ k·p_k·e^{−ikω} / Σ p_k·e^{−ikω}).

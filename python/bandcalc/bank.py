@@ -72,6 +72,19 @@ def _samples(seconds, fs, what):
     return n
 
 
+def _signals(x):
+    """x (samples, or signals x samples) as the library takes it: the array (float32 kept,
+    anything else as float64), whether it is float32, and its rows of signals."""
+    x = numpy.asarray(x)
+    if x.dtype.kind not in "iuf":
+        raise TypeError("x must be real samples, not %s" % x.dtype)
+    if x.ndim not in (1, 2):
+        raise ValueError("x must be samples or signals x samples, not shape %s" % (x.shape,))
+    single = x.dtype == numpy.float32
+    x = numpy.ascontiguousarray(x, dtype=numpy.float32 if single else numpy.float64)
+    return x, single, x.reshape(1, -1) if x.ndim == 1 else x
+
+
 def _measure(measure):
     if measure not in MEASURES:
         raise ValueError("measure must be one of %s, not %r" % (", ".join(MEASURES), measure))
@@ -298,14 +311,7 @@ class Filterbank:
         samples (signals x channels x samples), the state kept for the next call. out: an array
         of that shape and dtype to write into (each channel's row of samples contiguous; the
         rows at any stride), returned."""
-        x = numpy.asarray(x)
-        if x.dtype.kind not in "iuf":
-            raise TypeError("x must be real samples, not %s" % x.dtype)
-        if x.ndim not in (1, 2):
-            raise ValueError("x must be samples or signals x samples, not shape %s" % (x.shape,))
-        single = x.dtype == numpy.float32
-        x = numpy.ascontiguousarray(x, dtype=numpy.float32 if single else numpy.float64)
-        signals = x.reshape(1, -1) if x.ndim == 1 else x
+        x, single, signals = _signals(x)
         n = signals.shape[1]
         if self._analytic:
             kind = numpy.complex64 if single else numpy.complex128
@@ -404,14 +410,7 @@ class Filterbank:
         if self._frame_settings not in (None, settings):
             raise ValueError("frames: the window, hop, measure and floor must be those of the "
                              "frames before (reset() starts anew)")
-        x = numpy.asarray(x)
-        if x.dtype.kind not in "iuf":
-            raise TypeError("x must be real samples, not %s" % x.dtype)
-        if x.ndim not in (1, 2):
-            raise ValueError("x must be samples or signals x samples, not shape %s" % (x.shape,))
-        single = x.dtype == numpy.float32
-        x = numpy.ascontiguousarray(x, dtype=numpy.float32 if single else numpy.float64)
-        signals = x.reshape(1, -1) if x.ndim == 1 else x
+        x, single, signals = _signals(x)
         results, first = [], None
         for i in range(signals.shape[0]):
             framer = self._framer(i, settings)
