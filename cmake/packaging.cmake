@@ -82,7 +82,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake DESTINATION ${BANDCALC_PACKAGE_DIR}
   COMPONENT libbandcalc-erb-dev)
 install(FILES examples/channels.c examples/channels.py examples/rows.py examples/bands.py
-  examples/corpus.py
+  examples/corpus.py examples/cochleagram.py
   DESTINATION ${BANDCALC_DOC_ROOT}/libbandcalc-erb-dev/examples COMPONENT libbandcalc-erb-dev)
 
 # The Debian packages. Each component's description is its package's whole Description: the

@@ -76,3 +76,24 @@ def test_a_long_signal_in_overlapping_chunks_is_the_whole_ones():
         assert chunked.values.shape == whole.values.shape
         assert numpy.array_equal(chunked.times_s, whole.times_s)
         assert numpy.abs(chunked.values - whole.values).max() <= fraction * whole.values.max()
+
+
+def test_the_picture_example_draws_a_chirp(tmp_path):
+    pytest.importorskip("matplotlib")
+    soundfile = pytest.importorskip("soundfile")
+    import subprocess
+    fs = 16000
+    t = numpy.arange(2 * fs) / fs
+    soundfile.write(str(tmp_path / "chirp.wav"),
+                    0.5 * numpy.sin(2 * numpy.pi * (100 * t + 1500 * t * t)), fs)
+    out = tmp_path / "chirp.png"
+    run = subprocess.run([sys.executable, os.path.join(EXAMPLES, "cochleagram.py"),
+                          str(tmp_path / "chirp.wav"), str(out), "--count", "32"],
+                         capture_output=True, text=True, check=False)
+    assert run.returncode == 0, run.stderr
+    assert out.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+    assert "32 channels x 198 frames" in run.stdout
+    # the chirp climbs the channels
+    c = bandcalc.cochleagram_of_file(str(tmp_path / "chirp.wav"), count=32)
+    peaks = c.values.argmax(axis=0)
+    assert peaks[20] < peaks[100] < peaks[180]
