@@ -160,7 +160,8 @@ with examples in C and Python.")
 
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
-set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS "python3-numpy, python3-pandas")
+set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS
+    "python3-numpy, python3-pandas, python3-soundfile, python3-distributed")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_ARCHITECTURE all) # pure Python
 # Byte code made at install and removed before removal, as Debian's Python packages do: a purge
