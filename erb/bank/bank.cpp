@@ -287,14 +287,11 @@ Status processed(Bank& b, std::span<const In> in, Out* out, std::size_t stride)
         share(0, groups);
         return Status::ok;
     }
-    // Contiguous shares of the groups, even in size where they can be (the kernel pairs them).
+    // Contiguous shares of the groups, the last on this thread.
     std::vector<std::thread> started;
     std::size_t from = 0;
     for (std::size_t t = 0; t < threads; ++t) {
-        std::size_t to = groups * (t + 1) / threads;
-        if (to < groups && to % 2 == 1) {
-            ++to;
-        }
+        const std::size_t to = groups * (t + 1) / threads;
         if (to <= from) {
             continue;
         }
