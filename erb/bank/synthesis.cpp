@@ -75,11 +75,12 @@ bool solved(std::vector<double>& m, std::vector<double>& v, std::size_t n)
     return true;
 }
 
-Status gainsOf(const Bank& b, std::vector<double>& gains, std::size_t& delay)
+// The gains, the delay they fit, and the channels' shifts they were fitted with.
+Status gainsOf(const Bank& b, std::vector<double>& gains, std::size_t& delay,
+               std::vector<std::size_t>& shifts)
 {
     const std::size_t n = bankChannels(b);
     const double fs = bankSampleRate(b);
-    std::vector<std::size_t> shifts;
     std::vector<double> fractions;
     double longest = 0.0;
     alignmentOf(b, shifts, fractions, longest);
@@ -200,7 +201,8 @@ Status resynthesisGains(const Bank& bank, std::span<double> gains, std::size_t& 
     }
     return guarded([&] {
         std::vector<double> g;
-        if (const Status s = gainsOf(bank, g, delay); s != Status::ok) {
+        std::vector<std::size_t> shifts;
+        if (const Status s = gainsOf(bank, g, delay, shifts); s != Status::ok) {
             return s;
         }
         std::copy(g.begin(), g.end(), gains.begin());
@@ -220,13 +222,10 @@ Status resynthesize(const Bank& bank, const double* in, std::size_t stride, std:
     return guarded([&] {
         std::vector<double> gains;
         std::size_t delay = 0;
-        if (const Status s = gainsOf(bank, gains, delay); s != Status::ok) {
+        std::vector<std::size_t> shifts;
+        if (const Status s = gainsOf(bank, gains, delay, shifts); s != Status::ok) {
             return s;
         }
-        std::vector<std::size_t> shifts;
-        std::vector<double> fractions;
-        double longest = 0.0;
-        alignmentOf(bank, shifts, fractions, longest);
         const std::size_t per = bankIsAnalytic(bank) ? 2 : 1;
         std::fill(out, out + n, 0.0);
         for (std::size_t c = 0; c < bankChannels(bank); ++c) {

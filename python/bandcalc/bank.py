@@ -453,9 +453,14 @@ def cochleagram(x, fs, low=50.0, high=None, count=64, window=0.025, hop=0.010, m
     hop seconds (see Filterbank.frames): values (channels x frames), centres_hz, times_s (each
     frame's start). high: 0.45 fs where not given (below that the designs keep their ERB);
     measure "envelope" runs the analytic bank."""
+    bank = _cochleagram_bank(low, high, count, fs, order, profile, kind, measure)
+    return bank.frames(x, window=window, hop=hop, measure=measure, floor_db=floor_db)
+
+
+def _cochleagram_bank(low, high, count, fs, order, profile, kind, measure):
+    """The bank of a cochleagram: high 0.45 fs where not given, analytic for the envelope."""
     rate = _double(fs, "fs")
     top = 0.45 * rate if high is None else high
-    bank = Filterbank(low, top, count, rate, order=order, profile=profile, kind=kind,
+    return Filterbank(low, top, count, rate, order=order, profile=profile, kind=kind,
                       analytic=measure == "envelope")
-    return bank.frames(x, window=window, hop=hop, measure=measure, floor_db=floor_db)
 

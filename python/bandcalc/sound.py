@@ -2,7 +2,7 @@
 Debian's python3-soundfile, which reads what libsndfile reads: WAV, FLAC, OGG and more), so that
 the memory a long file needs is its frames."""
 
-from .bank import Cochleagram, Filterbank
+from .bank import Cochleagram, _cochleagram_bank
 from .values import numpy
 
 
@@ -28,9 +28,7 @@ def cochleagram_of_file(path, low=50.0, high=None, count=64, window=0.025, hop=0
         if channel is not None and not 0 <= channel < f.channels:
             raise ValueError("channel %r: %s has %d channel%s" % (
                 channel, path, f.channels, "" if f.channels == 1 else "s"))
-        top = 0.45 * fs if high is None else high
-        bank = Filterbank(low, top, count, fs, order=order, profile=profile, kind=kind,
-                          analytic=measure == "envelope")
+        bank = _cochleagram_bank(low, high, count, fs, order, profile, kind, measure)
         parts = []
         for samples in f.blocks(blocksize=block, dtype="float64", always_2d=True):
             mono = samples.mean(axis=1) if channel is None else samples[:, channel]
