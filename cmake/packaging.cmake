@@ -22,7 +22,11 @@ function(bandcalc_gzip source gzipped)
     DEPENDS ${source} VERBATIM)
   set(BANDCALC_GZIPPED ${BANDCALC_GZIPPED} ${gzipped} PARENT_SCOPE)
 endfunction()
-foreach(page bandcalc erbtable)
+set(BANDCALC_PAGES bandcalc erbtable)
+if(BANDCALC_ERBGRAM)
+  list(APPEND BANDCALC_PAGES erbgram)
+endif()
+foreach(page ${BANDCALC_PAGES})
   bandcalc_gzip(${CMAKE_CURRENT_BINARY_DIR}/${page}.1 ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz)
 endforeach()
 bandcalc_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
@@ -39,8 +43,12 @@ endforeach()
 
 # bandcalc
 install(TARGETS bandcalc erbtable RUNTIME COMPONENT bandcalc)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalc.1.gz ${CMAKE_CURRENT_BINARY_DIR}/erbtable.1.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bandcalc)
+if(BANDCALC_ERBGRAM)
+  install(TARGETS erbgram RUNTIME COMPONENT bandcalc)
+endif()
+list(TRANSFORM BANDCALC_PAGES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/ OUTPUT_VARIABLE pages)
+list(TRANSFORM pages APPEND .1.gz)
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT bandcalc)
 # The licence is in each package's copyright (Debian's place for it), not in a file of its own.
 install(FILES README.md DESTINATION ${BANDCALC_DOC_ROOT}/bandcalc COMPONENT bandcalc)
 # The browser page, in /usr/share/bandcalc/web/: it opens from its file, offline.
@@ -113,7 +121,9 @@ the frequency, p = 4f/ERB, the equivalent rectangular bandwidth of the
 auditory filter and the ERB number. It asks at a prompt, or converts a
 million values piped through it; erbtable writes the same numbers, identical
 to the bit, as a table for scripts and spreadsheets, and spaces a
-filterbank's channels evenly on the ERB-number scale.
+filterbank's channels evenly on the ERB-number scale; erbgram writes the
+cochleagram of a sound file (WAV, FLAC, Ogg and what libsndfile reads)
+through a gammatone filterbank, as a table or as numpy arrays.
 
 For hearing scientists, audiologists and audio engineers.")
 

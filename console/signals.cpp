@@ -19,6 +19,10 @@ volatile std::sig_atomic_t caught = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 
+// The input that a signal ends (endInputOnSignal), and the null device put in its place.
+int endedInput = -1;
+int nullInput = -1;
+
 extern "C" void record(int sig)
 {
     if (caught != 0) { // asked twice: end now
@@ -26,6 +30,9 @@ extern "C" void record(int sig)
     }
     caught = sig;
     const int saved = errno;
+    if (nullInput >= 0) {
+        ::dup2(nullInput, endedInput);
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
     errno = saved;
@@ -75,6 +82,15 @@ void catchSignals()
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void endInputOnSignal(int fd)
+{
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null >= 0) {
+        endedInput = fd;
+        nullInput = aboveStandardStreams(null);
+    }
 }
 
 int caughtSignal() { return caught; }

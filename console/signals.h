@@ -18,6 +18,11 @@ int caughtSignal();
 // must end even when it lands just before the wait begins; -1 when there is none.
 int signalFd();
 
+// For a run that waits on input fd in code that reads again after a read a signal interrupts (a
+// library's reader may): the first signal caught puts the null device in fd's place, so that the
+// read again finds the end of the input and the run ends with what it has read.
+void endInputOnSignal(int fd);
+
 // Ends the process by signal sig with its default action, as if it had not been caught.
 [[noreturn]] void endBySignal(int sig);
 

@@ -495,6 +495,17 @@ bool constantsIn(std::string_view text, erb::ErbConstants& constants)
     return true;
 }
 
+std::string profileList()
+{
+    std::string list;
+    for (int i = 0; i < erb::profileCount; ++i) {
+        const auto p = static_cast<erb::Profile>(i);
+        list += std::string(erb::profileName(p)) + "\t" + erb::profileSource(p) + "\t"
+                + erb::profileFormulas(p) + "\n";
+    }
+    return list;
+}
+
 bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles)
 {
     std::vector<erb::Profile> named;

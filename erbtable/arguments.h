@@ -82,6 +82,9 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
 // The message of a -s or -d whose argument does not have the switch's form.
 std::string spacingWants(bool byCount, erb::Kind kind, const Scale& scale);
 
+// -P list: each profile's name, source and formulas, tab-separated, a line each.
+std::string profileList();
+
 // The profiles of -P NAME[,NAME...] in text, each named once at most. False when text is not of
 // that form.
 bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles);

@@ -82,18 +82,6 @@ int print(std::string_view text)
                : console::exitInputOutputFailed;
 }
 
-// -P list: each profile's name, source and formulas, tab-separated, a line each.
-std::string profileList()
-{
-    std::string list;
-    for (int i = 0; i < erb::profileCount; ++i) {
-        const auto p = static_cast<erb::Profile>(i);
-        list += std::string(erb::profileName(p)) + "\t" + erb::profileSource(p) + "\t"
-                + erb::profileFormulas(p) + "\n";
-    }
-    return list;
-}
-
 // The run after the signals are caught: its exit status.
 int run(int argc, char* argv[])
 {
@@ -111,7 +99,7 @@ int run(int argc, char* argv[])
     case erbtable::Switches::version:
         return print("erbtable " BANDCALC_VERSION "\n");
     case erbtable::Switches::profiles:
-        return print(profileList());
+        return print(erbtable::profileList());
     }
     if (s.bands.on) {
         erb::BandPlan plan;

@@ -159,6 +159,23 @@ BANDCALC_ERB_API std::size_t frameCount(std::size_t samples, std::size_t window,
 // 0 where that is not a count from 1 to 2^32 − 1.
 BANDCALC_ERB_API std::size_t samplesOf(double seconds, double fs) noexcept;
 
+// What a cochleagram is where its caller names nothing else, the same in every face: 64 channels
+// of order 4 spaced by count in ERB number from 50 Hz to 0.45·fs (as a float, the highest centre
+// every profile's design keeps its ERB at for the sample rates of sound), frames of 25 ms every
+// 10 ms (samplesOf at fs), their rms, and a floor of −100 dB where the level is asked for.
+struct CochleagramDefaults {
+    float lowHz;
+    float highHz;
+    std::size_t count;
+    int order;
+    double windowS;
+    double hopS;
+    FrameMeasure measure;
+    double floorDb;
+};
+
+BANDCALC_ERB_API CochleagramDefaults cochleagramDefaults(double fs) noexcept;
+
 // A framer over bank. Status badFrames (a window or hop of 0 or above 2^24, a measure not known,
 // the envelope of a bank that is not analytic, a floor not finite), noMemory.
 BANDCALC_ERB_API Status makeFramer(Bank& bank, const FrameSettings& settings, Framer*& framer);

@@ -515,6 +515,18 @@ enum {
 BANDCALC_ERB_API size_t bandcalc_erb_frame_count(size_t samples, size_t window, size_t hop);
 /* The whole samples nearest seconds * fs, for a window or hop in seconds; 0 where none. */
 BANDCALC_ERB_API size_t bandcalc_erb_samples_of(double seconds, double fs);
+/* A cochleagram where the caller names nothing else (bandcalc/bank.h), the same in every face. */
+typedef struct bandcalc_erb_cochleagram_defaults {
+    float low_hz;
+    float high_hz; /* 0.45 fs */
+    size_t count;
+    int order;
+    double window_s;
+    double hop_s;
+    int measure; /* BANDCALC_ERB_MEASURE_RMS */
+    double floor_db;
+} bandcalc_erb_cochleagram_defaults;
+BANDCALC_ERB_API bandcalc_erb_cochleagram_defaults bandcalc_erb_cochleagram_defaults_of(double fs);
 BANDCALC_ERB_API int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandcalc_erb_bank* bank,
                                              size_t window, size_t hop, int measure,
                                              double floor_db);

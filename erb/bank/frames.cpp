@@ -118,6 +118,11 @@ std::size_t samplesOf(double seconds, double fs) noexcept
     return static_cast<std::size_t>(x);
 }
 
+CochleagramDefaults cochleagramDefaults(double fs) noexcept
+{
+    return {50.0F, static_cast<float>(0.45 * fs), 64, 4, 0.025, 0.010, FrameMeasure::rms, -100.0};
+}
+
 Status makeFramer(Bank& bank, const FrameSettings& s, Framer*& framer)
 {
     framer = nullptr;

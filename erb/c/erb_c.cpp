@@ -902,6 +902,13 @@ size_t bandcalc_erb_frame_count(size_t samples, size_t window, size_t hop)
 
 size_t bandcalc_erb_samples_of(double seconds, double fs) { return erb::samplesOf(seconds, fs); }
 
+bandcalc_erb_cochleagram_defaults bandcalc_erb_cochleagram_defaults_of(double fs)
+{
+    const erb::CochleagramDefaults d = erb::cochleagramDefaults(fs);
+    return {d.lowHz,  d.highHz, d.count, d.order, d.windowS, d.hopS, static_cast<int>(d.measure),
+            d.floorDb};
+}
+
 int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandcalc_erb_bank* bank, size_t window,
                             size_t hop, int measure, double floor_db)
 {

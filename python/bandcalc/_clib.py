@@ -70,6 +70,13 @@ class _CBankFigures(ctypes.Structure):
                 ("peak_gain", ctypes.c_double), ("group_delay_samples", ctypes.c_double)]
 
 
+class _CCochleagramDefaults(ctypes.Structure):
+    _fields_ = [("low_hz", ctypes.c_float), ("high_hz", ctypes.c_float),
+                ("count", ctypes.c_size_t), ("order", ctypes.c_int),
+                ("window_s", ctypes.c_double), ("hop_s", ctypes.c_double),
+                ("measure", ctypes.c_int), ("floor_db", ctypes.c_double)]
+
+
 class _CBank(ctypes.Structure):  # opaque: the library's filterbank
     pass
 
@@ -240,6 +247,7 @@ def _declare(lib):
         "bandcalc_erb_bank_process_float": (ctypes.c_int, [bank_p, ctypes.c_void_p, size,
                                                            ctypes.c_void_p, size]),
         "bandcalc_erb_frame_count": (size, [size, size, size]),
+        "bandcalc_erb_cochleagram_defaults_of": (_CCochleagramDefaults, [ctypes.c_double]),
         "bandcalc_erb_samples_of": (size, [ctypes.c_double, ctypes.c_double]),
         "bandcalc_erb_framer_new": (ctypes.c_int, [ctypes.POINTER(framer_p), bank_p, size, size,
                                                    ctypes.c_int, ctypes.c_double]),

@@ -457,10 +457,16 @@ def cochleagram(x, fs, low=50.0, high=None, count=64, window=0.025, hop=0.010, m
     return bank.frames(x, window=window, hop=hop, measure=measure, floor_db=floor_db)
 
 
+def _cochleagram_defaults(fs):
+    """The library's cochleagram where its caller names nothing else, at sample rate fs."""
+    return _lib.bandcalc_erb_cochleagram_defaults_of(_double(fs, "fs"))
+
+
 def _cochleagram_bank(low, high, count, fs, order, profile, kind, measure):
-    """The bank of a cochleagram: high 0.45 fs where not given, analytic for the envelope."""
+    """The bank of a cochleagram: the library's highest centre (0.45 fs) where high is not given,
+    analytic for the envelope."""
     rate = _double(fs, "fs")
-    top = 0.45 * rate if high is None else high
+    top = _cochleagram_defaults(rate).high_hz if high is None else high
     return Filterbank(low, top, count, rate, order=order, profile=profile, kind=kind,
                       analytic=measure == "envelope")
 

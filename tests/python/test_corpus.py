@@ -97,3 +97,37 @@ def test_the_picture_example_draws_a_chirp(tmp_path):
     c = bandcalc.cochleagram_of_file(str(tmp_path / "chirp.wav"), count=32)
     peaks = c.values.argmax(axis=0)
     assert peaks[20] < peaks[100] < peaks[180]
+
+
+def test_erbgram_writes_the_packages_cochleagram_of_the_file(tmp_path):
+    """The command and the package are faces of one framer: the same file, the same values."""
+    import subprocess
+    erbgram = os.environ.get("ERBGRAM")
+    if not erbgram:
+        pytest.skip("ERBGRAM names no erbgram (built where libsndfile is)")
+    path = str(tmp_path / "tone.wav")
+    _tone_file(path, 700, seconds=0.5, channels=2)
+    for words, kwargs in (([], {}), (["-m", "db", "-i", "2", "-s", "100,4000,9"],
+                                     {"measure": "db", "channel": 1, "low": 100, "high": 4000,
+                                      "count": 9})):
+        out = str(tmp_path / "c.npy")
+        subprocess.run([erbgram, *words, "-o", out, path], check=True)
+        c = bandcalc.cochleagram_of_file(path, **kwargs)
+        assert numpy.array_equal(numpy.load(out), c.values.astype(numpy.float32))
+        assert numpy.array_equal(numpy.load(str(tmp_path / "c.centres.npy")), c.centres_hz)
+        assert numpy.array_equal(numpy.load(str(tmp_path / "c.times.npy")), c.times_s)
+
+
+def test_the_cochleagrams_defaults_are_the_librarys():
+    import inspect
+    from bandcalc.bank import _cochleagram_defaults
+    d = _cochleagram_defaults(44100.0)
+    assert d.high_hz == numpy.float32(0.45 * 44100.0)
+    for function in (bandcalc.cochleagram, bandcalc.cochleagram_of_file):
+        p = inspect.signature(function).parameters
+        assert (p["low"].default, p["count"].default, p["order"].default) == (
+            d.low_hz, d.count, d.order)
+        assert (p["window"].default, p["hop"].default, p["floor_db"].default) == (
+            d.window_s, d.hop_s, d.floor_db)
+        assert p["measure"].default == bandcalc.MEASURES[d.measure]
+        assert p["high"].default is None
