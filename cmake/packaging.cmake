@@ -199,9 +199,10 @@ frequency_of_erb_width, erb_values, erb_space and erb_space_by_step, after
 Glasberg and Moore (1990) and the field's other conventions, vectorised and
 in single precision, with results identical to the bit to those of bandcalc
 and erbtable; ERB bands over the bins of a spectrum (erb_bands,
-erb_band_weights, erb_band_inverse); and the ERB of any digital filter with
+erb_band_weights, erb_band_inverse); the ERB of any digital filter with
 gammatones designed to have the scale's (filter_erb, erb_gammatone,
-erb_filterbank).
+erb_filterbank); and sound through the filterbank, block by block
+(erb_filterbank_process, erb_cochleagram, erb_resynthesize).
 
 The conversions library is inside its MEX file.")
 

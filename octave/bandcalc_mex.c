@@ -15,6 +15,14 @@
  *   bandcalc_mex('filter_erb', form, x, y, fs)   form 0 sections (x, n x 6), 1 b (x) and a (y),
  *       2 FIR taps (x): a struct of erb_hz, peak_hz, peak_gain, bandwidth_3db_hz, stable,
  *       pole_radius
+ *   bandcalc_mex('analytic', kind, low, high, count, fs, order, profile)   the struct that stands
+ *       for the analytic bank of that design, with its channels' centres and group delays
+ *   bandcalc_mex('process', bank, x, z, key)    [y, z, key]: x through the bank (the sections of
+ *       'filterbank', or the struct of 'analytic'), its state z (the doubles of the bank's state,
+ *       [] for silence) carried from the call before, key the bank's (-1 for none)
+ *   bandcalc_mex('cochleagram', x, fs, low, high, count, order, profile, window, hop, measure,
+ *       floor)   [values, centres, times]; NaN for the library's default
+ *   bandcalc_mex('resynthesize', bank, bands)   [y, delay] from an analytic bank's band signals
  *   bandcalc_mex('profile', name)      the profile's number (-1: none, the constants)
  *   bandcalc_mex('version')            the library's version
  *
@@ -607,6 +615,412 @@ static mxArray* filterErbOf(const mxArray* const* in)
     return out;
 }
 
+/* The bank of a call: the last one made is kept, with the key of what it was made from (a hash of
+ * the sections' bytes, or of the analytic design's fields), so that a stream's blocks do not make
+ * it again each time. It is only a saving: a call that finds another key, or none after clear
+ * mex, makes the bank again; the stream's state is the caller's. */
+static bandcalc_erb_bank* keptBank = NULL;
+static double keptKey = -1.0;
+
+static void dropKeptBank(void)
+{
+    bandcalc_erb_bank_free(keptBank);
+    keptBank = NULL;
+    keptKey = -1.0;
+}
+
+/* FNV-1a of the bytes, cut to 52 bits: a whole number a double holds, as the state's key. */
+static unsigned long long hashOf(const void* bytes, size_t n, unsigned long long h)
+{
+    const unsigned char* b = (const unsigned char*)bytes;
+    size_t i;
+    for (i = 0; i < n; ++i) {
+        h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
+static void bankFailed(int status, const char* why)
+{
+    mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY
+                      : status == BANDCALC_ERB_UNSTABLE ? UNSTABLE
+                                                        : BAD_FILTER,
+                      "%s", why);
+}
+
+/* The fields of an analytic bank's struct. */
+static const char* analyticFields[] = {"analytic", "kind", "low", "high",       "count",
+                                       "fs",       "order", "profile", "centres_hz",
+                                       "group_delays_s"};
+
+static double fieldOf(const mxArray* s, const char* name)
+{
+    const mxArray* f = mxGetField(s, 0, name);
+    if (f == NULL) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bank must come from erb_filterbank (it has no '%s')", name);
+    }
+    return scalarOf(f, name);
+}
+
+/* Makes the analytic bank of a design; its reason where it is refused. */
+static bandcalc_erb_bank* analyticBankOf(int kind, float low, float high, size_t count, double fs,
+                                         int order, int profile)
+{
+    bandcalc_erb_bank* bank = NULL;
+    const int status = bandcalc_erb_bank_new(&bank, profile, kind, low, high, count, fs, order, 1);
+    if (status != BANDCALC_ERB_OK) {
+        char reason[256];
+        bandcalc_erb_gammatone_bank_reason(profile, kind, low, high, count, fs, order, reason,
+                                           sizeof reason);
+        bankFailed(status, reason[0] != '\0' ? reason : bandcalc_erb_status_text(status));
+    }
+    return bank;
+}
+
+static mxArray* analyticOf(const mxArray* const* in)
+{
+    const int kind = intOf(in[1], "kind");
+    const float low = (float)scalarOf(in[2], "low");
+    const float high = (float)scalarOf(in[3], "high");
+    const size_t count = countOf(in[4], "count");
+    const double fs = scalarOf(in[5], "fs");
+    const int order = intOf(in[6], "order");
+    const int profile = intOf(in[7], "profile");
+    bandcalc_erb_bank* bank = analyticBankOf(kind, low, high, count, fs, order, profile);
+    mxArray* out = mxCreateStructMatrix(1, 1, 10, analyticFields);
+    mxArray* centres = mxCreateDoubleMatrix(count, 1, mxREAL);
+    mxArray* delays = mxCreateDoubleMatrix(count, 1, mxREAL);
+    size_t c;
+    for (c = 0; c < count; ++c) {
+        bandcalc_erb_bank_figures f;
+        bandcalc_erb_bank_channel(bank, c, &f);
+        mxGetPr(centres)[c] = f.centre_hz;
+        mxGetPr(delays)[c] = f.group_delay_samples / fs;
+    }
+    bandcalc_erb_bank_free(bank);
+    mxSetFieldByNumber(out, 0, 0, mxCreateLogicalScalar(1));
+    mxSetFieldByNumber(out, 0, 1, mxCreateDoubleScalar(kind));
+    mxSetFieldByNumber(out, 0, 2, mxCreateDoubleScalar(low));
+    mxSetFieldByNumber(out, 0, 3, mxCreateDoubleScalar(high));
+    mxSetFieldByNumber(out, 0, 4, mxCreateDoubleScalar((double)count));
+    mxSetFieldByNumber(out, 0, 5, mxCreateDoubleScalar(fs));
+    mxSetFieldByNumber(out, 0, 6, mxCreateDoubleScalar(order));
+    mxSetFieldByNumber(out, 0, 7, mxCreateDoubleScalar(profile));
+    mxSetFieldByNumber(out, 0, 8, centres);
+    mxSetFieldByNumber(out, 0, 9, delays);
+    return out;
+}
+
+/* The bank a call names, made or the one kept, its key into *key. */
+static bandcalc_erb_bank* bankNamed(const mxArray* spec, double* key)
+{
+    unsigned long long h = 14695981039346656037ULL;
+    bandcalc_erb_bank* bank = NULL;
+    int status;
+    if (mxIsStruct(spec)) {
+        const double fields[7] = {fieldOf(spec, "kind"),  fieldOf(spec, "low"),
+                                  fieldOf(spec, "high"),  fieldOf(spec, "count"),
+                                  fieldOf(spec, "fs"),    fieldOf(spec, "order"),
+                                  fieldOf(spec, "profile")};
+        h = hashOf("analytic", 8, hashOf(fields, sizeof fields, h));
+        *key = (double)(h >> 12U);
+        if (keptBank != NULL && keptKey == *key) {
+            return keptBank;
+        }
+        bank = analyticBankOf((int)fields[0], (float)fields[1], (float)fields[2],
+                              (size_t)fields[3], fields[4], (int)fields[5], (int)fields[6]);
+    } else {
+        /* the sections of erb_filterbank: count x order x 6 (count x 6 for order 1) */
+        const mwSize dims = mxGetNumberOfDimensions(spec);
+        const mwSize* d = mxGetDimensions(spec);
+        const size_t count = d[0];
+        const size_t order = dims == 3 ? d[1] : 1;
+        size_t c;
+        size_t k;
+        const double* from;
+        bandcalc_erb_section* sections;
+        size_t* counts;
+        if (!mxIsDouble(spec) || mxIsComplex(spec) || mxIsSparse(spec) || dims > 3
+            || d[dims - 1] != 6 || count == 0) {
+            mexErrMsgIdAndTxt(BAD_ARGUMENT, "bank must be erb_filterbank's count x order x 6 "
+                                            "sections, or its analytic struct");
+        }
+        from = mxGetPr(spec);
+        h = hashOf(from, count * order * 6 * sizeof(double), hashOf(d, dims * sizeof *d, h));
+        *key = (double)(h >> 12U);
+        if (keptBank != NULL && keptKey == *key) {
+            return keptBank;
+        }
+        sections = (bandcalc_erb_section*)mxMalloc(count * order * sizeof *sections);
+        counts = (size_t*)mxMalloc(count * sizeof *counts);
+        for (c = 0; c < count; ++c) {
+            counts[c] = order;
+            for (k = 0; k < order; ++k) {
+                bandcalc_erb_section* s = &sections[c * order + k];
+                s->b0 = from[c + count * (k + order * 0)];
+                s->b1 = from[c + count * (k + order * 1)];
+                s->b2 = from[c + count * (k + order * 2)];
+                s->a0 = from[c + count * (k + order * 3)];
+                s->a1 = from[c + count * (k + order * 4)];
+                s->a2 = from[c + count * (k + order * 5)];
+            }
+        }
+        /* the sections' own figures are not wanted here: a sample rate of 2, Nyquist 1 */
+        status = bandcalc_erb_bank_from_sections(&bank, sections, counts, count, 2.0, &c, NULL);
+        mxFree(counts);
+        mxFree(sections);
+        if (status != BANDCALC_ERB_OK) {
+            char why[160];
+            snprintf(why, sizeof why, "channel %u of the bank: %s", (unsigned)(c + 1),
+                     bandcalc_erb_status_text(status));
+            bankFailed(status, why);
+        }
+    }
+    dropKeptBank();
+    keptBank = bank;
+    keptKey = *key;
+    return bank;
+}
+
+/* A signal: a real vector, single or double, full. */
+static void checkSignal(const mxArray* x, const char* what)
+{
+    if (!(mxIsDouble(x) || mxIsSingle(x)) || mxIsComplex(x) || mxIsSparse(x)
+        || (mxGetM(x) > 1 && mxGetN(x) > 1) || mxGetNumberOfDimensions(x) > 2) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be a vector of real samples, single or double",
+                          what);
+    }
+}
+
+/* process: y channels x samples in x's class (complex for an analytic bank), the state after. */
+static void processOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
+{
+    double key = -1.0;
+    bandcalc_erb_bank* bank = bankNamed(in[1], &key);
+    const mxArray* x = in[2];
+    const int single = mxIsSingle(x);
+    const size_t n = mxGetNumberOfElements(x);
+    const size_t channels = bandcalc_erb_bank_channels(bank);
+    const int analytic = bandcalc_erb_bank_is_analytic(bank);
+    const size_t width = analytic ? 2 * n : n; /* a row of the library's output */
+    const size_t stateSize = bandcalc_erb_bank_state_size(bank);
+    void* rows;
+    mxArray* y;
+    mxArray* z;
+    size_t c;
+    size_t t;
+    int status;
+    checkSignal(x, "x");
+    if (mxIsEmpty(in[3])) {
+        bandcalc_erb_bank_reset(bank);
+    } else {
+        if (!mxIsDouble(in[3]) || mxIsComplex(in[3]) || scalarOf(in[4], "key") != key) {
+            mexErrMsgIdAndTxt(BAD_ARGUMENT, "state is not this bank's: give the state that "
+                                            "erb_filterbank_process returned for it, or []");
+        }
+        status = bandcalc_erb_bank_set_state(bank, mxGetPr(in[3]), mxGetNumberOfElements(in[3]));
+        if (status != BANDCALC_ERB_OK) {
+            mexErrMsgIdAndTxt(BAD_ARGUMENT, "state is not this bank's (%s)",
+                              bandcalc_erb_status_text(status));
+        }
+    }
+    rows = mxMalloc((channels * width > 0 ? channels * width : 1)
+                    * (single ? sizeof(float) : sizeof(double)));
+    status = single ? bandcalc_erb_bank_process_float(bank, (const float*)mxGetData(x), n,
+                                                      (float*)rows, width)
+                    : bandcalc_erb_bank_process(bank, mxGetPr(x), n, (double*)rows, width);
+    if (status != BANDCALC_ERB_OK) {
+        mxFree(rows);
+        bankFailed(status, bandcalc_erb_status_text(status));
+    }
+    y = mxCreateNumericMatrix(channels, n, single ? mxSINGLE_CLASS : mxDOUBLE_CLASS,
+                              analytic ? mxCOMPLEX : mxREAL);
+    for (c = 0; c < channels; ++c) {
+        for (t = 0; t < n; ++t) {
+            const size_t at = c * width + (analytic ? 2 * t : t);
+            if (single) {
+                ((float*)mxGetData(y))[c + channels * t] = ((const float*)rows)[at];
+                if (analytic) {
+                    ((float*)mxGetImagData(y))[c + channels * t] = ((const float*)rows)[at + 1];
+                }
+            } else {
+                mxGetPr(y)[c + channels * t] = ((const double*)rows)[at];
+                if (analytic) {
+                    mxGetPi(y)[c + channels * t] = ((const double*)rows)[at + 1];
+                }
+            }
+        }
+    }
+    mxFree(rows);
+    z = mxCreateDoubleMatrix(stateSize, 1, mxREAL);
+    bandcalc_erb_bank_state(bank, mxGetPr(z), stateSize);
+    plhs[0] = y;
+    if (nlhs > 1) {
+        plhs[1] = z;
+    } else {
+        mxDestroyArray(z);
+    }
+    if (nlhs > 2) {
+        plhs[2] = mxCreateDoubleScalar(key);
+    }
+}
+
+/* A given option, or the library's default where it is NaN. */
+static double given(const mxArray* a, const char* what, double otherwise)
+{
+    const double v = scalarOf(a, what);
+    return v != v ? otherwise : v;
+}
+
+static void cochleagramOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
+{
+    const mxArray* x = in[1];
+    const double fs = scalarOf(in[2], "fs");
+    const bandcalc_erb_cochleagram_defaults d = bandcalc_erb_cochleagram_defaults_of(fs);
+    const float low = (float)given(in[3], "low", d.low_hz);
+    const float high = (float)given(in[4], "high", d.high_hz);
+    const double countGiven = given(in[5], "count", (double)d.count);
+    const int order = (int)given(in[6], "order", d.order);
+    const int profile = intOf(in[7], "profile");
+    const double windowS = given(in[8], "window", d.window_s);
+    const double hopS = given(in[9], "hop", d.hop_s);
+    const int measure = (int)given(in[10], "measure", d.measure);
+    const double floorDb = given(in[11], "floor", d.floor_db);
+    const size_t window = bandcalc_erb_samples_of(windowS, fs);
+    const size_t hop = bandcalc_erb_samples_of(hopS, fs);
+    const int single = mxIsSingle(x);
+    const size_t n = mxGetNumberOfElements(x);
+    bandcalc_erb_bank* bank = NULL;
+    bandcalc_erb_framer* framer = NULL;
+    size_t count;
+    size_t frames;
+    size_t made = 0;
+    size_t c;
+    double* values;
+    mxArray* out;
+    mxArray* centres;
+    mxArray* times;
+    int status;
+    checkSignal(x, "x");
+    if (!(countGiven >= 1 && countGiven <= 4096 && countGiven == floor(countGiven))) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'count' must be a whole number from 2 to 4096");
+    }
+    count = (size_t)countGiven;
+    if (window == 0 || hop == 0) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'window' and 'hop' must be at least a sample at fs");
+    }
+    status = bandcalc_erb_bank_new(&bank, profile, 0, low, high, count, fs, order,
+                                   measure == BANDCALC_ERB_MEASURE_ENVELOPE);
+    if (status != BANDCALC_ERB_OK) {
+        char reason[256];
+        bandcalc_erb_gammatone_bank_reason(profile, 0, low, high, count, fs, order, reason,
+                                           sizeof reason);
+        bankFailed(status, reason[0] != '\0' ? reason : bandcalc_erb_status_text(status));
+    }
+    status = bandcalc_erb_framer_new(&framer, bank, window, hop, measure, floorDb);
+    if (status != BANDCALC_ERB_OK) {
+        bandcalc_erb_bank_free(bank);
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "the frames: %s", bandcalc_erb_status_text(status));
+    }
+    frames = bandcalc_erb_frame_count(n, window, hop);
+    values = (double*)mxMalloc((frames * count > 0 ? frames * count : 1) * sizeof(double));
+    status = single ? bandcalc_erb_framer_process_float(framer, (const float*)mxGetData(x), n,
+                                                        values, frames * count, &made)
+                    : bandcalc_erb_framer_process(framer, mxGetPr(x), n, values, frames * count,
+                                                  &made);
+    centres = mxCreateDoubleMatrix(count, 1, mxREAL);
+    for (c = 0; c < count; ++c) {
+        bandcalc_erb_bank_figures f;
+        bandcalc_erb_bank_channel(bank, c, &f);
+        mxGetPr(centres)[c] = f.centre_hz;
+    }
+    bandcalc_erb_framer_free(framer);
+    bandcalc_erb_bank_free(bank);
+    if (status != BANDCALC_ERB_OK) {
+        mxFree(values);
+        bankFailed(status, bandcalc_erb_status_text(status));
+    }
+    /* the library's frames are rows of the channels, one after the other: channels x frames */
+    out = mxCreateNumericMatrix(count, made, single ? mxSINGLE_CLASS : mxDOUBLE_CLASS, mxREAL);
+    for (c = 0; c < count * made; ++c) {
+        if (single) {
+            ((float*)mxGetData(out))[c] = (float)values[c];
+        } else {
+            mxGetPr(out)[c] = values[c];
+        }
+    }
+    mxFree(values);
+    times = mxCreateDoubleMatrix(1, made, mxREAL);
+    for (c = 0; c < made; ++c) {
+        mxGetPr(times)[c] = (double)(c * hop) / fs;
+    }
+    plhs[0] = out;
+    if (nlhs > 1) {
+        plhs[1] = centres;
+    } else {
+        mxDestroyArray(centres);
+    }
+    if (nlhs > 2) {
+        plhs[2] = times;
+    } else {
+        mxDestroyArray(times);
+    }
+}
+
+static void resynthesizeOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
+{
+    double key = -1.0;
+    bandcalc_erb_bank* bank;
+    const mxArray* bands = in[2];
+    size_t channels;
+    size_t n;
+    size_t c;
+    size_t t;
+    size_t delay = 0;
+    double* pairs;
+    double* gains;
+    mxArray* y;
+    int status;
+    if (!mxIsStruct(in[1])) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "resynthesis needs the analytic bank: erb_filterbank "
+                                        "(..., 'analytic', true); a real bank's band signals have "
+                                        "no phase to turn");
+    }
+    bank = bankNamed(in[1], &key);
+    channels = bandcalc_erb_bank_channels(bank);
+    if (!mxIsDouble(bands) || mxIsSparse(bands) || mxGetNumberOfDimensions(bands) > 2
+        || mxGetM(bands) != channels) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bands must be the bank's %u channels x samples, doubles "
+                                        "(as erb_filterbank_process gives them)",
+                          (unsigned)channels);
+    }
+    n = mxGetN(bands);
+    pairs = (double*)mxMalloc((channels * n > 0 ? 2 * channels * n : 1) * sizeof(double));
+    for (c = 0; c < channels; ++c) {
+        for (t = 0; t < n; ++t) {
+            pairs[c * 2 * n + 2 * t] = mxGetPr(bands)[c + channels * t];
+            pairs[c * 2 * n + 2 * t + 1] =
+                mxIsComplex(bands) ? mxGetPi(bands)[c + channels * t] : 0.0;
+        }
+    }
+    y = mxCreateDoubleMatrix(1, n, mxREAL);
+    status = bandcalc_erb_bank_resynthesize(bank, pairs, 2 * n, n, n > 0 ? mxGetPr(y) : pairs);
+    gains = (double*)mxMalloc(2 * channels * sizeof(double));
+    if (status == BANDCALC_ERB_OK) {
+        status = bandcalc_erb_bank_resynthesis_gains(bank, gains, 2 * channels, &delay);
+    }
+    mxFree(gains);
+    mxFree(pairs);
+    if (status != BANDCALC_ERB_OK) {
+        mxDestroyArray(y);
+        bankFailed(status, bandcalc_erb_status_text(status));
+    }
+    plhs[0] = y;
+    if (nlhs > 1) {
+        plhs[1] = mxCreateDoubleScalar((double)delay);
+    }
+}
+
 static mxArray* profileNumber(const mxArray* name)
 {
     char text[64];
@@ -630,7 +1044,11 @@ static mxArray* profileNumber(const mxArray* name)
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     char op[16];
-    (void)nlhs;
+    static int atExit = 0;
+    if (!atExit) {
+        mexAtExit(dropKeptBank);
+        atExit = 1;
+    }
     if (nrhs < 1 || !mxIsChar(prhs[0]) || mxGetString(prhs[0], op, sizeof op) != 0) {
         mexErrMsgIdAndTxt(BAD_ARGUMENT, "bandcalc_mex is called by the bandcalc functions");
     }
@@ -648,6 +1066,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
         plhs[0] = filterbankOf(prhs);
     } else if (strcmp(op, "filter_erb") == 0 && nrhs == 5) {
         plhs[0] = filterErbOf(prhs);
+    } else if (strcmp(op, "analytic") == 0 && nrhs == 8) {
+        plhs[0] = analyticOf(prhs);
+    } else if (strcmp(op, "process") == 0 && nrhs == 5) {
+        processOf(nlhs, plhs, prhs);
+    } else if (strcmp(op, "cochleagram") == 0 && nrhs == 12) {
+        cochleagramOf(nlhs, plhs, prhs);
+    } else if (strcmp(op, "resynthesize") == 0 && nrhs == 3) {
+        resynthesizeOf(nlhs, plhs, prhs);
     } else if (strcmp(op, "profile") == 0 && nrhs == 2) {
         plhs[0] = profileNumber(prhs[1]);
     } else if (strcmp(op, "version") == 0 && nrhs == 1) {

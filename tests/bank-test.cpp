@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <complex>
 #include <cstring>
 #include <numbers>
@@ -370,6 +371,44 @@ TEST(Bank, aCopyGoesOnAsTheOriginalAndResetIsSilence)
     erb::resetBank(*copy);
     Owned fresh = design(6, 16000.0, 4, false);
     EXPECT_TRUE(sameBits(whole<double, double>(*copy, x), whole<double, double>(*fresh, x)));
+}
+
+TEST(Bank, aStateHandedToABankMadeAlikeGoesOnAsTheStream)
+{
+    const std::vector<double> x = noise(2000);
+    const std::vector<double> first(x.begin(), x.begin() + 777);
+    const std::vector<double> second(x.begin() + 777, x.end());
+    const struct {
+        const char* name;
+        Owned (*make)();
+    } banks[] = {
+        {"design", [] { return design(6, 16000.0, 4, false); }},
+        {"analytic", [] { return design(5, 16000.0, 3, true); }},
+        {"sections", [] { return mixed(16000.0); }},
+    };
+    for (const auto& b : banks) {
+        SCOPED_TRACE(b.name);
+        Owned stream = b.make();
+        (void)whole<double, double>(*stream, first);
+        std::vector<double> state(erb::bankStateSize(*stream));
+        ASSERT_GT(state.size(), 0U);
+        EXPECT_EQ(erb::bankState(*stream, std::span(state).first(state.size() - 1)),
+                  Status::tooFewRows);
+        ASSERT_EQ(erb::bankState(*stream, state), Status::ok);
+        Owned alike = b.make(); // a bank made again, as a program that kept no bank does
+        ASSERT_EQ(erb::setBankState(*alike, state), Status::ok);
+        EXPECT_TRUE(
+            sameBits(whole<double, double>(*stream, second), whole<double, double>(*alike, second)));
+        // refused, and the bank left as it was
+        Owned fresh = b.make();
+        Owned silent = b.make();
+        std::vector<double> bad = state;
+        bad[bad.size() / 2] = std::numeric_limits<double>::quiet_NaN();
+        EXPECT_EQ(erb::setBankState(*fresh, bad), Status::badFilter);
+        bad.pop_back();
+        EXPECT_EQ(erb::setBankState(*fresh, bad), Status::badLayout);
+        EXPECT_TRUE(sameBits(whole<double, double>(*fresh, x), whole<double, double>(*silent, x)));
+    }
 }
 
 TEST(Bank, refusals)

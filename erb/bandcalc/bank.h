@@ -91,6 +91,15 @@ BANDCALC_ERB_API Bank* copyBank(const Bank& bank) noexcept;
 // The state back to silence, as a new bank's.
 BANDCALC_ERB_API void resetBank(Bank& bank) noexcept;
 
+// The bank's state: the doubles its sections carry from one sample to the next, bankStateSize of
+// them, in the bank's own order, for a caller that keeps a stream's state itself (a program
+// whose banks do not outlive a call) and hands it back to this bank or to one made alike.
+// bankState: tooFewRows where state has room for fewer. setBankState: badLayout where state is
+// not of the bank's size, badFilter where one of them is not finite (the bank left as it was).
+BANDCALC_ERB_API std::size_t bankStateSize(const Bank& bank) noexcept;
+BANDCALC_ERB_API Status bankState(const Bank& bank, std::span<double> state) noexcept;
+BANDCALC_ERB_API Status setBankState(Bank& bank, std::span<const double> state) noexcept;
+
 // The threads that process shares the channels out among (1, the default, none of its own; the
 // output is the same to the bit for any number). Status badCount for 0 or above 256.
 BANDCALC_ERB_API Status setBankThreads(Bank& bank, unsigned threads) noexcept;

@@ -474,6 +474,15 @@ BANDCALC_ERB_API void bandcalc_erb_bank_free(bandcalc_erb_bank* bank);
 BANDCALC_ERB_API bandcalc_erb_bank* bandcalc_erb_bank_copy(const bandcalc_erb_bank* bank);
 /* The state back to silence. */
 BANDCALC_ERB_API void bandcalc_erb_bank_reset(bandcalc_erb_bank* bank);
+/* The bank's state (bandcalc/bank.h): bandcalc_erb_bank_state_size doubles, in the bank's own
+ * order, copied out (room for capacity; BANDCALC_ERB_TOO_FEW_ROWS) or back in (n of them:
+ * BANDCALC_ERB_BAD_LAYOUT for another size, BANDCALC_ERB_BAD_FILTER for one not finite), for a
+ * caller that keeps a stream's state itself. */
+BANDCALC_ERB_API size_t bandcalc_erb_bank_state_size(const bandcalc_erb_bank* bank);
+BANDCALC_ERB_API int bandcalc_erb_bank_state(const bandcalc_erb_bank* bank, double* state,
+                                             size_t capacity);
+BANDCALC_ERB_API int bandcalc_erb_bank_set_state(bandcalc_erb_bank* bank, const double* state,
+                                                 size_t n);
 /* The threads that processing shares the channels among (1 to 256; 1, the default, runs on the
  * caller's). */
 BANDCALC_ERB_API int bandcalc_erb_bank_set_threads(bandcalc_erb_bank* bank, unsigned threads);

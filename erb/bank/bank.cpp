@@ -607,6 +607,29 @@ Bank* copyBank(const Bank& bank) noexcept
 
 void resetBank(Bank& bank) noexcept { std::fill(bank.state.begin(), bank.state.end(), 0.0); }
 
+std::size_t bankStateSize(const Bank& bank) noexcept { return bank.state.size(); }
+
+Status bankState(const Bank& bank, std::span<double> state) noexcept
+{
+    if (state.size() < bank.state.size()) {
+        return Status::tooFewRows;
+    }
+    std::copy(bank.state.begin(), bank.state.end(), state.begin());
+    return Status::ok;
+}
+
+Status setBankState(Bank& bank, std::span<const double> state) noexcept
+{
+    if (state.size() != bank.state.size()) {
+        return Status::badLayout;
+    }
+    if (!std::all_of(state.begin(), state.end(), [](double x) { return std::isfinite(x); })) {
+        return Status::badFilter;
+    }
+    std::copy(state.begin(), state.end(), bank.state.begin());
+    return Status::ok;
+}
+
 Status setBankThreads(Bank& bank, unsigned threads) noexcept
 {
     if (threads < 1 || threads > 256) {

@@ -825,6 +825,27 @@ void bandcalc_erb_bank_reset(bandcalc_erb_bank* bank)
     }
 }
 
+size_t bandcalc_erb_bank_state_size(const bandcalc_erb_bank* bank)
+{
+    return bank == nullptr ? 0 : erb::bankStateSize(*bankOf(bank));
+}
+
+int bandcalc_erb_bank_state(const bandcalc_erb_bank* bank, double* state, size_t capacity)
+{
+    if (bank == nullptr || (state == nullptr && capacity > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::bankState(*bankOf(bank), {state, capacity}));
+}
+
+int bandcalc_erb_bank_set_state(bandcalc_erb_bank* bank, const double* state, size_t n)
+{
+    if (bank == nullptr || (state == nullptr && n > 0)) {
+        return BANDCALC_ERB_NULL_POINTER;
+    }
+    return static_cast<int>(erb::setBankState(*bankOf(bank), {state, n}));
+}
+
 int bandcalc_erb_bank_set_threads(bandcalc_erb_bank* bank, unsigned threads)
 {
     if (bank == nullptr) {

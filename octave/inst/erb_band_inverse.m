@@ -20,6 +20,9 @@ function p = erb_band_inverse (fs, nfft, count, varargin)
 %   max (max (abs (w * p - eye (8))))      % about 1e-7
 %
 % See also erb_bands, erb_band_weights.
+  if nargin < 3
+    bandcalc_usage ('erb_band_inverse', 'p = erb_band_inverse (fs, nfft, count) | p = erb_band_inverse (fs, nfft, count, ''shape'', ''rectangular'') | p = erb_band_inverse (fs, nfft, count, ''way'', ''gains'')');
+  end
   o = bandcalc_band_options ('erb_band_inverse', count, varargin);
   p = bandcalc_call ('erb_band_inverse', 'bands', 2 + o.way, fs, nfft, o.count, o.low, o.high, ...
                      o.step, o.profile, o.shape, o.normalize);

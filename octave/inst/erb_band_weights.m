@@ -17,6 +17,9 @@ function w = erb_band_weights (fs, nfft, count, varargin)
 %   max (abs (sum (w, 1) - 1))             % 0, or within a float's rounding
 %
 % See also erb_bands, erb_band_inverse.
+  if nargin < 3
+    bandcalc_usage ('erb_band_weights', 'w = erb_band_weights (fs, nfft, count) | w = erb_band_weights (fs, nfft, count, ''shape'', ''rectangular'', ''normalize'', ''sum'')');
+  end
   o = bandcalc_band_options ('erb_band_weights', count, varargin);
   w = bandcalc_call ('erb_band_weights', 'bands', 1, fs, nfft, o.count, o.low, o.high, o.step, ...
                      o.profile, o.shape, o.normalize);

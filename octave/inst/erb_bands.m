@@ -20,6 +20,9 @@ function b = erb_bands (fs, nfft, count, varargin)
 %   [b.first_bin(1:3) b.last_bin(1:3)]     % 0 4; 5 10; 11 20
 %
 % See also erb_band_weights, erb_band_inverse, erb_space.
+  if nargin < 3
+    bandcalc_usage ('erb_bands', 'b = erb_bands (fs, nfft, count) | b = erb_bands (fs, nfft, count, ''low'', 50, ''high'', 7000, ''profile'', ''slaney'') | b = erb_bands (fs, nfft, [], ''step'', 1)');
+  end
   o = bandcalc_band_options ('erb_bands', count, varargin);
   b = bandcalc_call ('erb_bands', 'bands', 0, fs, nfft, o.count, o.low, o.high, o.step, ...
                      o.profile, o.shape, o.normalize);

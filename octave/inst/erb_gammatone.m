@@ -8,7 +8,8 @@ function sos = erb_gammatone (fc, fs, order, varargin)
 % 1997): order (1 to 8, 4 by default) alike second-order sections, its bandwidth solved so that
 % the realised ERB of the digital filter is the ERB the profile gives for fc (to 1e-9), its peak
 % at fc and its gain there 1. An order x 6 matrix of rows b0 b1 b2 a0 a1 a2, as Octave's sosfilt
-% (signal package) takes it. Having no zeros, its response below fc levels off at a floor
+% (signal package) takes it; without that package, erb_filterbank_process runs it (a bank of one
+% channel: reshape (sos, [1 size(sos)])). Having no zeros, its response below fc levels off at a floor
 % rather than falling on, the higher the lower fc (the README gives its figures). Errors
 % bandcalc:badFilter for fc not between 0 and fs/2, an order out of range, or an ERB the sample
 % rate cannot have.
@@ -19,6 +20,9 @@ function sos = erb_gammatone (fc, fs, order, varargin)
 %   e.erb_hz                                % 132.494, erb_width (1000)
 %
 % See also erb_filterbank, filter_erb, erb_width.
+  if nargin < 2
+    bandcalc_usage ('erb_gammatone', 'sos = erb_gammatone (fc, fs) | sos = erb_gammatone (fc, fs, order, ''profile'', ''glasberg-moore-1990'')');
+  end
   if nargin < 3 || isempty (order)
     order = 4;
   end

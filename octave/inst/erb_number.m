@@ -24,6 +24,9 @@ function n = erb_number (frequency_hz, varargin)
 %   erb_number ([100 1000 4000])     % 3.3626  15.5892  27.0514, of class single
 %
 % See also erb_width, frequency_of_erb_number, erb_values, erb_space.
+  if nargin < 1
+    bandcalc_usage ('erb_number', 'n = erb_number (frequency_hz) | n = erb_number (frequency_hz, ''profile'', ''ltfat'')');
+  end
   n = bandcalc_converted ('erb_number', 0, 2, frequency_hz, varargin);
 end
 

@@ -16,6 +16,9 @@ function v = erb_space (low, high, count, varargin)
 %   v.frequency_hz(1:3)              % 50  82.16911  118.0496
 %
 % See also erb_space_by_step, erb_values.
+  if nargin < 3
+    bandcalc_usage ('erb_space', 'v = erb_space (low, high, count) | v = erb_space (low, high, count, kind, ''profile'', ''slaney'')');
+  end
   [kind, options] = bandcalc_kind ('erb_space', varargin);
   [profile, constants] = bandcalc_options ('erb_space', options);
   v = bandcalc_call ('erb_space', 'space', 1, kind, low, high, count, profile, constants);

@@ -13,6 +13,9 @@ function v = erb_space_by_step (low, high, step, varargin)
 %   v.frequency_hz'                  % 26.05208  55.07012  87.3918  123.3932  163.4933
 %
 % See also erb_space, erb_values.
+  if nargin < 3
+    bandcalc_usage ('erb_space_by_step', 'v = erb_space_by_step (low, high, step) | v = erb_space_by_step (low, high, step, kind, ''profile'', ''ltfat'') | v = erb_space_by_step (1, 5, 1, ''erb_number'');   % channels one ERB apart');
+  end
   [kind, options] = bandcalc_kind ('erb_space_by_step', varargin);
   [profile, constants] = bandcalc_options ('erb_space_by_step', options);
   v = bandcalc_call ('erb_space_by_step', 'space', 0, kind, low, high, step, profile, constants);

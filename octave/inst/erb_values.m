@@ -16,6 +16,9 @@ function v = erb_values (x, varargin)
 %   v = erb_values (30, 'erb_number');
 %
 % See also erb_number, erb_space.
+  if nargin < 1
+    bandcalc_usage ('erb_values', 'v = erb_values (x) | v = erb_values (x, kind) | v = erb_values (x, kind, ''profile'', ''ltfat'')');
+  end
   [kind, options] = bandcalc_kind ('erb_values', varargin);
   v = bandcalc_converted ('erb_values', kind, [], x, options);
 end

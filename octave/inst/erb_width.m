@@ -15,6 +15,9 @@ function w = erb_width (frequency_hz, varargin)
 %   erb_width (1000, 'constants', [24.7 4.37])
 %
 % See also erb_number, frequency_of_erb_width, erb_values.
+  if nargin < 1
+    bandcalc_usage ('erb_width', 'w = erb_width (frequency_hz) | w = erb_width (frequency_hz, ''profile'', ''ltfat'')');
+  end
   w = bandcalc_converted ('erb_width', 0, 3, frequency_hz, varargin);
 end
 

@@ -21,7 +21,7 @@ function e = filter_erb (varargin)
 % See also erb_gammatone, erb_filterbank.
   if nargin == 2
     e = bandcalc_call ('filter_erb', 'filter_erb', 0, double (varargin{1}), [], varargin{2});
-  elseif nargin == 3 && ischar (varargin{1}) && strcmp (varargin{1}, 'fir')
+  elseif nargin == 3 && strcmp (bandcalc_text (varargin{1}), 'fir')
     e = bandcalc_call ('filter_erb', 'filter_erb', 2, double (varargin{2}), [], varargin{3});
   elseif nargin == 3
     e = bandcalc_call ('filter_erb', 'filter_erb', 1, double (varargin{1}), ...

@@ -13,6 +13,9 @@ function f = frequency_of_erb_number (n, varargin)
 %   frequency_of_erb_number (43, 'profile', 'praat')      % an error: 43 or more has no frequency
 %
 % See also erb_number, frequency_of_erb_width.
+  if nargin < 1
+    bandcalc_usage ('frequency_of_erb_number', 'f = frequency_of_erb_number (n)');
+  end
   f = bandcalc_converted ('frequency_of_erb_number', 1, 0, n, varargin);
 end
 

@@ -12,6 +12,9 @@ function f = frequency_of_erb_width (w, varargin)
 %   frequency_of_erb_width (132.494)            % 999.99994, of class single
 %
 % See also erb_width, frequency_of_erb_number.
+  if nargin < 1
+    bandcalc_usage ('frequency_of_erb_width', 'f = frequency_of_erb_width (w)');
+  end
   f = bandcalc_converted ('frequency_of_erb_width', 2, 0, w, varargin);
 end
 

@@ -8,8 +8,8 @@ function o = bandcalc_band_options (caller, count, options)
     error ('bandcalc:badArgument', '%s: the options come as name-value pairs', caller);
   end
   for i = 1:2:numel (options)
-    name = options{i};
-    value = options{i + 1};
+    name = bandcalc_text (options{i});
+    value = bandcalc_text (options{i + 1});
     if ~ ischar (name)
       error ('bandcalc:badArgument', '%s: an option''s name must be text', caller);
     end

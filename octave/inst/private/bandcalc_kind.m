@@ -4,6 +4,9 @@ function [kind, options] = bandcalc_kind (caller, args)
   kinds = {'frequency', 'erb_number', 'erb_width'};
   kind = 0;
   options = args;
+  if ~ isempty (args)
+    args{1} = bandcalc_text (args{1});
+  end
   if ~ isempty (args) && ischar (args{1}) && mod (numel (args), 2) == 1
     found = find (strcmp (args{1}, kinds));
     if isempty (found)

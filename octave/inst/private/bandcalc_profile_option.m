@@ -6,9 +6,10 @@ function profile = bandcalc_profile_option (caller, options)
     error ('bandcalc:badArgument', '%s: the options come as name-value pairs', caller);
   end
   for i = 1:2:numel (options)
-    if ~ ischar (options{i}) || ~ strcmpi (options{i}, 'profile')
+    name = bandcalc_text (options{i});
+    if ~ ischar (name) || ~ strcmpi (name, 'profile')
       error ('bandcalc:badArgument', '%s: the only option is ''profile''', caller);
     end
-    profile = bandcalc_call (caller, 'profile', options{i + 1});
+    profile = bandcalc_call (caller, 'profile', bandcalc_text (options{i + 1}));
   end
 end
