@@ -355,8 +355,8 @@ static mxArray* space(const mxArray* const* in)
     return s;
 }
 
-static const char* bandFields[] = {"band",    "low_hz",   "centre_hz",    "high_hz",   "first_bin",
-                                   "last_bin", "p",        "erb_width_hz", "erb_number"};
+static const char* bandFields[] = {"band",     "low_hz", "centre_hz",    "high_hz",   "first_bin",
+                                   "last_bin", "p",      "erb_width_hz", "erb_number"};
 
 /* A column of n doubles or singles. */
 static mxArray* column(size_t n, int single)
@@ -421,11 +421,12 @@ static mxArray* bands(const mxArray* const* in)
         float* to;
         size_t r;
         size_t c;
-        status = what == 1   ? bandcalc_erb_band_weights(&plan, shape, normalize, filled, rows * columns)
-                 : what == 2 ? bandcalc_erb_band_inverse(&plan, shape, normalize, filled, rows * columns)
-                             : bandcalc_erb_band_gains(&plan, shape, filled, rows * columns);
+        status =
+            what == 1   ? bandcalc_erb_band_weights(&plan, shape, normalize, filled, rows * columns)
+            : what == 2 ? bandcalc_erb_band_inverse(&plan, shape, normalize, filled, rows * columns)
+                        : bandcalc_erb_band_gains(&plan, shape, filled, rows * columns);
         if (status != BANDCALC_ERB_OK) {
-            mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_SHAPE  ? BAD_ARGUMENT
+            mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_SHAPE   ? BAD_ARGUMENT
                               : status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY
                                                                  : BAD_BANDS,
                               "%s", bandcalc_erb_status_text(status));
@@ -499,8 +500,8 @@ static mxArray* filterbankOf(const mxArray* const* in)
     size_t i;
     size_t k;
     /* the spacing checked before its rows are allocated */
-    int status = bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0, 0,
-                                                          NULL);
+    int status =
+        bandcalc_erb_profile_space_by_count_from(profile, kind, low, high, count, 0, 0, NULL);
     if (status != BANDCALC_ERB_OK) {
         mexErrMsgIdAndTxt(status == BANDCALC_ERB_BAD_KIND ? BAD_ARGUMENT : BAD_SPACING, "%s",
                           bandcalc_erb_status_text(status));
@@ -525,8 +526,7 @@ static mxArray* filterbankOf(const mxArray* const* in)
         char reason[256];
         bandcalc_erb_gammatone_bank_reason(profile, kind, low, high, count, scalarOf(in[5], "fs"),
                                            order, reason, sizeof reason);
-        mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY : BAD_FILTER, "%s",
-                          reason);
+        mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY : BAD_FILTER, "%s", reason);
     }
     dims[0] = count;
     dims[1] = n;
@@ -566,8 +566,8 @@ static double* doublesOf(const mxArray* a, size_t* n, const char* what)
 
 static mxArray* filterErbOf(const mxArray* const* in)
 {
-    static const char* names[] = {"erb_hz", "peak_hz", "peak_gain", "bandwidth_3db_hz", "stable",
-                                  "pole_radius"};
+    static const char* names[] = {"erb_hz",           "peak_hz", "peak_gain",
+                                  "bandwidth_3db_hz", "stable",  "pole_radius"};
     const int form = intOf(in[1], "form");
     const double fs = scalarOf(in[4], "fs");
     bandcalc_erb_filter_erb e;
@@ -580,7 +580,8 @@ static mxArray* filterErbOf(const mxArray* const* in)
     if (form == 0) {
         /* the rows of an n x 6 matrix, column by column in memory */
         const size_t rows = mxGetM(in[2]);
-        bandcalc_erb_section* s = (bandcalc_erb_section*)mxMalloc((rows > 0 ? rows : 1) * sizeof *s);
+        bandcalc_erb_section* s =
+            (bandcalc_erb_section*)mxMalloc((rows > 0 ? rows : 1) * sizeof *s);
         size_t i;
         if (mxGetN(in[2]) != 6) {
             mexErrMsgIdAndTxt(BAD_ARGUMENT, "sos must have rows of six: b0 b1 b2 a0 a1 a2");
@@ -642,22 +643,23 @@ static unsigned long long hashOf(const void* bytes, size_t n, unsigned long long
 
 static void bankFailed(int status, const char* why)
 {
-    mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY
+    mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY  ? NO_MEMORY
                       : status == BANDCALC_ERB_UNSTABLE ? UNSTABLE
                                                         : BAD_FILTER,
                       "%s", why);
 }
 
 /* The fields of an analytic bank's struct. */
-static const char* analyticFields[] = {"analytic", "kind", "low", "high",       "count",
-                                       "fs",       "order", "profile", "centres_hz",
-                                       "group_delays_s"};
+static const char* analyticFields[] = {
+    "analytic", "kind",  "low",     "high",       "count",
+    "fs",       "order", "profile", "centres_hz", "group_delays_s"};
 
 static double fieldOf(const mxArray* s, const char* name)
 {
     const mxArray* f = mxGetField(s, 0, name);
     if (f == NULL) {
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bank must come from erb_filterbank (it has no '%s')", name);
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bank must come from erb_filterbank (it has no '%s')",
+                          name);
     }
     return scalarOf(f, name);
 }
@@ -718,17 +720,17 @@ static bandcalc_erb_bank* bankNamed(const mxArray* spec, double* key)
     bandcalc_erb_bank* bank = NULL;
     int status;
     if (mxIsStruct(spec)) {
-        const double fields[7] = {fieldOf(spec, "kind"),  fieldOf(spec, "low"),
-                                  fieldOf(spec, "high"),  fieldOf(spec, "count"),
-                                  fieldOf(spec, "fs"),    fieldOf(spec, "order"),
+        const double fields[7] = {fieldOf(spec, "kind"),   fieldOf(spec, "low"),
+                                  fieldOf(spec, "high"),   fieldOf(spec, "count"),
+                                  fieldOf(spec, "fs"),     fieldOf(spec, "order"),
                                   fieldOf(spec, "profile")};
         h = hashOf("analytic", 8, hashOf(fields, sizeof fields, h));
         *key = (double)(h >> 12U);
         if (keptBank != NULL && keptKey == *key) {
             return keptBank;
         }
-        bank = analyticBankOf((int)fields[0], (float)fields[1], (float)fields[2],
-                              (size_t)fields[3], fields[4], (int)fields[5], (int)fields[6]);
+        bank = analyticBankOf((int)fields[0], (float)fields[1], (float)fields[2], (size_t)fields[3],
+                              fields[4], (int)fields[5], (int)fields[6]);
     } else {
         /* the sections of erb_filterbank: count x order x 6 (count x 6 for order 1) */
         const mwSize dims = mxGetNumberOfDimensions(spec);
@@ -924,10 +926,10 @@ static void cochleagramOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
     }
     frames = bandcalc_erb_frame_count(n, window, hop);
     values = (double*)mxMalloc((frames * count > 0 ? frames * count : 1) * sizeof(double));
-    status = single ? bandcalc_erb_framer_process_float(framer, (const float*)mxGetData(x), n,
-                                                        values, frames * count, &made)
-                    : bandcalc_erb_framer_process(framer, mxGetPr(x), n, values, frames * count,
-                                                  &made);
+    status =
+        single ? bandcalc_erb_framer_process_float(framer, (const float*)mxGetData(x), n, values,
+                                                   frames * count, &made)
+               : bandcalc_erb_framer_process(framer, mxGetPr(x), n, values, frames * count, &made);
     centres = mxCreateDoubleMatrix(count, 1, mxREAL);
     for (c = 0; c < count; ++c) {
         bandcalc_erb_bank_figures f;
@@ -990,8 +992,9 @@ static void resynthesizeOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
     channels = bandcalc_erb_bank_channels(bank);
     if (!mxIsDouble(bands) || mxIsSparse(bands) || mxGetNumberOfDimensions(bands) > 2
         || mxGetM(bands) != channels) {
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "bands must be the bank's %u channels x samples, doubles "
-                                        "(as erb_filterbank_process gives them)",
+        mexErrMsgIdAndTxt(BAD_ARGUMENT,
+                          "bands must be the bank's %u channels x samples, doubles "
+                          "(as erb_filterbank_process gives them)",
                           (unsigned)channels);
     }
     n = mxGetN(bands);

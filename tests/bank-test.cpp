@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -397,8 +397,8 @@ TEST(Bank, aStateHandedToABankMadeAlikeGoesOnAsTheStream)
         ASSERT_EQ(erb::bankState(*stream, state), Status::ok);
         Owned alike = b.make(); // a bank made again, as a program that kept no bank does
         ASSERT_EQ(erb::setBankState(*alike, state), Status::ok);
-        EXPECT_TRUE(
-            sameBits(whole<double, double>(*stream, second), whole<double, double>(*alike, second)));
+        EXPECT_TRUE(sameBits(whole<double, double>(*stream, second),
+                             whole<double, double>(*alike, second)));
         // refused, and the bank left as it was
         Owned fresh = b.make();
         Owned silent = b.make();
