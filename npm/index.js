@@ -553,6 +553,330 @@
     }
   }
 
+
+  // The filterbank: the library's bank, run in the module's memory a block at a time.
+
+  const MEASURES = Object.freeze(['power', 'rms', 'db', 'envelope']);
+  // Samples go through the module this many at a time: its memory is a block of each channel.
+  const BLOCK = 4096;
+  // A bank whose Filterbank was collected without free(): its memory back to the module.
+  const banksLeft = typeof FinalizationRegistry === 'function'
+    ? new FinalizationRegistry((handle) => m._bandcalc_erb_bank_free(handle)) : null;
+
+  // The library's cochleagram where its caller names nothing else, at sample rate fs.
+  function defaultsOf(fs) {
+    const out = m._malloc(8 * 8);
+    try {
+      m._web_cochleagram_defaults(fs, out);
+      const d = m.HEAPF64.slice(out / 8, out / 8 + 8);
+      return {
+        low: d[0], high: d[1], count: d[2], order: d[3], window: d[4], hop: d[5],
+        measure: MEASURES[d[6]], floorDb: d[7],
+      };
+    } finally {
+      m._free(out);
+    }
+  }
+
+  function given(o, allowed) {
+    if (o === undefined || o === null) {
+      return {};
+    }
+    if (typeof o !== 'object') {
+      throw new TypeError(`the options must be an object, not ${typeof o}`);
+    }
+    for (const key of Object.keys(o)) {
+      if (!allowed.includes(key)) {
+        throw new TypeError(`no option "${key}" (the options: ${allowed.join(', ')})`);
+      }
+    }
+    return o;
+  }
+
+  function sampleRate(fs) {
+    if (typeof fs !== 'number' || !(fs > 0) || !Number.isFinite(fs)) {
+      throw new RangeError(`fs must be a sample rate above 0 Hz, not ${fs}`);
+    }
+    return fs;
+  }
+
+  function whole(x, what) {
+    if (!Number.isInteger(x) || x < 0 || x > 0xffffffff) {
+      throw new TypeError(`${what} must be a whole number, not ${x}`);
+    }
+    return x;
+  }
+
+  // The bank of a design, or the library's reason for refusing it (which names the channel).
+  function bankOf(d) {
+    const slot = m._malloc(4);
+    try {
+      const status = m._bandcalc_erb_bank_new(slot, d.profile, d.kind, d.low, d.high, d.count,
+        d.fs, d.order, d.analytic ? 1 : 0);
+      if (status !== OK) {
+        const text = m._malloc(320);
+        try {
+          m._bandcalc_erb_gammatone_bank_reason(d.profile, d.kind, d.low, d.high, d.count, d.fs,
+            d.order, text, 320);
+          const why = m.UTF8ToString(text);
+          throw failure(status, why === '' ? statusText(status) : why);
+        } finally {
+          m._free(text);
+        }
+      }
+      return m.HEAPU32[slot / 4];
+    } finally {
+      m._free(slot);
+    }
+  }
+
+  function signalOf(x) {
+    if (!(x instanceof Float32Array) && !(x instanceof Float64Array)) {
+      throw new TypeError('the signal must be a Float32Array or a Float64Array');
+    }
+    return x;
+  }
+
+  const BANK_OPTIONS = ['fs', 'low', 'high', 'count', 'order', 'profile', 'kind', 'analytic'];
+
+  // A bank of the caller's sections: channels, each an array of rows b0 b1 b2 a0 a1 a2 (as
+  // gammatone() gives them), every channel measured and an unstable one refused.
+  function bankOfSections(channels, fs) {
+    if (!Array.isArray(channels) || channels.length === 0) {
+      throw new TypeError('the channels must be an array of arrays of sections');
+    }
+    const rows = [];
+    const counts = channels.map((sos, c) => {
+      if (!Array.isArray(sos) || sos.length === 0) {
+        throw new TypeError(`channel ${c} must be an array of sections`);
+      }
+      for (const row of sos) {
+        if (!row || row.length !== 6 || !Array.from(row).every((x) => typeof x === 'number')) {
+          throw new TypeError(`channel ${c}: a section is six numbers, b0 b1 b2 a0 a1 a2`);
+        }
+        rows.push(row);
+      }
+      return sos.length;
+    });
+    const sections = m._malloc(rows.length * 6 * 8);
+    const sizes = m._malloc(counts.length * 4);
+    const slot = m._malloc(4 * 2 + 8);
+    try {
+      rows.forEach((row, i) => m.HEAPF64.set(row, sections / 8 + 6 * i));
+      m.HEAPU32.set(counts, sizes / 4);
+      const status = m._bandcalc_erb_bank_from_sections(slot, sections, sizes, counts.length, fs,
+        slot + 4, slot + 8);
+      if (status !== OK) {
+        throw failure(status, `channel ${m.HEAPU32[(slot + 4) / 4]}: ${statusText(status)}`);
+      }
+      return m.HEAPU32[slot / 4];
+    } finally {
+      m._free(slot);
+      m._free(sizes);
+      m._free(sections);
+    }
+  }
+
+  class Filterbank {
+    // The gammatones of count channels spaced evenly in ERB number from low to high (Hz, or the
+    // kind's values), at sample rate fs, of order sections: the library's defaults (a
+    // cochleagram's) for what is not given. analytic: the one-sided complex form.
+    constructor(o) {
+      loaded();
+      const g = given(o, BANK_OPTIONS.concat(['_handle']));
+      const fs = sampleRate(g.fs);
+      if (g._handle !== undefined) { // fromSos's
+        this._handle = g._handle;
+        this.analytic = false;
+      } else {
+        const d = defaultsOf(fs);
+        const p = options({ profile: g.profile, kind: g.kind }, ['profile', 'kind']);
+        const design = {
+          fs, profile: p.profile, kind: p.kind,
+          low: number(g.low === undefined ? d.low : g.low, 'low'),
+          high: number(g.high === undefined ? d.high : g.high, 'high'),
+          count: whole(g.count === undefined ? d.count : g.count, 'count'),
+          order: whole(g.order === undefined ? d.order : g.order, 'order'),
+          analytic: Boolean(g.analytic),
+        };
+        this._handle = bankOf(design);
+        this.analytic = design.analytic;
+      }
+      this.fs = fs;
+      this.channels = m._bandcalc_erb_bank_channels(this._handle);
+      const n = this.channels;
+      this.centresHz = new Float64Array(n);
+      this.erbWidthsHz = new Float64Array(n);
+      this.peakGains = new Float64Array(n);
+      this.groupDelaysS = new Float64Array(n);
+      const figures = m._malloc(4 * 8);
+      try {
+        for (let c = 0; c < n; ++c) {
+          m._bandcalc_erb_bank_channel(this._handle, c, figures);
+          const f = m.HEAPF64.subarray(figures / 8, figures / 8 + 4);
+          this.centresHz[c] = f[0];
+          this.erbWidthsHz[c] = f[1];
+          this.peakGains[c] = f[2];
+          this.groupDelaysS[c] = f[3] / fs;
+        }
+      } finally {
+        m._free(figures);
+      }
+      if (banksLeft !== null) {
+        banksLeft.register(this, this._handle, this);
+      }
+    }
+
+    _live() {
+      if (this._handle === 0) {
+        throw new Error('this Filterbank was freed');
+      }
+      return this._handle;
+    }
+
+    // The samples of x (a Float32Array or Float64Array) through every channel, the state carried
+    // on from the call before: channels rows of x.length samples, one after the other, in x's type
+    // (for an analytic bank each sample a (real, imaginary) pair: rows of 2 x.length). The
+    // arithmetic is double whatever x is: the same bits however the signal is cut.
+    process(x) {
+      const handle = this._live();
+      signalOf(x);
+      const single = x instanceof Float32Array;
+      const bytes = single ? 4 : 8;
+      const per = this.analytic ? 2 : 1;
+      const n = x.length;
+      const out = new (single ? Float32Array : Float64Array)(this.channels * n * per);
+      const block = Math.min(BLOCK, Math.max(n, 1));
+      const input = m._malloc(block * bytes);
+      const rows = m._malloc(this.channels * block * per * bytes);
+      if (input === 0 || rows === 0) {
+        m._free(input);
+        m._free(rows);
+        throw failure(NO_MEMORY, 'the module has no memory left for the band signals');
+      }
+      try {
+        for (let done = 0; done < n; done += block) {
+          const k = Math.min(block, n - done);
+          const heap = single ? m.HEAPF32 : m.HEAPF64;
+          heap.set(x.subarray(done, done + k), input / bytes);
+          checked(single ? m._bandcalc_erb_bank_process_float(handle, input, k, rows, k * per)
+            : m._bandcalc_erb_bank_process(handle, input, k, rows, k * per));
+          const from = (single ? m.HEAPF32 : m.HEAPF64);
+          for (let c = 0; c < this.channels; ++c) {
+            const at = rows / bytes + c * k * per;
+            out.set(from.subarray(at, at + k * per), (c * n + done) * per);
+          }
+        }
+      } finally {
+        m._free(rows);
+        m._free(input);
+      }
+      return out;
+    }
+
+    // A bank of the caller's sections: channels an array of channels, each an array of rows
+    // b0 b1 b2 a0 a1 a2, at sample rate fs; each channel's centre the frequency of its peak.
+    static fromSos(channels, fs) {
+      loaded();
+      return new Filterbank({ fs: sampleRate(fs), _handle: bankOfSections(channels, fs) });
+    }
+
+    // The state back to silence.
+    reset() {
+      m._bandcalc_erb_bank_reset(this._live());
+    }
+
+    // The bank's memory back to the module; the Filterbank cannot be used after it.
+    free() {
+      if (this._handle !== 0) {
+        if (banksLeft !== null) {
+          banksLeft.unregister(this);
+        }
+        m._bandcalc_erb_bank_free(this._handle);
+        this._handle = 0;
+      }
+    }
+  }
+
+  const COCHLEAGRAM_OPTIONS = ['low', 'high', 'count', 'order', 'profile', 'kind', 'window', 'hop',
+    'measure', 'floorDb'];
+
+  // The cochleagram of signal (samples at fs Hz): per channel of Filterbank's bank the measure of
+  // its band signal over frames of window seconds every hop seconds, frame f over samples
+  // f hop to f hop + window - 1, so that N samples make 1 + floor((N - window) / hop) frames.
+  // values: channels rows of frames values (Float64Array, row c from c * frames), centresHz,
+  // timesS (each frame's start). The library's defaults for what is not given.
+  function cochleagram(signal, fs, o) {
+    loaded();
+    signalOf(signal);
+    const g = given(o, COCHLEAGRAM_OPTIONS);
+    sampleRate(fs);
+    const d = defaultsOf(fs);
+    const measureName = g.measure === undefined ? d.measure : g.measure;
+    const measure = MEASURES.indexOf(measureName);
+    if (measure < 0) {
+      throw new RangeError(`measure must be one of ${MEASURES.join(', ')}, not ${JSON.stringify(measureName)}`);
+    }
+    const seconds = (x, what) => number(x === undefined ? d[what] : x, what);
+    const window = m._bandcalc_erb_samples_of(seconds(g.window, 'window'), fs);
+    const hop = m._bandcalc_erb_samples_of(seconds(g.hop, 'hop'), fs);
+    if (window === 0 || hop === 0) {
+      throw new RangeError('window and hop must be at least a sample at fs');
+    }
+    const floorDb = number(g.floorDb === undefined ? d.floorDb : g.floorDb, 'floorDb');
+    const bank = new Filterbank({
+      fs, low: g.low, high: g.high, count: g.count, order: g.order, profile: g.profile,
+      kind: g.kind, analytic: measure === MEASURES.indexOf('envelope'),
+    });
+    const channels = bank.channels;
+    const single = signal instanceof Float32Array;
+    const bytes = single ? 4 : 8;
+    const frames = m._bandcalc_erb_frame_count(signal.length, window, hop);
+    const values = new Float64Array(channels * frames);
+    const slot = m._malloc(4);
+    let framer = 0;
+    const block = Math.min(BLOCK, Math.max(signal.length, 1));
+    const most = Math.floor(block / hop) + 1; // the frames a block completes at most
+    const input = m._malloc(block * bytes);
+    const out = m._malloc(most * channels * 8);
+    try {
+      if (slot === 0 || input === 0 || out === 0) {
+        throw failure(NO_MEMORY, 'the module has no memory left for the frames');
+      }
+      checked(m._bandcalc_erb_framer_new(slot, bank._handle, window, hop, measure, floorDb));
+      framer = m.HEAPU32[slot / 4];
+      let made = 0;
+      for (let done = 0; done < signal.length; done += block) {
+        const k = Math.min(block, signal.length - done);
+        (single ? m.HEAPF32 : m.HEAPF64).set(signal.subarray(done, done + k), input / bytes);
+        checked(single
+          ? m._bandcalc_erb_framer_process_float(framer, input, k, out, most * channels, slot)
+          : m._bandcalc_erb_framer_process(framer, input, k, out, most * channels, slot));
+        const got = m.HEAPU32[slot / 4];
+        const rows = m.HEAPF64;
+        for (let f = 0; f < got; ++f) {
+          for (let c = 0; c < channels; ++c) {
+            values[c * frames + made + f] = rows[out / 8 + f * channels + c];
+          }
+        }
+        made += got;
+      }
+    } finally {
+      if (framer !== 0) {
+        m._bandcalc_erb_framer_free(framer);
+      }
+      m._free(out);
+      m._free(input);
+      m._free(slot);
+      bank.free();
+    }
+    const timesS = new Float64Array(frames);
+    for (let f = 0; f < frames; ++f) {
+      timesS[f] = (f * hop) / fs;
+    }
+    return { values, channels, frames, centresHz: bank.centresHz, timesS };
+  }
+
   const api = {
     load,
     version,
@@ -572,6 +896,9 @@
     bandInverse: (fs, nfft, o) => matrix('bandcalc_erb_band_inverse', true, fs, nfft, o),
     gammatone,
     filterErb,
+    Filterbank,
+    cochleagram,
+    MEASURES,
   };
   // The module itself, for the page of the calculator, whose own calls are in it too.
   Object.defineProperty(api, 'module', { get: loaded, enumerable: false });

@@ -4,6 +4,6 @@ import erb from './index.js';
 export const {
   load, version, PROFILES, KINDS, fromFrequencies, fromErbNumbers, fromErbWidths, erbNumber,
   erbWidth, frequencyOfErbNumber, frequencyOfErbWidth, space, spaceByStep, bands, bandWeights,
-  bandInverse, gammatone, filterErb,
+  bandInverse, gammatone, filterErb, Filterbank, cochleagram, MEASURES,
 } = erb;
 export default erb;

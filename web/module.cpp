@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "arguments.h"
 #include "bandcalc/bands.h"
+#include "bandcalc/bank.h"
 #include "bandcalc/erb.h"
 #include "bandcalc/erb_c.h"
 #include "bandcalc/filters.h"
@@ -99,6 +101,22 @@ float field(const erb::ErbValues& v, int which)
 extern "C" {
 
 const char* web_table(int csv);
+
+// The library's cochleagram where its caller names nothing else, at sample rate fs, as eight
+// doubles into out: low, high, count, order, window (s), hop (s), measure, floor (dB).
+void web_cochleagram_defaults(double fs, double* out)
+{
+    const erb::CochleagramDefaults d = erb::cochleagramDefaults(fs);
+    const double values[8] = {static_cast<double>(d.lowHz),
+                              static_cast<double>(d.highHz),
+                              static_cast<double>(d.count),
+                              static_cast<double>(d.order),
+                              d.windowS,
+                              d.hopS,
+                              static_cast<double>(d.measure),
+                              d.floorDb};
+    std::copy(std::begin(values), std::end(values), out);
+}
 
 // "ok\n" and the profiles, a line each: the name, the formulas and the source, tab-separated.
 const char* web_profiles()

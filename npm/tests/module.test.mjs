@@ -10,3 +10,11 @@ test('import: named exports and the default, loaded once', async () => {
   assert.equal(PROFILES, erb.PROFILES);
   assert.match(version, /^\d+\.\d+\.\d+$/);
 });
+
+test('import: the filterbank too', async () => {
+  await load();
+  const { Filterbank, cochleagram, MEASURES } = await import('bandcalc-erb');
+  assert.equal(Filterbank, erb.Filterbank);
+  assert.equal(cochleagram, erb.cochleagram);
+  assert.deepEqual(MEASURES, ['power', 'rms', 'db', 'envelope']);
+});

@@ -285,3 +285,162 @@ test('gammatones and the ERB of filters: erbtable -g and -r, the refusals', asyn
   assert.notEqual(erb.gammatone(1000.1, 16000)[0][4], erb.gammatone(Math.fround(1000.1), 16000)[0][4]);
   assert.throws(() => erb.filterErb({ fir: [1], b: [1], a: [1] }, 8000), TypeError);
 });
+
+// The noise of web-sample's bank mode: a generator's top 24 bits, exact in every language.
+function noise(n) {
+  const x = new Float64Array(n);
+  for (let i = 0; i < n; ++i) {
+    const state = (Math.imul(i + 1, 1664525) + 1013904223) >>> 0;
+    x[i] = (state >>> 8) / 16777216 - 0.5;
+  }
+  return x;
+}
+
+// web-sample's bank: the sections of a real bank (its design's rounding, the native maths
+// library's) and its band signals.
+function nativeBank(fs, low, high, count, order, analytic, single, n) {
+  const bytes = execFileSync(path.join(native, 'tests', 'web-sample'),
+    ['bank', fs, low, high, count, order, analytic ? 'analytic' : 'real', single ? 'float' : 'double', n]
+      .map(String));
+  const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+  const sectionBytes = analytic ? 0 : count * order * 6 * 8;
+  const sections = new Float64Array(buffer.slice(0, sectionBytes));
+  const channels = [];
+  for (let c = 0; c < (analytic ? 0 : count); ++c) {
+    channels.push([]);
+    for (let k = 0; k < order; ++k) {
+      channels[c].push(Array.from(sections.subarray((c * order + k) * 6, (c * order + k + 1) * 6)));
+    }
+  }
+  const rest = buffer.slice(sectionBytes);
+  return { channels, y: single ? new Float32Array(rest) : new Float64Array(rest) };
+}
+
+function sameBits(a, b, what) {
+  assert.equal(a.length, b.length, `${what}: length`);
+  const x = new Uint8Array(a.buffer, a.byteOffset, a.byteLength);
+  const y = new Uint8Array(b.buffer, b.byteOffset, b.byteLength);
+  const at = x.findIndex((v, i) => v !== y[i]);
+  assert.equal(at, -1, `${what}: differs at value ${Math.floor(at / a.BYTES_PER_ELEMENT)}`);
+}
+
+test('the Filterbank of the native sections gives the native bank\'s bits, however the signal is cut', async () => {
+  await erb.load();
+  const n = 3001;
+  for (const single of [false, true]) {
+    const { channels, y } = nativeBank(16000, 100, 6000, 7, 4, false, single, n);
+    const bank = erb.Filterbank.fromSos(channels, 16000);
+    const x = single ? Float32Array.from(noise(n)) : noise(n);
+    sameBits(bank.process(x), y, single ? 'float32' : 'float64');
+    bank.reset();
+    const cut = [1, 999, n - 1000];
+    const parts = [];
+    let done = 0;
+    for (const k of cut) {
+      parts.push(bank.process(x.subarray(done, done + k)));
+      done += k;
+    }
+    const joined = new (single ? Float32Array : Float64Array)(7 * n);
+    for (let c = 0; c < 7; ++c) {
+      let at = 0;
+      parts.forEach((p, i) => {
+        joined.set(p.subarray(c * cut[i], (c + 1) * cut[i]), c * n + at);
+        at += cut[i];
+      });
+    }
+    sameBits(joined, y, 'in blocks');
+    bank.free();
+    assert.throws(() => bank.process(x), /this Filterbank was freed/);
+  }
+});
+
+test('the Filterbank\'s own design and the analytic form agree with the native bank', async () => {
+  await erb.load();
+  const n = 2000;
+  for (const analytic of [false, true]) {
+    const { y } = nativeBank(44100, 50, 16000, 9, 4, analytic, false, n);
+    const bank = new erb.Filterbank({ fs: 44100, low: 50, high: 16000, count: 9, analytic });
+    const mine = bank.process(noise(n));
+    // the designs' maths libraries round their last digits each their own way
+    const scale = y.reduce((a, v) => Math.max(a, Math.abs(v)), 0);
+    mine.forEach((v, i) => assert.ok(Math.abs(v - y[i]) <= 1e-9 * scale, `${analytic} ${i}`));
+    assert.equal(bank.channels, 9);
+    assert.equal(bank.centresHz[8], 16000);
+    assert.ok(bank.groupDelaysS.every((d, c) => c === 0 || d < bank.groupDelaysS[c - 1]));
+    bank.free();
+  }
+});
+
+// A WAV file of float32 samples.
+function wavOf(samples, fs) {
+  const data = Buffer.from(Float32Array.from(samples).buffer);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(3, 20); // IEEE float
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(fs, 24);
+  header.writeUInt32LE(fs * 4, 28);
+  header.writeUInt16LE(4, 32);
+  header.writeUInt16LE(32, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}
+
+test('a cochleagram is erbgram\'s table for the same samples; a tone lights its channel', async (t) => {
+  await erb.load();
+  const erbgram = path.join(native, 'erbgram');
+  if (!require('node:fs').existsSync(erbgram)) {
+    t.skip('no erbgram in the native build (it needs libsndfile)');
+    return;
+  }
+  const fs = 16000;
+  const x = Float32Array.from(noise(8000), (v, i) => v + Math.sin(2 * Math.PI * 1000 * i / fs));
+  for (const [words, options] of [[[], {}], [['-m', 'db', '-t', '5'], { measure: 'db', hop: 0.005 }],
+    [['-m', 'envelope'], { measure: 'envelope' }]]) {
+    const table = execFileSync(erbgram, ['-s', '100,6000,12', ...words, '-'], { input: wavOf(x, fs) })
+      .toString().trim().split('\n');
+    const c = erb.cochleagram(x, fs, { low: 100, high: 6000, count: 12, ...options });
+    assert.equal(c.frames, table.length - 1);
+    assert.deepEqual(Array.from(c.centresHz, (v) => String(Math.fround(v))),
+      table[0].split('\t').slice(1).map((v) => String(Math.fround(Number(v)))));
+    for (let f = 0; f < c.frames; ++f) {
+      const row = table[f + 1].split('\t').map(Number);
+      assert.equal(row[0], c.timesS[f]);
+      for (let ch = 0; ch < 12; ++ch) {
+        // the values as float32, the design's last digits its maths library's: within an ulp
+        const mine = Math.fround(c.values[ch * c.frames + f]);
+        assert.ok(Math.abs(mine - row[ch + 1]) <= 2 ** -22 * Math.abs(row[ch + 1]) + 1e-30,
+          `${words} frame ${f} channel ${ch}: ${mine} ${row[ch + 1]}`);
+      }
+    }
+  }
+  const tone = new Float64Array(8000).map((_, i) => Math.sin(2 * Math.PI * 1500 * i / fs));
+  const c = erb.cochleagram(tone, fs, { count: 24, low: 100, high: 6000 });
+  const mean = Array.from({ length: 24 }, (_, ch) => c.values.subarray(ch * c.frames, (ch + 1) * c.frames)
+    .reduce((a, v) => a + v, 0));
+  const loudest = mean.indexOf(Math.max(...mean));
+  const nearest = Array.from(c.centresHz).reduce((best, v, i, all) =>
+    Math.abs(v - 1500) < Math.abs(all[best] - 1500) ? i : best, 0);
+  assert.equal(loudest, nearest);
+});
+
+test('the Filterbank and cochleagram refuse what cannot be, in the library\'s words', async () => {
+  await erb.load();
+  assert.throws(() => new erb.Filterbank({ fs: 16000, high: 9000 }),
+    { name: 'RangeError', message: /^the channel at [0-9.]+ Hz: .* \(the highest channel that can be made is at 7999.9995 Hz\)$/ });
+  assert.throws(() => new erb.Filterbank({ fs: -1 }), { name: 'RangeError', message: /fs must be a sample rate/ });
+  assert.throws(() => new erb.Filterbank({ fs: 16000, channels: 3 }), { name: 'TypeError', message: /no option "channels"/ });
+  assert.throws(() => new erb.Filterbank({ fs: 16000, count: 2.5 }), { name: 'TypeError' });
+  assert.throws(() => new erb.Filterbank({ fs: 16000 }).process([1, 2, 3]),
+    { name: 'TypeError', message: /Float32Array or a Float64Array/ });
+  assert.throws(() => erb.Filterbank.fromSos([[[1, 0, 0, 1, -2, 1.5]]], 16000), { name: 'RangeError', message: /^channel 0: / });
+  assert.throws(() => erb.cochleagram(new Float32Array(10), 16000, { measure: 'loud' }), { name: 'RangeError', message: /measure must be one of power, rms, db, envelope/ });
+  assert.throws(() => erb.cochleagram(new Float32Array(10), 16000, { window: 1e-9 }), { name: 'RangeError', message: /at least a sample/ });
+  const none = erb.cochleagram(new Float32Array(100), 16000);
+  assert.equal(none.frames, 0);
+  assert.equal(none.channels, 64);
+});

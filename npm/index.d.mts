@@ -1,0 +1,46 @@
+// The package as an ES module: the CommonJS package (index.js) as its default export and its
+// members as named exports.
+import erb from './index.js';
+
+export default erb;
+export declare const load: typeof erb.load;
+export declare const version: typeof erb.version;
+export declare const PROFILES: typeof erb.PROFILES;
+export declare const KINDS: typeof erb.KINDS;
+export declare const fromFrequencies: typeof erb.fromFrequencies;
+export declare const fromErbNumbers: typeof erb.fromErbNumbers;
+export declare const fromErbWidths: typeof erb.fromErbWidths;
+export declare const erbNumber: typeof erb.erbNumber;
+export declare const erbWidth: typeof erb.erbWidth;
+export declare const frequencyOfErbNumber: typeof erb.frequencyOfErbNumber;
+export declare const frequencyOfErbWidth: typeof erb.frequencyOfErbWidth;
+export declare const space: typeof erb.space;
+export declare const spaceByStep: typeof erb.spaceByStep;
+export declare const bands: typeof erb.bands;
+export declare const bandWeights: typeof erb.bandWeights;
+export declare const bandInverse: typeof erb.bandInverse;
+export declare const gammatone: typeof erb.gammatone;
+export declare const filterErb: typeof erb.filterErb;
+export declare const Filterbank: typeof erb.Filterbank;
+export declare const cochleagram: typeof erb.cochleagram;
+export declare const MEASURES: typeof erb.MEASURES;
+export type Kind = erb.Kind;
+export type ProfileName = erb.ProfileName;
+export type Options = erb.Options;
+export type SpacingOptions = erb.SpacingOptions;
+export type Rows = erb.Rows;
+export type Profile = erb.Profile;
+export type Values = erb.Values;
+export type BandOptions = erb.BandOptions;
+export type MatrixOptions = erb.MatrixOptions;
+export type InverseOptions = erb.InverseOptions;
+export type Bands = erb.Bands;
+export type Matrix = erb.Matrix;
+export type FilterErb = erb.FilterErb;
+export type Filter = erb.Filter;
+export type BandcalcErb = erb.BandcalcErb;
+export type Measure = erb.Measure;
+export type FilterbankOptions = erb.FilterbankOptions;
+export type FilterbankConstructor = erb.FilterbankConstructor;
+export type CochleagramOptions = erb.CochleagramOptions;
+export type Cochleagram = erb.Cochleagram;
