@@ -136,8 +136,8 @@ declare namespace erb {
     /** The signal through every channel: channels rows of signal.length samples, one after the
      * other, in the signal's type (an analytic bank's rows of (real, imaginary) pairs). The
      * arithmetic is double: the same bits however the signal is cut. */
-    process(signal: Float32Array): Float32Array;
-    process(signal: Float64Array): Float64Array;
+    process(signal: Float32Array, out?: Float32Array): Float32Array;
+    process(signal: Float64Array, out?: Float64Array): Float64Array;
     process(signal: Float32Array | Float64Array): Float32Array | Float64Array;
     /** The state back to silence. */
     reset(): void;

@@ -738,14 +738,20 @@
     // on from the call before: channels rows of x.length samples, one after the other, in x's type
     // (for an analytic bank each sample a (real, imaginary) pair: rows of 2 x.length). The
     // arithmetic is double whatever x is: the same bits however the signal is cut.
-    process(x) {
+    // out, where given, is filled instead of a new array: of x's type and of that length.
+    process(x, out) {
       const handle = this._live();
       signalOf(x);
       const single = x instanceof Float32Array;
       const bytes = single ? 4 : 8;
       const per = this.analytic ? 2 : 1;
       const n = x.length;
-      const out = new (single ? Float32Array : Float64Array)(this.channels * n * per);
+      const Type = single ? Float32Array : Float64Array;
+      if (out === undefined) {
+        out = new Type(this.channels * n * per);
+      } else if (!(out instanceof Type) || out.length !== this.channels * n * per) {
+        throw new TypeError(`out must be a ${Type.name} of ${this.channels * n * per} values`);
+      }
       const block = Math.min(BLOCK, Math.max(n, 1));
       const input = m._malloc(block * bytes);
       const rows = m._malloc(this.channels * block * per * bytes);

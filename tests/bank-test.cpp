@@ -152,7 +152,7 @@ TEST(Bank, theSameBitsHoweverTheSignalIsCut)
 
 TEST(Bank, thePathsAndTheThreadsGiveTheSameBits)
 {
-    if (!erb::bank::haveAvx2Kernel()) {
+    if (!erb::bank::haveVectorKernel()) {
         GTEST_SKIP() << "no AVX2 here: the scalar path is the only one";
     }
     const std::vector<double> x = noise(2053);
@@ -164,11 +164,11 @@ TEST(Bank, thePathsAndTheThreadsGiveTheSameBits)
         erb::resetBank(*b);
         const auto vector = whole<double, double>(*b, x);
         const auto vectorFloat = (erb::resetBank(*b), whole<double, float>(*b, x));
-        erb::bank::wantAvx2(false);
+        erb::bank::wantVector(false);
         erb::resetBank(*b);
         const auto scalar = whole<double, double>(*b, x);
         const auto scalarFloat = (erb::resetBank(*b), whole<double, float>(*b, x));
-        erb::bank::wantAvx2(true);
+        erb::bank::wantVector(true);
         EXPECT_TRUE(sameBits(vector, scalar));
         EXPECT_TRUE(sameBits(vectorFloat, scalarFloat));
         for (const unsigned threads : {2U, 3U, 16U}) {

@@ -275,8 +275,8 @@ Status processed(Bank& b, std::span<const In> in, Out* out, std::size_t stride)
     const bank::Run<In, Out> run{
         b.coefficients.data(), b.state.data(), in.data(), n, out, stride, stream};
     const auto share = [&](std::size_t from, std::size_t to) {
-        if (bank::avx2Wanted() && bank::haveAvx2Kernel()) {
-            bank::runAvx2(b.groups.data() + from, to - from, run);
+        if (bank::vectorWanted() && bank::haveVectorKernel()) {
+            bank::runVector(b.groups.data() + from, to - from, run);
         } else {
             bank::runScalar(b.groups.data() + from, to - from, run);
         }

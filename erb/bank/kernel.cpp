@@ -7,11 +7,11 @@
 namespace erb::bank {
 
 namespace {
-std::atomic<bool> avx2{true};
+std::atomic<bool> vector{true};
 } // namespace
 
-bool avx2Wanted() { return avx2.load(std::memory_order_relaxed); }
-void wantAvx2(bool wanted) { avx2.store(wanted, std::memory_order_relaxed); }
+bool vectorWanted() { return vector.load(std::memory_order_relaxed); }
+void wantVector(bool wanted) { vector.store(wanted, std::memory_order_relaxed); }
 
 namespace {
 
@@ -108,20 +108,20 @@ void runScalar(const Group* groups, std::size_t count, const Run<In, Out>& run)
     }
 }
 
-#ifndef BANDCALC_ERB_BANK_AVX2
-// Built without the AVX2 kernel (not x86-64): the scalar loop is the only one.
-bool haveAvx2Kernel() { return false; }
+#if !defined(BANDCALC_ERB_BANK_AVX2) && !defined(BANDCALC_ERB_BANK_SIMD128)
+// Built without a vector kernel: the scalar loop is the only one.
+bool haveVectorKernel() { return false; }
 
 template <class In, class Out>
-void runAvx2(const Group* groups, std::size_t count, const Run<In, Out>& run)
+void runVector(const Group* groups, std::size_t count, const Run<In, Out>& run)
 {
     runScalar(groups, count, run);
 }
 
-template void runAvx2(const Group*, std::size_t, const Run<double, double>&);
-template void runAvx2(const Group*, std::size_t, const Run<float, float>&);
-template void runAvx2(const Group*, std::size_t, const Run<float, double>&);
-template void runAvx2(const Group*, std::size_t, const Run<double, float>&);
+template void runVector(const Group*, std::size_t, const Run<double, double>&);
+template void runVector(const Group*, std::size_t, const Run<float, float>&);
+template void runVector(const Group*, std::size_t, const Run<float, double>&);
+template void runVector(const Group*, std::size_t, const Run<double, float>&);
 #endif
 
 template void runScalar(const Group*, std::size_t, const Run<double, double>&);

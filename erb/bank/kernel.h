@@ -54,14 +54,15 @@ template <class In, class Out> struct Run {
 template <class In, class Out>
 void runScalar(const Group* groups, std::size_t count, const Run<In, Out>& run);
 
-// The same, on AVX2 (where haveAvx2Kernel is true).
-bool haveAvx2Kernel();
-// Whether processing takes the AVX2 path where there is one (true unless a test that compares the
-// paths says otherwise).
-bool avx2Wanted();
-void wantAvx2(bool wanted);
+// The same, on the vector path (where haveVectorKernel is true): AVX2 on x86-64 (where the
+// processor has it), WebAssembly's SIMD in the module built for it; the bits of the scalar loop.
+bool haveVectorKernel();
+// Whether processing takes the vector path where there is one (true unless a test that compares
+// the paths says otherwise).
+bool vectorWanted();
+void wantVector(bool wanted);
 template <class In, class Out>
-void runAvx2(const Group* groups, std::size_t count, const Run<In, Out>& run);
+void runVector(const Group* groups, std::size_t count, const Run<In, Out>& run);
 
 } // namespace erb::bank
 

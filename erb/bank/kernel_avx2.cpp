@@ -3,7 +3,7 @@
 // transposed four samples at a time into the channels' rows, and stored past the caches where
 // the call's output is larger than they are. Each lane runs the operations of kernel.h in their
 // order, no multiply and add fused: the bits of the scalar loop. Only the functions marked avx2
-// use the instructions, and only after haveAvx2Kernel. (Two groups interleaved, to hide the
+// use the instructions, and only after haveVectorKernel. (Two groups interleaved, to hide the
 // additions' latency, measured slower: the registers they need are more than there are; the
 // sections pipelined across samples measured no faster: bench-bank prints the figures.)
 #include <immintrin.h>
@@ -328,7 +328,7 @@ template <Form F, class In, class Out> void bySections(const Group& g, const Run
 
 } // namespace
 
-bool haveAvx2Kernel()
+bool haveVectorKernel()
 {
     static const bool have = [] {
         __builtin_cpu_init();
@@ -338,7 +338,7 @@ bool haveAvx2Kernel()
 }
 
 template <class In, class Out>
-void runAvx2(const Group* groups, std::size_t count, const Run<In, Out>& run)
+void runVector(const Group* groups, std::size_t count, const Run<In, Out>& run)
 {
     for (std::size_t i = 0; i < count; ++i) {
         switch (groups[i].form) {
@@ -355,10 +355,10 @@ void runAvx2(const Group* groups, std::size_t count, const Run<In, Out>& run)
     }
 }
 
-template void runAvx2(const Group*, std::size_t, const Run<double, double>&);
-template void runAvx2(const Group*, std::size_t, const Run<float, float>&);
-template void runAvx2(const Group*, std::size_t, const Run<float, double>&);
-template void runAvx2(const Group*, std::size_t, const Run<double, float>&);
+template void runVector(const Group*, std::size_t, const Run<double, double>&);
+template void runVector(const Group*, std::size_t, const Run<float, float>&);
+template void runVector(const Group*, std::size_t, const Run<float, double>&);
+template void runVector(const Group*, std::size_t, const Run<double, float>&);
 
 #undef AVX2
 

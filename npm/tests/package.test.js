@@ -349,6 +349,11 @@ test('the Filterbank of the native sections gives the native bank\'s bits, howev
       });
     }
     sameBits(joined, y, 'in blocks');
+    bank.reset();
+    const into = new (single ? Float32Array : Float64Array)(7 * n);
+    assert.equal(bank.process(x, into), into);
+    sameBits(into, y, 'into out');
+    assert.throws(() => bank.process(x, new Float64Array(3)), { name: 'TypeError', message: /out must be a/ });
     bank.free();
     assert.throws(() => bank.process(x), /this Filterbank was freed/);
   }
