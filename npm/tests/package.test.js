@@ -449,3 +449,52 @@ test('the Filterbank and cochleagram refuse what cannot be, in the library\'s wo
   assert.equal(none.frames, 0);
   assert.equal(none.channels, 64);
 });
+
+test('any sections, of every count, are the recurrence written out plainly, to the bit', async () => {
+  await erb.load();
+  // y = b0 v + s1, s1 = (b1 v - a1 y) + s2, s2 = b2 v - a2 y, section after section (a0 = 1); for
+  // a group of four channels of all-pole sections alone y = (b0 v + s2) - a1 y1, s2 = -a2 y1, the
+  // gains' product in the first: the first four channels here are of the first form, the fifth
+  // and sixth of the second
+  const resonator = (hz, r, zeros) => {
+    const a1 = -2 * r * Math.cos(2 * Math.PI * hz / 16000);
+    return zeros ? [0.1, 0, -0.1, 1, a1, r * r] : [0.05, 0, 0, 1, a1, r * r];
+  };
+  const channels = [
+    [resonator(300, 0.99, true)],
+    [resonator(700, 0.98, true), resonator(800, 0.97, false), resonator(900, 0.96, true)],
+    Array.from({ length: 9 }, (_, k) => resonator(1500 + 10 * k, 0.97, k % 2 === 0)),
+    Array.from({ length: 10 }, (_, k) => resonator(2500 + 10 * k, 0.95, false)),
+    Array.from({ length: 3 }, (_, k) => resonator(4000 + 10 * k, 0.9, false)),
+    Array.from({ length: 10 }, (_, k) => resonator(5000 + 10 * k, 0.9, false)),
+  ];
+  const x = noise(777);
+  const bank = erb.Filterbank.fromSos(channels, 16000);
+  const y = bank.process(x);
+  const plain = new Float64Array(channels.length * x.length);
+  channels.forEach((sos, c) => {
+    const group = channels.slice(c - (c % 4), c - (c % 4) + 4);
+    const allPole = group.every((g) => g.every((s) => s[1] === 0 && s[2] === 0));
+    const gain = sos.reduce((g, s) => g * s[0], 1);
+    const z = sos.map(() => [0, 0]);
+    for (let t = 0; t < x.length; ++t) {
+      let v = x[t];
+      sos.forEach(([b0, b1, b2, , a1, a2], k) => {
+        let out;
+        if (allPole) {
+          out = ((k === 0 ? gain * v : v) + z[k][1]) + (-a1) * z[k][0];
+          z[k][1] = (-a2) * z[k][0];
+          z[k][0] = out;
+        } else {
+          out = b0 * v + z[k][0];
+          z[k][0] = (b1 * v + (-a1) * out) + z[k][1];
+          z[k][1] = b2 * v + (-a2) * out;
+        }
+        v = out;
+      });
+      plain[c * x.length + t] = v;
+    }
+  });
+  sameBits(y, plain, 'the plain recurrence');
+  bank.free();
+});
