@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+
+#include <unistd.h>
 
 #include "signals.h"
 
@@ -21,6 +24,24 @@ bool finishOutput(Output& out, int errorFd, std::string_view prefix)
         endBySignal(caughtSignal());
     }
     return written;
+}
+
+void reportUsage(std::string_view program, std::string_view text, std::string_view usageLine)
+{
+    std::string message(program);
+    message += ": ";
+    message += text;
+    message += '\n';
+    message += usageLine;
+    report(STDERR_FILENO, message);
+}
+
+int printText(std::string_view program, std::string_view text)
+{
+    Output out = makeOutput(STDOUT_FILENO);
+    putLine(out, text); // a failure stays in out, for the ending to tell
+    const std::string prefix = std::string(program) + ": cannot write results: ";
+    return finishOutput(out, STDERR_FILENO, prefix) ? exitFinished : exitInputOutputFailed;
 }
 
 int exitStatusOf(Outcome outcome)

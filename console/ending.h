@@ -39,6 +39,14 @@ int exitStatusOf(Outcome outcome);
 // is); and else the result is true.
 bool finishOutput(Output& out, int errorFd, std::string_view prefix);
 
+// Writes "PROGRAM: text", a line end and the usage line to standard error, in one write: a usage
+// error.
+void reportUsage(std::string_view program, std::string_view text, std::string_view usageLine);
+
+// Writes text (help, the version) to standard output: the run's exit status, its failure to
+// write told as "PROGRAM: cannot write results: ...".
+int printText(std::string_view program, std::string_view text);
+
 } // namespace console
 
 #endif

@@ -48,28 +48,14 @@ constexpr std::string_view helpText =
     "            channels x frames), FILE.centres.npy and FILE.times.npy (float64)\n"
     "  -h        this text;  -V  the version\n";
 
-void fail(std::string_view text)
-{
-    std::string message = "erbgram: ";
-    message += text;
-    message += '\n';
-    message += usageLine;
-    console::report(STDERR_FILENO, message);
-}
+void fail(std::string_view text) { console::reportUsage("erbgram", text, usageLine); }
 
 void tell(std::string_view text)
 {
     console::report(STDERR_FILENO, "erbgram: " + std::string(text) + "\n");
 }
 
-int print(std::string_view text)
-{
-    console::Output out = console::makeOutput(STDOUT_FILENO);
-    console::putLine(out, text);
-    return console::finishOutput(out, STDERR_FILENO, "erbgram: cannot write results: ")
-               ? console::exitFinished
-               : console::exitInputOutputFailed;
-}
+int print(std::string_view text) { return console::printText("erbgram", text); }
 
 // The name of the input as messages show it.
 std::string shownName(const std::string& file)

@@ -1,7 +1,6 @@
 // erbgram's switches.
 #include "switches.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -28,21 +27,11 @@ std::string durationWanted(char letter)
 
 std::string profileWanted()
 {
-    std::string names;
-    for (int i = 0; i < erb::profileCount; ++i) {
-        names += i == 0 ? "" : ", ";
-        names += erb::profileName(static_cast<erb::Profile>(i));
-    }
-    return "-P wants NAME, one of the profiles " + names + " (-P list tells their sources)";
+    return "-P wants NAME, one of the profiles " + erbtable::profileNames()
+           + " (-P list tells their sources)";
 }
 
-// Decimal digits only: no sign, no white space.
-bool countIn(std::string_view text, std::size_t& count)
-{
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, count);
-    return ec == std::errc() && ptr == last && !text.empty();
-}
+using erbtable::countIn;
 
 // "25", "25ms" (milliseconds above 0) or "400samples" (a count above 0).
 bool durationIn(std::string_view text, Duration& d)
@@ -238,18 +227,15 @@ Switches readSwitches(int argc, char* argv[], Settings& s, std::string& problem)
     options::opterr = 0;
     Scan scan;
     for (;;) {
-        if (options::optind < argc) {
-            const std::string_view word = argv[options::optind];
-            if (word == "--help") {
-                return Switches::help;
-            }
-            if (word == "--version") {
-                return Switches::version;
-            }
-            if (word.starts_with("--") && word != "--") {
-                problem = "unknown switch " + console::escaped(word);
-                return Switches::usage;
-            }
+        switch (erbtable::longWordAt(argc, argv, problem)) {
+        case erbtable::LongWord::none:
+            break;
+        case erbtable::LongWord::help:
+            return Switches::help;
+        case erbtable::LongWord::version:
+            return Switches::version;
+        case erbtable::LongWord::unknown:
+            return Switches::usage;
         }
         const int c = options::getopt(argc, argv, "neP:cHp:s:d:O:w:t:m:f:i:o:hV");
         if (c == -1) {

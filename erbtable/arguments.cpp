@@ -34,14 +34,6 @@ int fieldsOf(std::string_view text, std::string_view fields[3])
     }
 }
 
-// A count is decimal digits only: no sign, no white space.
-bool countIn(std::string_view text, std::size_t& count)
-{
-    const char* last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, count);
-    return ec == std::errc() && ptr == last && !text.empty();
-}
-
 constexpr std::string_view digitsWanted = "-p wants DIGITS from 0 to 9";
 constexpr std::string_view bandsWanted = "-b wants FS,NFFT: a sample rate in Hz and an FFT length";
 constexpr std::string_view designWanted =
@@ -120,12 +112,8 @@ bool weightsIn(std::string_view text, BandsWanted& bands)
 // The message of a -P that names no profile, with the names.
 std::string profilesWanted()
 {
-    std::string names;
-    for (int i = 0; i < erb::profileCount; ++i) {
-        names += i == 0 ? "" : ", ";
-        names += erb::profileName(static_cast<erb::Profile>(i));
-    }
-    return "-P wants NAME[,NAME...] of the profiles " + names + " (-P list tells their sources)";
+    return "-P wants NAME[,NAME...] of the profiles " + profileNames()
+           + " (-P list tells their sources)";
 }
 
 // The message of a -P whose words are not all profiles, once each: the first word refused, then
@@ -372,19 +360,15 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
     options::opterr = 0;
     Scan scan;
     for (;;) {
-        // A word of its own that begins with -- (the scanner ends the switches at one).
-        if (options::optind < argc) {
-            const std::string_view word = argv[options::optind];
-            if (word == "--help") {
-                return Switches::help;
-            }
-            if (word == "--version") {
-                return Switches::version;
-            }
-            if (word.starts_with("--") && word != "--") {
-                problem = "unknown switch " + console::escaped(word);
-                return Switches::usage;
-            }
+        switch (longWordAt(argc, argv, problem)) {
+        case LongWord::none:
+            break;
+        case LongWord::help:
+            return Switches::help;
+        case LongWord::version:
+            return Switches::version;
+        case LongWord::unknown:
+            return Switches::usage;
         }
         const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:b:W:g:r:hV");
         if (c == -1) {
@@ -493,6 +477,43 @@ bool constantsIn(std::string_view text, erb::ErbConstants& constants)
     }
     constants = k;
     return true;
+}
+
+bool countIn(std::string_view text, std::size_t& count)
+{
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), last, count);
+    return ec == std::errc() && ptr == last && !text.empty();
+}
+
+LongWord longWordAt(int argc, char* argv[], std::string& problem)
+{
+    if (options::optind >= argc) {
+        return LongWord::none;
+    }
+    // a word of its own (the scanner ends the switches at one)
+    const std::string_view word = argv[options::optind];
+    if (word == "--help") {
+        return LongWord::help;
+    }
+    if (word == "--version") {
+        return LongWord::version;
+    }
+    if (word.starts_with("--") && word != "--") {
+        problem = "unknown switch " + console::escaped(word);
+        return LongWord::unknown;
+    }
+    return LongWord::none;
+}
+
+std::string profileNames()
+{
+    std::string names;
+    for (int i = 0; i < erb::profileCount; ++i) {
+        names += i == 0 ? "" : ", ";
+        names += erb::profileName(static_cast<erb::Profile>(i));
+    }
+    return names;
 }
 
 std::string profileList()

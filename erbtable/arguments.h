@@ -85,6 +85,17 @@ std::string spacingWants(bool byCount, erb::Kind kind, const Scale& scale);
 // -P list: each profile's name, source and formulas, tab-separated, a line each.
 std::string profileList();
 
+// The profiles' names, separated by ", ".
+std::string profileNames();
+
+// The word at the scanner's place when it begins with --: --help, --version, or another (a usage
+// error: problem says so); none for any other word, -- (the end of the switches) among them.
+enum class LongWord { none, help, version, unknown };
+LongWord longWordAt(int argc, char* argv[], std::string& problem);
+
+// A count: decimal digits only, no sign, no white space.
+bool countIn(std::string_view text, std::size_t& count);
+
 // The profiles of -P NAME[,NAME...] in text, each named once at most. False when text is not of
 // that form.
 bool profilesIn(std::string_view text, std::vector<erb::Profile>& profiles);

@@ -62,25 +62,9 @@ constexpr std::string_view helpText =
     "            b0,b1,b2,a0,a1,a2 a line, a blank line between filters; a row per filter\n"
     "  -h        this text;  -V  the version\n";
 
-// Writes a usage error: the message and the usage line.
-void fail(std::string_view text)
-{
-    std::string message = "erbtable: ";
-    message += text;
-    message += '\n';
-    message += usageLine;
-    console::report(STDERR_FILENO, message);
-}
+void fail(std::string_view text) { console::reportUsage("erbtable", text, usageLine); }
 
-// Writes text to standard output: the status of the run.
-int print(std::string_view text)
-{
-    console::Output out = console::makeOutput(STDOUT_FILENO);
-    console::putLine(out, text); // a failure stays in out, for the ending to tell
-    return console::finishOutput(out, STDERR_FILENO, "erbtable: cannot write results: ")
-               ? console::exitFinished
-               : console::exitInputOutputFailed;
-}
+int print(std::string_view text) { return console::printText("erbtable", text); }
 
 // The run after the signals are caught: its exit status.
 int run(int argc, char* argv[])
