@@ -67,6 +67,35 @@ bool tooLong(int size) { return size > static_cast<int>(maxFieldBytes); }
 const std::string tooLongWhy =
     "longer than the page reads (" + std::to_string(maxFieldBytes) + " bytes)";
 
+// A message of erbtable's, in the page's words: its fields by their labels, not the switches'
+// syntax ("-s wants LOW,HIGH,COUNT with ..." is "Low, High and Count want ...").
+std::string inPageWords(std::string message)
+{
+    const std::pair<std::string_view, std::string_view> words[] = {
+        {"-s wants LOW,HIGH,COUNT with ", "Low, High and Count want "},
+        {"-d wants LOW,HIGH,STEP with ", "Low, High and Step want "},
+        {"-s wants LOW,HIGH,COUNT in Hz", "Low, High and Bands want numbers, the ends in Hz"},
+        {"-b wants FS,NFFT: a sample rate in Hz and an FFT length",
+         "the sample rate wants Hz and the FFT length a whole number"},
+        {"-s makes", "the spacing makes"},
+        {"-d makes", "the spacing makes"},
+        {"-s: ", ""},
+        {"-d: ", ""},
+        {"-b: ", ""},
+        {"LOW", "Low"},
+        {"HIGH", "High"},
+        {"COUNT", "Count"},
+        {"STEP", "Step"},
+    };
+    for (const auto& [from, to] : words) {
+        for (std::size_t at = message.find(from); at != std::string::npos;
+             at = message.find(from, at + to.size())) {
+            message.replace(at, from.size(), to);
+        }
+    }
+    return message;
+}
+
 // The kind of the page's field, numbered as erb::Kind: 0 frequency, 1 ERB number, 2 ERB width.
 erb::Kind kindOf(int kind)
 {
@@ -208,12 +237,12 @@ const char* web_spacing(int kind, int byCount, const char* bytes, int size)
         return text.c_str();
     }
     if (!erbtable::spacingIn(fieldOf(bytes, size), byCount != 0, s.spacing)) {
-        text = "error\n" + erbtable::spacingWants(byCount != 0, s.kind, scale);
+        text = "error\n" + inPageWords(erbtable::spacingWants(byCount != 0, s.kind, scale));
         return text.c_str();
     }
     std::size_t count = 0;
     if (const std::string why = erbtable::checkSpacing(s, scale, count); !why.empty()) {
-        text = "error\n" + why;
+        text = "error\n" + inPageWords(why);
         return text.c_str();
     }
     if (count > maxChannels) {
@@ -255,11 +284,11 @@ const char* web_bands(const char* bytes, int size)
     erbtable::Settings s;
     s.bands.on = true;
     if (space == std::string_view::npos || !erbtable::bandsIn(typed.substr(0, space), s.bands)) {
-        text = "error\n-b wants FS,NFFT: a sample rate in Hz and an FFT length";
+        text = "error\n" + inPageWords("-b wants FS,NFFT: a sample rate in Hz and an FFT length");
         return text.c_str();
     }
     if (!erbtable::spacingIn(typed.substr(space + 1), true, s.spacing)) {
-        text = "error\n-s wants LOW,HIGH,COUNT in Hz";
+        text = "error\n" + inPageWords("-s wants LOW,HIGH,COUNT in Hz");
         return text.c_str();
     }
     if (!erbtable::ownProfile(scale)) {
@@ -267,7 +296,7 @@ const char* web_bands(const char* bytes, int size)
     }
     erb::BandPlan plan;
     if (const std::string why = erbtable::bandsPlan(s, plan); !why.empty()) {
-        text = "error\n" + why;
+        text = "error\n" + inPageWords(why);
         return text.c_str();
     }
     erb::BandSizes sizes;
@@ -350,9 +379,16 @@ const char* web_bank_filters(const char* bytes, int size)
             status == erb::Status::ok ? erb::sectionsErb(s, fs, e) : status;
         if (measured != erb::Status::ok) {
             char why[256];
-            erb::filterReason(measured, why, sizeof why, e.poleRadius);
-            text = "error\nthe channel at " + numbers::shortestText(rows[i].freqHz)
-                   + " Hz has no gammatone at " + std::string(fieldOf(bytes, size)) + " Hz: " + why;
+            if (status != erb::Status::ok && i > 0) { // with the highest channel that can be made
+                erb::gammatoneBankReason(erb::Kind::frequency, rows[i - 1].freqHz, rows[i].freqHz,
+                                         2, fs, 4, scale.profile, why, sizeof why);
+                text = "error\nat " + std::string(fieldOf(bytes, size)) + " Hz, " + why;
+            } else {
+                erb::filterReason(measured, why, sizeof why, e.poleRadius);
+                text = "error\nthe channel at " + numbers::shortestText(rows[i].freqHz)
+                       + " Hz has no gammatone at " + std::string(fieldOf(bytes, size))
+                       + " Hz: " + why;
+            }
             designs.clear();
             return text.c_str();
         }

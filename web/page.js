@@ -192,7 +192,7 @@
   // while it holds none: no value of an earlier input stays beside it.
   function typed(from) {
     lastTyped = from;
-    const word = fields[from].value;
+    const word = fields[from].value.trim(); // " 1000 " as typed, or pasted, is 1000
     $('program').textContent = programs[from];
     for (const f of fields) {
       f.removeAttribute('aria-invalid');
@@ -265,8 +265,8 @@
   function bankInputs() {
     return {
       kind: Number($('bank-kind').value), byCount: Number($('bank-by').value),
-      low: $('bank-low').value, high: $('bank-high').value, third: $('bank-third').value,
-      fs: $('bank-fs').value,
+      low: $('bank-low').value.trim(), high: $('bank-high').value.trim(),
+      third: $('bank-third').value.trim(), fs: $('bank-fs').value.trim(),
     };
   }
 
@@ -282,7 +282,12 @@
 
   // The channels of the filterbank's fields: the table, the drawing, the CSV to save and the TSV
   // to copy.
+  let responsesCaption = ''; // the drawing's caption for the gammatones' responses, as the page has it
+
   function makeBank() {
+    if (responsesCaption === '') {
+      responsesCaption = $('bank-caption').textContent;
+    }
     made = bankInputs();
     const { kind, byCount } = made;
     const text = `${made.low},${made.high},${made.third}`;
@@ -333,6 +338,13 @@
       cell.className = 'extra';
       cell.textContent = erbs[i] || '';
     });
+    // The drawing's caption and title say what it draws: the responses, or the channels alone.
+    $('bank-caption').textContent = filters.ok ? responsesCaption
+      : 'Each channel drawn as a band one ERB wide around its frequency: there are no gammatones '
+        + `to draw at ${made.fs} Hz (the message above says why).`;
+    $('bank-svg-title').textContent = filters.ok
+      ? 'The channels\' gammatone filters: their magnitude responses'
+      : 'The channels, each a band one ERB wide';
     if (!filters.ok) {
       $('bank-status').textContent = filters.text;
     } else {

@@ -134,6 +134,9 @@ async function settled(file) {
     check('1000 Hz: the exact values as erbtable writes them',
       exact.join(' ') === '30.190046 132.494 15.589159', exact.join(' '));
     check('1000 Hz: marked in the drawing', (await page.$$('#scale .mark')).length === 2);
+    await typeInto(page, '#frequency', ' 1000 ');
+    check('" 1000 " with spaces around it: 1000', (await text(page, '#line')).startsWith('Frequency 1000.0 Hz'),
+      await text(page, '#line'));
     await typeInto(page, '#frequency', '10O0');
     check('10O0: erbtable\'s message', (await text(page, '#message')) === 'not a number: "10O0"',
       await text(page, '#message'));
@@ -197,7 +200,8 @@ async function settled(file) {
     check('by step: the rows of erbtable -d', (await page.$$('#channels tbody tr')).length === bySteps);
     await typeInto(page, '#bank-low', '9000');
     await page.click('#bank-make');
-    check('low above high: the usage message', (await text(page, '#bank-message')).startsWith('-d wants'),
+    check('low above high: the message in the page\'s words',
+      (await text(page, '#bank-message')).startsWith('Low, High and Step want 0 <= Low < High'),
       await text(page, '#bank-message'));
     await page.select('#bank-by', '1');
     await typeInto(page, '#bank-low', '50');
@@ -240,8 +244,9 @@ async function settled(file) {
     check('a band drawn for each over the bins', (await page.$$('#bins .band')).length === 16);
     await typeInto(page, '#bands-count', '64');
     await page.click('#bands-make');
-    check('64 bands at 512 points: the library\'s refusal',
-      (await text(page, '#bands-message')).endsWith('at most 41 bands leave none empty'),
+    check('64 bands at 512 points: the library\'s refusal, without the switch\'s syntax',
+      (await text(page, '#bands-message')).endsWith('at most 41 bands leave none empty')
+        && !(await text(page, '#bands-message')).startsWith('-b'),
       await text(page, '#bands-message'));
 
     // For screen readers: the result said, the drawings described.
@@ -292,6 +297,17 @@ async function settled(file) {
       (await page.$$('#channels tbody tr')).length === 10000
       && (await text(page, '#bank-status')) === 'the page designs the gammatones of at most 128 channels (erbtable -g makes any count)',
       await text(page, '#bank-status'));
+    // A shared address whose top channel, at fs / 2, has no gammatone: said beside the fields, with
+    // the highest channel that can be made, and the drawing captioned as what it draws.
+    await page.goto(`${pageUrl}?f=1000&profile=ltfat&low=50&high=8000&count=32&fs=16000`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    const refused = await text(page, '#bank-status');
+    check('a top channel at fs / 2: why, and the highest channel that can be made',
+      refused.startsWith('at 16000 Hz, the channel at 8000 Hz: ')
+        && refused.endsWith('(the highest channel that can be made is at 7999.9995 Hz)'), refused);
+    check('its drawing captioned as what it draws, not as responses',
+      !(await text(page, '#bank-caption')).includes('response')
+        && (await page.$$('#bank .response')).length === 0, await text(page, '#bank-caption'));
     await page.goto(`${pageUrl}?e=132.494&profile=slany&ends=erb-number&low=3&high=30&step=1`, { waitUntil: 'load' });
     await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
     check('a link\'s width and ERB-number ends by step, as erbtable -e and erbtable -n -d',
