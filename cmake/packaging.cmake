@@ -58,7 +58,8 @@ if(BANDCALC_PAGE)
   if(NOT BANDCALC_EMCMAKE)
     message(FATAL_ERROR "BANDCALC_PAGE needs emscripten (the packages emscripten and node-acorn)")
   endif()
-  set(BANDCALC_PAGE_FILES index.html page.css page.js bandcalc-erb.js bandcalc-erb-module.js)
+  set(BANDCALC_PAGE_FILES index.html page.css page.js cochleagram.js bandcalc-erb.js
+      bandcalc-erb-module.js)
   list(TRANSFORM BANDCALC_PAGE_FILES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/page/web/
        OUTPUT_VARIABLE BANDCALC_PAGE_BUILT)
   add_custom_target(page ALL

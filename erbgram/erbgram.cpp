@@ -10,6 +10,7 @@
 
 #include "bandcalc/bank.h"
 #include "ending.h"
+#include "frames_table.h"
 #include "output.h"
 #include "scale.h"
 #include "signals.h"

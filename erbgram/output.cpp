@@ -7,44 +7,11 @@
 
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "shortest.h"
-
 namespace erbgram {
-
-std::string headerLine(std::span<const float> centresHz, const erbtable::Format& format)
-{
-    const char separator = format.csv ? ',' : '\t';
-    std::string line = "time_s";
-    for (const float c : centresHz) {
-        line += separator;
-        line += numbers::shortestText(c);
-    }
-    line += '\n';
-    return line;
-}
-
-void appendRow(std::string& line, double timeS, std::span<const double> values,
-               const erbtable::Format& format)
-{
-    const char separator = format.csv ? ',' : '\t';
-    char field[numbers::shortestRoom + erbtable::maxDigits + 48];
-    char* const end = field + sizeof field;
-    const std::to_chars_result t =
-        format.digits < 0
-            ? std::to_chars(field, end, timeS)
-            : std::to_chars(field, end, timeS, std::chars_format::fixed, format.digits);
-    line.append(field, t.ptr);
-    for (const double v : values) {
-        line += separator;
-        line.append(field, erbtable::putValue(field, end, static_cast<float>(v), format.digits));
-    }
-    line += '\n';
-}
 
 std::string npyOf(const Array& a)
 {

@@ -1,5 +1,5 @@
-// What erbgram writes: the cochleagram's table (a row per frame, time_s and a column per channel,
-// tab-separated or CSV) and numpy's .npy files.
+// What erbgram writes beside its table (frames_table.h): numpy's .npy files, each whole or not at
+// all.
 #ifndef ERBGRAM_OUTPUT_H
 #define ERBGRAM_OUTPUT_H
 
@@ -7,17 +7,7 @@
 #include <span>
 #include <string>
 
-#include "table.h" // erbtable's Format and how it writes a number
-
 namespace erbgram {
-
-// The header line: time_s, then each channel's centre (Hz) as its shortest text.
-std::string headerLine(std::span<const float> centresHz, const erbtable::Format& format);
-
-// Appends the row of a frame that starts at timeS seconds, its values (each written as the float
-// nearest it), and the line end, to line.
-void appendRow(std::string& line, double timeS, std::span<const double> values,
-               const erbtable::Format& format);
 
 // An array for a .npy file: rows × columns values in row-major order, of floats or doubles; a
 // single row is written as a vector, of shape (columns,).

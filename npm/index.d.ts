@@ -164,6 +164,8 @@ declare namespace erb {
     measure?: Measure;
     /** The lowest level of 'db' (-100). */
     floorDb?: number;
+    /** Called after each block with the samples done and their count. */
+    progress?: (done: number, total: number) => void;
   }
 
   /** A cochleagram: values, channels rows of frames values (row c from c * frames). */
@@ -174,6 +176,9 @@ declare namespace erb {
     centresHz: Float64Array;
     /** Each frame's start, seconds. */
     timesS: Float64Array;
+    /** The window and hop in whole samples. */
+    windowSamples: number;
+    hopSamples: number;
   }
 
   export interface BandcalcErb {

@@ -10,6 +10,8 @@
     module.exports = factory(require('./bandcalc-erb-module.js'));
   } else {
     root.bandcalcErb = factory(root.createBandcalcErbModule);
+    // for a worker of the page's, made from the text of the module and of this factory
+    root.bandcalcErbFactory = factory;
   }
 }(typeof self !== 'undefined' ? self : this, function (createModule) {
   'use strict';
@@ -805,13 +807,15 @@
   }
 
   const COCHLEAGRAM_OPTIONS = ['low', 'high', 'count', 'order', 'profile', 'kind', 'window', 'hop',
-    'measure', 'floorDb'];
+    'measure', 'floorDb', 'progress'];
 
   // The cochleagram of signal (samples at fs Hz): per channel of Filterbank's bank the measure of
   // its band signal over frames of window seconds every hop seconds, frame f over samples
   // f hop to f hop + window - 1, so that N samples make 1 + floor((N - window) / hop) frames.
   // values: channels rows of frames values (Float64Array, row c from c * frames), centresHz,
-  // timesS (each frame's start). The library's defaults for what is not given.
+  // timesS (each frame's start), windowSamples and hopSamples. The library's defaults for what is
+  // not given; progress, where given, is called with the samples done and their count after each
+  // block.
   function cochleagram(signal, fs, o) {
     loaded();
     signalOf(signal);
@@ -866,6 +870,9 @@
           }
         }
         made += got;
+        if (g.progress !== undefined) {
+          g.progress(done + k, signal.length);
+        }
       }
     } finally {
       if (framer !== 0) {
@@ -880,7 +887,10 @@
     for (let f = 0; f < frames; ++f) {
       timesS[f] = (f * hop) / fs;
     }
-    return { values, channels, frames, centresHz: bank.centresHz, timesS };
+    return {
+      values, channels, frames, centresHz: bank.centresHz, timesS, windowSamples: window,
+      hopSamples: hop,
+    };
   }
 
   const api = {

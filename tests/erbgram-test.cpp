@@ -19,6 +19,7 @@
 
 #include "bandcalc/bank.h"
 #include "files.h"
+#include "frames_table.h"
 #include "process.h"
 
 namespace {
@@ -676,6 +677,54 @@ TEST(ErbgramWrites, FailuresAreToldAndLeaveNoPartOfAFile)
     struct stat s {};
     EXPECT_NE(::stat((folder / "c.npy").c_str(), &s), 0);
     EXPECT_NE(::stat((folder / "c.centres.npy").c_str(), &s), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The times of the table are std::to_chars's shortest text, made with printf alone (so that the
+// page's module, whose library has no to_chars of doubles, writes the same): every frame time of
+// common rates and hops, and doubles of every exponent.
+TEST(ErbgramRows, TimesAreToCharsShortestText)
+{
+    const auto toChars = [](double x) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+    };
+    std::size_t compared = 0;
+    std::size_t differ = 0;
+    std::string first;
+    const auto compare = [&](double x) {
+        ++compared;
+        if (erbgram::timeText(x) != toChars(x)) {
+            if (differ++ == 0) {
+                first = toChars(x) + " written " + erbgram::timeText(x);
+            }
+        }
+    };
+    for (const double rate : {8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0}) {
+        for (const std::size_t hop : {1U, 7U, 80U, 160U, 441U, 480U, 1000U}) {
+            for (std::size_t f = 0; f < 20000; f += 3) {
+                compare(static_cast<double>(f * hop) / rate);
+            }
+        }
+    }
+    std::uint64_t state = 88172645463325252ULL;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13U;
+        state ^= state >> 7U;
+        state ^= state << 17U;
+        double x = 0.0;
+        std::memcpy(&x, &state, sizeof x);
+        if (std::isfinite(x)) {
+            compare(x);
+        }
+    }
+    for (const double x : {0.0, -0.0, 1e-05, 0.0005, 1e+16, 123456789012345680.0, 1e21, 5e-324}) {
+        compare(x);
+    }
+    EXPECT_EQ(differ, 0U) << "of " << compared << "; the first: " << first;
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "bandcalc/erb_c.h"
 #include "bandcalc/filters.h"
 #include "format.h"
+#include "frames_table.h"
 #include "reader.h"
 #include "scale.h"
 #include "shortest.h"
@@ -145,6 +146,34 @@ void web_cochleagram_defaults(double fs, double* out)
                               static_cast<double>(d.measure),
                               d.floorDb};
     std::copy(std::begin(values), std::end(values), out);
+}
+
+// The cochleagram's table as erbgram -c writes it: the header (time_s and the channels' centres,
+// each the float it is) and a row per frame, its start f·hop/fs and the channels' values (values
+// row c from c·frames, as the npm package's cochleagram gives them), as "ok\n" and the text.
+const char* web_cochleagram_table(const double* values, int channels, int frames,
+                                  const double* centres, double hop, double fs)
+{
+    const auto c = static_cast<std::size_t>(channels);
+    const auto n = static_cast<std::size_t>(frames);
+    std::vector<float> centresHz(c);
+    for (std::size_t i = 0; i < c; ++i) {
+        centresHz[i] = static_cast<float>(centres[i]);
+    }
+    erbtable::Format format;
+    format.csv = true;
+    text = "ok\n" + erbgram::headerLine(centresHz, format);
+    std::vector<double> row(c);
+    std::string line;
+    for (std::size_t f = 0; f < n; ++f) {
+        for (std::size_t i = 0; i < c; ++i) {
+            row[i] = values[i * n + f];
+        }
+        line.clear();
+        erbgram::appendRow(line, static_cast<double>(f) * hop / fs, row, format);
+        text += line;
+    }
+    return text.c_str();
 }
 
 // "ok\n" and the profiles, a line each: the name, the formulas and the source, tab-separated.

@@ -585,6 +585,12 @@
     if (made.fs !== bankDefaults.fs) {
       q.set('fs', made.fs);
     }
+    // the cochleagram's settings, which its own script keeps (cochleagram.js)
+    for (const [key, value] of new URLSearchParams(window.location.search)) {
+      if (key.startsWith('cg-')) {
+        q.set(key, value);
+      }
+    }
     return `?${q}`;
   }
 

@@ -447,6 +447,95 @@ async function settled(file) {
       + 'the native library\'s values', packageDifferences === 0 && Object.keys(inBrowser).length === 24,
       `${packageDifferences} fields differ`);
 
+    // The cochleagram: the test chirp from the address, a tone file opened, its CSV erbgram's.
+    await page.goto(`${pageUrl}?cg-signal=chirp&cg-count=32`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-cochleagram="ready"]', { timeout: 30000 });
+    const chirp = await page.evaluate(() => {
+      const c = window.bandcalcCochleagram();
+      const path = [];
+      for (let f = 5; f < c.frames - 5; f += 5) {
+        let best = 0;
+        for (let ch = 1; ch < c.channels; ++ch) {
+          if (c.values[ch * c.frames + f] > c.values[best * c.frames + f]) {
+            best = ch;
+          }
+        }
+        path.push(best);
+      }
+      return { path, channels: c.channels, frames: c.frames };
+    });
+    check('the chirp from the address climbs the channels',
+      chirp.channels === 32 && chirp.path.every((c, i) => i === 0 || c >= chirp.path[i - 1])
+        && chirp.path[0] <= 3 && chirp.path[chirp.path.length - 1] >= 27, JSON.stringify(chirp));
+    const section = await page.$('#cochleagram-section');
+    const chirpShot = path.join(artifacts, 'cochleagram-chirp.png');
+    await section.screenshot({ path: chirpShot });
+    const chirpColours = (await decodePng(page, fs.readFileSync(chirpShot).toString('base64'))).colours;
+    check(`the chirp's cochleagram drawn and kept (${chirpShot})`, chirpColours > 50, `${chirpColours} colours`);
+    // a tone at a channel's centre, in a WAV file of float samples at 16 kHz
+    const centres = await page.evaluate(() => Array.from(window.bandcalcCochleagram().centresHz));
+    const toneHz = centres[20];
+    const tone = new Float32Array(16000).map((_, i) => 0.5 * Math.sin(2 * Math.PI * toneHz * i / 16000));
+    const header = Buffer.alloc(44);
+    header.write('RIFF', 0);
+    header.writeUInt32LE(36 + tone.byteLength, 4);
+    header.write('WAVEfmt ', 8);
+    header.writeUInt32LE(16, 16);
+    header.writeUInt16LE(3, 20);
+    header.writeUInt16LE(1, 22);
+    header.writeUInt32LE(16000, 24);
+    header.writeUInt32LE(64000, 28);
+    header.writeUInt16LE(4, 32);
+    header.writeUInt16LE(32, 34);
+    header.write('data', 36);
+    header.writeUInt32LE(tone.byteLength, 40);
+    const toneFile = path.join(downloads, 'tone.wav');
+    fs.writeFileSync(toneFile, Buffer.concat([header, Buffer.from(tone.buffer)]));
+    const sha = require('crypto').createHash('sha256').update(fs.readFileSync(toneFile)).digest('hex');
+    await (await page.$('#cg-file')).uploadFile(toneFile);
+    await page.waitForFunction((shaWanted) => document.getElementById('cg-source').textContent.includes(shaWanted),
+      { timeout: 30000 }, sha);
+    const loudest = await page.evaluate(() => {
+      const c = window.bandcalcCochleagram();
+      const sums = Array.from({ length: c.channels }, (_, ch) => {
+        let s = 0;
+        for (let f = 10; f < c.frames; ++f) {
+          s += c.values[ch * c.frames + f];
+        }
+        return s;
+      });
+      return sums.indexOf(Math.max(...sums));
+    });
+    check('a tone at a channel\'s centre lights that channel; the file\'s name and SHA-256 shown',
+      loudest === 20 && (await text(page, '#cg-source')).startsWith(`tone.wav (SHA-256 ${sha})`),
+      `${loudest} ${await text(page, '#cg-source')}`);
+    const erbgram = path.join(path.dirname(erbtable), 'erbgram');
+    if (fs.existsSync(erbgram)) {
+      await page.click('#cg-csv');
+      const savedCsv = path.join(downloads, 'cochleagram.csv');
+      const expectedCsv = execFileSync(erbgram, ['-c', '-s', '50,7200,32', '-O', '4', '-w', '25', '-t', '10',
+        '-m', 'db', toneFile]).toString();
+      const got = (await settled(savedCsv)) ? fs.readFileSync(savedCsv).toString() : '';
+      // the designs' last digits are each maths library's: a value may differ in its float's last bit
+      const rowsOf = (t) => t.trim().split('\n').map((l) => l.split(','));
+      const [a, b] = [rowsOf(got), rowsOf(expectedCsv)];
+      const within = a.length === b.length && a.every((row, i) => row.length === b[i].length
+        && row.every((v, j) => v === b[i][j] || (i > 0 && j > 0
+          && Math.abs(Number(v) - Number(b[i][j])) <= 2 ** -22 * Math.abs(Number(b[i][j])))));
+      const exact = a.flat().filter((v, k) => v === b.flat()[k]).length;
+      check(`the CSV is erbgram -c's for the same file (${exact} of ${b.flat().length} fields to the byte, `
+        + 'the rest within a float\'s last bit)', within, got.slice(0, 120));
+    } else {
+      check('the CSV against erbgram: skipped, no erbgram (it needs libsndfile)', true);
+    }
+    const notSound = path.join(downloads, 'notes.wav');
+    fs.writeFileSync(notSound, 'not a sound at all\n');
+    await (await page.$('#cg-file')).uploadFile(notSound);
+    await page.waitForFunction(() => document.getElementById('cg-message').textContent.includes('notes.wav:'),
+      { timeout: 30000 });
+    check('a file that is no sound: said', (await text(page, '#cg-message')) === 'notes.wav: not a sound the browser decodes',
+      await text(page, '#cg-message'));
+
     // A screenshot, kept, and not blank: many colours in it.
     await typeInto(page, '#frequency', '1000');
     const shot = path.join(artifacts, 'page.png');
@@ -454,6 +543,20 @@ async function settled(file) {
     const data = fs.readFileSync(shot).toString('base64');
     const colours = (await decodePng(page, data)).colours;
     check(`a screenshot kept (${shot}), not blank`, colours > 20, `${colours} colours`);
+
+    // no button's words wrap, at a desktop's width as at a phone's
+    for (const width of [1280, 390]) {
+      await page.setViewport({ width, height: 900 });
+      const wrapped = await page.$$eval('button', (all) => all.filter((b) => b.offsetParent !== null)
+        .filter((b) => {
+          const words = document.createRange();
+          words.selectNodeContents(b);
+          return new Set(Array.from(words.getClientRects(), (r) => Math.round(r.top))).size > 1;
+        })
+        .map((b) => b.textContent));
+      check(`at ${width} px no button's words wrap`, wrapped.length === 0, wrapped.join(', '));
+    }
+    await page.setViewport({ width: 1000, height: 900 });
 
     check('no request to the network', remote.length === 0, remote.join(' '));
     check('no error in the page', errors.length === 0, errors.join(' '));
