@@ -68,7 +68,7 @@ std::string timeText(double seconds)
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(seconds));
         fixed = whole;
     } else {
-        const auto point = static_cast<std::size_t>(exponent + 1);
+        const std::size_t point = static_cast<std::size_t>(exponent) + 1;
         fixed = digits.substr(0, point) + "." + digits.substr(point);
     }
     const std::string& shorter = scientific.size() < fixed.size() ? scientific : fixed;

@@ -486,7 +486,7 @@ bool countIn(std::string_view text, std::size_t& count)
     return ec == std::errc() && ptr == last && !text.empty();
 }
 
-LongWord longWordAt(int argc, char* argv[], std::string& problem)
+LongWord longWordAt(int argc, const char* const argv[], std::string& problem)
 {
     if (options::optind >= argc) {
         return LongWord::none;

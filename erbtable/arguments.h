@@ -91,7 +91,7 @@ std::string profileNames();
 // The word at the scanner's place when it begins with --: --help, --version, or another (a usage
 // error: problem says so); none for any other word, -- (the end of the switches) among them.
 enum class LongWord { none, help, version, unknown };
-LongWord longWordAt(int argc, char* argv[], std::string& problem);
+LongWord longWordAt(int argc, const char* const argv[], std::string& problem);
 
 // A count: decimal digits only, no sign, no white space.
 bool countIn(std::string_view text, std::size_t& count);
