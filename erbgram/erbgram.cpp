@@ -103,28 +103,14 @@ bool designOf(const erbgram::Settings& s, double fs, erb::BankDesign& design, st
 }
 
 // The frames' settings at sample rate fs, or why there are none (problem set).
-bool framesOf(const erbgram::Settings& s, double fs, erb::FrameSettings& frames,
-              std::string& problem)
+// The frames' settings at sample rate fs, the library's defaults for what is not given (the
+// library says what is wrong with them, once the bank is made).
+erb::FrameSettings framesOf(const erbgram::Settings& s, double fs)
 {
     const erb::CochleagramDefaults d = erb::cochleagramDefaults(fs);
-    frames.window =
-        s.window.given ? erbgram::samplesIn(s.window, fs) : erb::samplesOf(d.windowS, fs);
-    frames.hop = s.hop.given ? erbgram::samplesIn(s.hop, fs) : erb::samplesOf(d.hopS, fs);
-    frames.measure = s.measureGiven ? s.measure : d.measure;
-    frames.floorDb = s.floorGiven ? s.floorDb : d.floorDb;
-    for (const auto& [samples, name] : {std::pair{frames.window, "window"}, {frames.hop, "hop"}}) {
-        if (samples == 0) {
-            problem =
-                std::string("the ") + name + " is less than a sample at " + rateText(fs) + " Hz";
-            return false;
-        }
-        if (samples > 16777216) {
-            problem = std::string("the ") + name + " is " + std::to_string(samples)
-                      + " samples: at most 16777216";
-            return false;
-        }
-    }
-    return true;
+    return {s.window.given ? erbgram::samplesIn(s.window, fs) : erb::samplesOf(d.windowS, fs),
+            s.hop.given ? erbgram::samplesIn(s.hop, fs) : erb::samplesOf(d.hopS, fs),
+            s.measureGiven ? s.measure : d.measure, s.floorGiven ? s.floorDb : d.floorDb};
 }
 
 // Where the frames go: the table on standard output, or the values kept for the .npy files.
@@ -232,8 +218,8 @@ int run(int argc, char* argv[])
         return console::exitSomeRefused;
     }
     erb::BankDesign design{};
-    erb::FrameSettings frameSettings{};
-    if (!designOf(s, fs, design, problem) || !framesOf(s, fs, frameSettings, problem)) {
+    const erb::FrameSettings frameSettings = framesOf(s, fs);
+    if (!designOf(s, fs, design, problem)) {
         tell(name + " at " + rateText(fs) + " Hz: " + problem);
         return console::exitSomeRefused;
     }
@@ -250,8 +236,15 @@ int run(int argc, char* argv[])
     }
     const std::unique_ptr<erb::Bank, decltype(&erb::freeBank)> heldBank(bank, &erb::freeBank);
     erb::Framer* framer = nullptr;
-    if (erb::makeFramer(*bank, frameSettings, framer) != erb::Status::ok) {
-        throw std::bad_alloc(); // the settings are checked: only memory is left to fail
+    if (const erb::Status made = erb::makeFramer(*bank, frameSettings, framer);
+        made != erb::Status::ok) {
+        if (made == erb::Status::noMemory) {
+            throw std::bad_alloc();
+        }
+        char why[256];
+        erb::framesReason(*bank, frameSettings, why, sizeof why);
+        tell(name + " at " + rateText(fs) + " Hz: " + why);
+        return console::exitSomeRefused;
     }
     const std::unique_ptr<erb::Framer, decltype(&erb::freeFramer)> heldFramer(framer,
                                                                               &erb::freeFramer);

@@ -830,9 +830,6 @@
     const seconds = (x, what) => number(x === undefined ? d[what] : x, what);
     const window = m._bandcalc_erb_samples_of(seconds(g.window, 'window'), fs);
     const hop = m._bandcalc_erb_samples_of(seconds(g.hop, 'hop'), fs);
-    if (window === 0 || hop === 0) {
-      throw new RangeError('window and hop must be at least a sample at fs');
-    }
     const floorDb = number(g.floorDb === undefined ? d.floorDb : g.floorDb, 'floorDb');
     const bank = new Filterbank({
       fs, low: g.low, high: g.high, count: g.count, order: g.order, profile: g.profile,
@@ -853,7 +850,16 @@
       if (slot === 0 || input === 0 || out === 0) {
         throw failure(NO_MEMORY, 'the module has no memory left for the frames');
       }
-      checked(m._bandcalc_erb_framer_new(slot, bank._handle, window, hop, measure, floorDb));
+      const status = m._bandcalc_erb_framer_new(slot, bank._handle, window, hop, measure, floorDb);
+      if (status !== OK) { // the library's reason: a window or hop of no samples, ...
+        const text = m._malloc(192);
+        try {
+          m._bandcalc_erb_frames_reason(bank._handle, window, hop, measure, floorDb, text, 192);
+          throw failure(status, m.UTF8ToString(text) || statusText(status));
+        } finally {
+          m._free(text);
+        }
+      }
       framer = m.HEAPU32[slot / 4];
       let made = 0;
       for (let done = 0; done < signal.length; done += block) {

@@ -714,16 +714,16 @@ static mxArray* analyticOf(const mxArray* const* in)
 }
 
 /* The bank a call names, made or the one kept, its key into *key. */
-static bandcalc_erb_bank* bankNamed(const mxArray* spec, double* key)
+static bandcalc_erb_bank* bankNamed(const mxArray* given, double* key)
 {
     unsigned long long h = 14695981039346656037ULL;
     bandcalc_erb_bank* bank = NULL;
     int status;
-    if (mxIsStruct(spec)) {
-        const double fields[7] = {fieldOf(spec, "kind"),   fieldOf(spec, "low"),
-                                  fieldOf(spec, "high"),   fieldOf(spec, "count"),
-                                  fieldOf(spec, "fs"),     fieldOf(spec, "order"),
-                                  fieldOf(spec, "profile")};
+    if (mxIsStruct(given)) {
+        const double fields[7] = {fieldOf(given, "kind"),   fieldOf(given, "low"),
+                                  fieldOf(given, "high"),   fieldOf(given, "count"),
+                                  fieldOf(given, "fs"),     fieldOf(given, "order"),
+                                  fieldOf(given, "profile")};
         h = hashOf("analytic", 8, hashOf(fields, sizeof fields, h));
         *key = (double)(h >> 12U);
         if (keptBank != NULL && keptKey == *key) {
@@ -733,8 +733,8 @@ static bandcalc_erb_bank* bankNamed(const mxArray* spec, double* key)
                               fields[4], (int)fields[5], (int)fields[6]);
     } else {
         /* the sections of erb_filterbank: count x order x 6 (count x 6 for order 1) */
-        const mwSize dims = mxGetNumberOfDimensions(spec);
-        const mwSize* d = mxGetDimensions(spec);
+        const mwSize dims = mxGetNumberOfDimensions(given);
+        const mwSize* d = mxGetDimensions(given);
         const size_t count = d[0];
         const size_t order = dims == 3 ? d[1] : 1;
         size_t c;
@@ -742,12 +742,12 @@ static bandcalc_erb_bank* bankNamed(const mxArray* spec, double* key)
         const double* from;
         bandcalc_erb_section* sections;
         size_t* counts;
-        if (!mxIsDouble(spec) || mxIsComplex(spec) || mxIsSparse(spec) || dims > 3
+        if (!mxIsDouble(given) || mxIsComplex(given) || mxIsSparse(given) || dims > 3
             || d[dims - 1] != 6 || count == 0) {
             mexErrMsgIdAndTxt(BAD_ARGUMENT, "bank must be erb_filterbank's count x order x 6 "
                                             "sections, or its analytic struct");
         }
-        from = mxGetPr(spec);
+        from = mxGetPr(given);
         h = hashOf(from, count * order * 6 * sizeof(double), hashOf(d, dims * sizeof *d, h));
         *key = (double)(h >> 12U);
         if (keptBank != NULL && keptKey == *key) {
@@ -881,7 +881,8 @@ static void cochleagramOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
     const bandcalc_erb_cochleagram_defaults d = bandcalc_erb_cochleagram_defaults_of(fs);
     const float low = (float)given(in[3], "low", d.low_hz);
     const float high = (float)given(in[4], "high", d.high_hz);
-    const double countGiven = given(in[5], "count", (double)d.count);
+    const int countGiven =
+        !mxIsEmpty(in[5]) && scalarOf(in[5], "count") == scalarOf(in[5], "count");
     const int order = (int)given(in[6], "order", d.order);
     const int profile = intOf(in[7], "profile");
     const double windowS = given(in[8], "window", d.window_s);
@@ -904,13 +905,8 @@ static void cochleagramOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
     mxArray* times;
     int status;
     checkSignal(x, "x");
-    if (!(countGiven >= 1 && countGiven <= 4096 && countGiven == floor(countGiven))) {
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'count' must be a whole number from 2 to 4096");
-    }
-    count = (size_t)countGiven;
-    if (window == 0 || hop == 0) {
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "'window' and 'hop' must be at least a sample at fs");
-    }
+    count =
+        countGiven ? countOf(in[5], "count") : d.count; /* the library says what count it takes */
     status = bandcalc_erb_bank_new(&bank, profile, 0, low, high, count, fs, order,
                                    measure == BANDCALC_ERB_MEASURE_ENVELOPE);
     if (status != BANDCALC_ERB_OK) {
@@ -921,8 +917,11 @@ static void cochleagramOf(int nlhs, mxArray* plhs[], const mxArray* const* in)
     }
     status = bandcalc_erb_framer_new(&framer, bank, window, hop, measure, floorDb);
     if (status != BANDCALC_ERB_OK) {
+        char reason[192];
+        bandcalc_erb_frames_reason(bank, window, hop, measure, floorDb, reason, sizeof reason);
         bandcalc_erb_bank_free(bank);
-        mexErrMsgIdAndTxt(BAD_ARGUMENT, "the frames: %s", bandcalc_erb_status_text(status));
+        mexErrMsgIdAndTxt(status == BANDCALC_ERB_NO_MEMORY ? NO_MEMORY : BAD_ARGUMENT, "%s",
+                          reason[0] != '\0' ? reason : bandcalc_erb_status_text(status));
     }
     frames = bandcalc_erb_frame_count(n, window, hop);
     values = (double*)mxMalloc((frames * count > 0 ? frames * count : 1) * sizeof(double));

@@ -660,13 +660,31 @@ TEST(Frames, refusals)
 {
     Owned b = design(3, 16000.0, 4, false);
     erb::Framer* f = nullptr;
-    EXPECT_EQ(erb::makeFramer(*b, {0, 160, erb::FrameMeasure::rms, -100.0}, f), Status::badFrames);
-    EXPECT_EQ(erb::makeFramer(*b, {400, 0, erb::FrameMeasure::rms, -100.0}, f), Status::badFrames);
-    EXPECT_EQ(erb::makeFramer(*b, {400, 160, erb::FrameMeasure::envelope, -100.0}, f),
-              Status::badFrames);
-    EXPECT_EQ(erb::makeFramer(*b, {400, 160, erb::FrameMeasure::db, std::nan("")}, f),
-              Status::badFrames);
-    EXPECT_EQ(f, nullptr);
+    const struct {
+        erb::FrameSettings settings;
+        const char* reason;
+    } refused[] = {
+        {{0, 160, erb::FrameMeasure::rms, -100.0}, "a window of 0 samples: it is 1 to 16777216"},
+        {{400, 16777217, erb::FrameMeasure::rms, -100.0},
+         "a hop of 16777217 samples: it is 1 to 16777216"},
+        {{400, 160, static_cast<erb::FrameMeasure>(7), -100.0},
+         "the measure is not known: power, rms, db or envelope"},
+        {{400, 160, erb::FrameMeasure::envelope, -100.0},
+         "the envelope is the analytic bank's: this bank is real"},
+        {{400, 160, erb::FrameMeasure::db, std::nan("")}, "the floor is not a finite level in dB"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.reason);
+        EXPECT_EQ(erb::makeFramer(*b, r.settings, f), Status::badFrames);
+        EXPECT_EQ(f, nullptr);
+        char why[128];
+        erb::framesReason(*b, r.settings, why, sizeof why);
+        EXPECT_STREQ(why, r.reason);
+    }
+    char none[8] = "x";
+    EXPECT_EQ(erb::framesReason(*b, {400, 160, erb::FrameMeasure::db, -100.0}, none, sizeof none),
+              0U);
+    EXPECT_STREQ(none, "");
     OwnedFramer ok = framer(*b, 400, 160, erb::FrameMeasure::rms);
     const std::vector<double> x = noise(1000);
     std::vector<double> out(5, -1.0); // 4 frames of 3 channels need 12

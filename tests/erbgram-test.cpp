@@ -546,7 +546,7 @@ TEST(ErbgramRefuses, WhatItCannotRead)
         {"windowBelowASample",
          {"-w", "0.01", low},
          "",
-         "erbgram: " + low + " at 8000 Hz: the window is less than a sample at 8000 Hz\n",
+         "erbgram: " + low + " at 8000 Hz: a window of 0 samples: it is 1 to 16777216\n",
          2,
          0},
     };

@@ -333,15 +333,6 @@
       + `${Math.round(most)} dB.`);
   }
 
-  function download(blob, name) {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }
 
   // The table as erbgram -c writes it, made by the module's own writer of erbgram's rows.
   function csvText() {
@@ -439,10 +430,10 @@
       }
     });
     $('cg-csv').addEventListener('click', () => {
-      download(new Blob([csvText()], { type: 'text/csv' }), 'cochleagram.csv');
+      window.bandcalcPage.download(new Blob([csvText()], { type: 'text/csv' }), 'cochleagram.csv');
     });
     $('cg-png').addEventListener('click', () => {
-      $('cg-canvas').toBlob((blob) => download(blob, 'cochleagram.png'), 'image/png');
+      $('cg-canvas').toBlob((blob) => window.bandcalcPage.download(blob, 'cochleagram.png'), 'image/png');
     });
     // for the page's tests, and whoever wants the numbers: the cochleagram shown
     window.bandcalcCochleagram = () => last;

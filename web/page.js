@@ -475,6 +475,9 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
+  // for the page's other scripts (cochleagram.js)
+  window.bandcalcPage = { download };
+
 
   // The drawing as a file of its own: its styles written into it, on the page's background.
   const drawn = ['fill', 'fill-opacity', 'stroke', 'stroke-width', 'stroke-dasharray',

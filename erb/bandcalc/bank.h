@@ -189,6 +189,11 @@ BANDCALC_ERB_API CochleagramDefaults cochleagramDefaults(double fs) noexcept;
 // the envelope of a bank that is not analytic, a floor not finite), noMemory.
 BANDCALC_ERB_API Status makeFramer(Bank& bank, const FrameSettings& settings, Framer*& framer);
 BANDCALC_ERB_API void freeFramer(Framer* framer) noexcept;
+// Why makeFramer refuses settings over bank, in a few words ("a window of 0 samples: it is 1 to
+// 16777216", "the envelope is the analytic bank's: this bank is real", ...), "" where it takes
+// them. At most size - 1 bytes and a NUL into text; the length of the whole text.
+BANDCALC_ERB_API std::size_t framesReason(const Bank& bank, const FrameSettings& settings,
+                                          char* text, std::size_t size) noexcept;
 // A framer as framer is now, over bank (a copy of framer's bank, as copyBank makes, for a stream
 // forked), or nullptr where the memory could not be had.
 BANDCALC_ERB_API Framer* copyFramer(const Framer& framer, Bank& bank) noexcept;

@@ -540,6 +540,11 @@ BANDCALC_ERB_API int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandc
                                              size_t window, size_t hop, int measure,
                                              double floor_db);
 BANDCALC_ERB_API void bandcalc_erb_framer_free(bandcalc_erb_framer* framer);
+/* Why bandcalc_erb_framer_new refuses those settings over bank, in a few words; "" where it takes
+ * them (at most size - 1 bytes and a NUL into text; the length of the whole text). */
+BANDCALC_ERB_API size_t bandcalc_erb_frames_reason(const bandcalc_erb_bank* bank, size_t window,
+                                                   size_t hop, int measure, double floor_db,
+                                                   char* text, size_t size);
 /* A copy of framer as it is now, over bank (a copy of its bank: bandcalc_erb_bank_copy). */
 BANDCALC_ERB_API bandcalc_erb_framer* bandcalc_erb_framer_copy(const bandcalc_erb_framer* framer,
                                                                bandcalc_erb_bank* bank);

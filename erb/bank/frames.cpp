@@ -11,6 +11,7 @@
 
 #include "bandcalc/bank.h"
 #include "base/guarded.h"
+#include "base/texts.h"
 
 namespace erb {
 
@@ -28,7 +29,7 @@ struct Framer {
 namespace {
 
 constexpr std::size_t blockSamples = 1024;
-constexpr std::size_t mostWindow = std::size_t{1} << 24;
+constexpr std::size_t mostWindow = std::size_t{1} << 24; // framesReason says it
 
 double measureOf(const Framer& f, double sum)
 {
@@ -107,6 +108,30 @@ std::size_t frameCount(std::size_t samples, std::size_t window, std::size_t hop)
         return 0;
     }
     return 1 + (samples - window) / hop;
+}
+
+std::size_t framesReason(const Bank& bank, const FrameSettings& s, char* text,
+                         std::size_t size) noexcept
+{
+    texts::ReasonText r;
+    const auto counted = [&r](const char* what, std::size_t n) {
+        texts::append(r, what);
+        texts::appendDouble(r, static_cast<double>(n));
+        texts::append(r, " samples: it is 1 to 16777216");
+    };
+    const auto m = static_cast<int>(s.measure);
+    if (s.window < 1 || s.window > mostWindow) {
+        counted("a window of ", s.window);
+    } else if (s.hop < 1 || s.hop > mostWindow) {
+        counted("a hop of ", s.hop);
+    } else if (m < 0 || m > 3) {
+        texts::append(r, "the measure is not known: power, rms, db or envelope");
+    } else if (s.measure == FrameMeasure::envelope && !bankIsAnalytic(bank)) {
+        texts::append(r, "the envelope is the analytic bank's: this bank is real");
+    } else if (!std::isfinite(s.floorDb)) {
+        texts::append(r, "the floor is not a finite level in dB");
+    }
+    return texts::copyOut(r, text, size);
 }
 
 std::size_t samplesOf(double seconds, double fs) noexcept

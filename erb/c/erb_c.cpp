@@ -930,6 +930,16 @@ bandcalc_erb_cochleagram_defaults bandcalc_erb_cochleagram_defaults_of(double fs
             d.floorDb};
 }
 
+size_t bandcalc_erb_frames_reason(const bandcalc_erb_bank* bank, size_t window, size_t hop,
+                                  int measure, double floor_db, char* text, size_t size)
+{
+    if (bank == nullptr) {
+        return 0;
+    }
+    const erb::FrameSettings s{window, hop, static_cast<erb::FrameMeasure>(measure), floor_db};
+    return erb::framesReason(*bankOf(bank), s, text, size);
+}
+
 int bandcalc_erb_framer_new(bandcalc_erb_framer** framer, bandcalc_erb_bank* bank, size_t window,
                             size_t hop, int measure, double floor_db)
 {

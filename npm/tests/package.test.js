@@ -444,7 +444,8 @@ test('the Filterbank and cochleagram refuse what cannot be, in the library\'s wo
     { name: 'TypeError', message: /Float32Array or a Float64Array/ });
   assert.throws(() => erb.Filterbank.fromSos([[[1, 0, 0, 1, -2, 1.5]]], 16000), { name: 'RangeError', message: /^channel 0: / });
   assert.throws(() => erb.cochleagram(new Float32Array(10), 16000, { measure: 'loud' }), { name: 'RangeError', message: /measure must be one of power, rms, db, envelope/ });
-  assert.throws(() => erb.cochleagram(new Float32Array(10), 16000, { window: 1e-9 }), { name: 'RangeError', message: /at least a sample/ });
+  assert.throws(() => erb.cochleagram(new Float32Array(10), 16000, { window: 1e-9 }),
+    { name: 'RangeError', message: 'a window of 0 samples: it is 1 to 16777216' });
   const none = erb.cochleagram(new Float32Array(100), 16000);
   assert.equal(none.frames, 0);
   assert.equal(none.channels, 64);

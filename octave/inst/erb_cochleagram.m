@@ -100,6 +100,8 @@ end
 %! e = erb_cochleagram (tone, fs, 'measure', 'envelope', 'count', 8, 'high', 6000);
 %! assert (e(5, end), 0.5, 0.01);
 %!error <'measure' must be> erb_cochleagram (x, fs, 'measure', 'loud')
+%!error <a window of 0 samples: it is 1 to 16777216> erb_cochleagram (x, fs, 'window', 1e-6)
+%!error <count must be a whole number> erb_cochleagram (x, fs, 'count', 2.5)
 %!error <no option 'frames'> erb_cochleagram (x, fs, 'frames', 3)
 %!error <the highest channel that can be made is at 7999.9995 Hz> erb_cochleagram (x, fs, 'high', 9000)
 %!error <erb_cochleagram: usage> erb_cochleagram (x)

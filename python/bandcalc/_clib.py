@@ -247,6 +247,8 @@ def _declare(lib):
         "bandcalc_erb_bank_process_float": (ctypes.c_int, [bank_p, ctypes.c_void_p, size,
                                                            ctypes.c_void_p, size]),
         "bandcalc_erb_frame_count": (size, [size, size, size]),
+        "bandcalc_erb_frames_reason": (size, [bank_p, size, size, ctypes.c_int, ctypes.c_double,
+                                              ctypes.c_char_p, size]),
         "bandcalc_erb_cochleagram_defaults_of": (_CCochleagramDefaults, [ctypes.c_double]),
         "bandcalc_erb_samples_of": (size, [ctypes.c_double, ctypes.c_double]),
         "bandcalc_erb_framer_new": (ctypes.c_int, [ctypes.POINTER(framer_p), bank_p, size, size,

@@ -66,10 +66,8 @@ def frame_count(samples, window, hop):
 
 
 def _samples(seconds, fs, what):
-    n = _lib.bandcalc_erb_samples_of(_double(seconds, what), fs)
-    if n == 0:
-        raise ValueError("%s must be at least one sample at %g Hz, not %r s" % (what, fs, seconds))
-    return n
+    """Seconds as whole samples at fs, the nearest (0 for none: the framer says what it takes)."""
+    return _lib.bandcalc_erb_samples_of(_double(seconds, what), fs)
 
 
 def _signals(x):
@@ -436,11 +434,11 @@ class Filterbank:
             made = _FRAMER()
             status = _lib.bandcalc_erb_framer_new(ctypes.byref(made), self._banks[len(self._framers)],
                                                   *settings)
-            if status != _OK:
-                if status == _clib._status("BAD_FRAMES") and settings[2] == 3:
-                    raise ValueError("the envelope is the analytic bank's: "
-                                     "Filterbank(..., analytic=True)")
-                _clib._check(status)
+            if status == _clib._status("BAD_FRAMES"):  # the library's reason
+                why = ctypes.create_string_buffer(192)
+                _lib.bandcalc_erb_frames_reason(self._banks[0], *settings, why, len(why))
+                raise ValueError("frames: " + why.value.decode())
+            _clib._check(status)
             self._framers.append(made)
             self._frames_done.append(0)
         return self._framers[i]

@@ -233,10 +233,12 @@ def test_frames_stream_to_the_bit_and_a_tone_lights_its_channel():
 
 @pytest.mark.parametrize("make, error, words", [
     (lambda: bandcalc.Filterbank(100, 5000, 4, 16000).frames(numpy.zeros(10), measure="envelope"),
-     ValueError, "analytic"),
+     ValueError, "^frames: the envelope is the analytic bank's: this bank is real$"),
     (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, measure="loud"), ValueError, "measure"),
-    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, window=1e-5), ValueError, "window"),
-    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, hop=0), ValueError, "hop"),
+    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, window=1e-5), ValueError,
+     "^frames: a window of 0 samples: it is 1 to 16777216$"),
+    (lambda: bandcalc.cochleagram(numpy.zeros(10), 16000, hop=0), ValueError,
+     "^frames: a hop of 0 samples"),
 ])
 def test_frames_refuse_what_cannot_be(make, error, words):
     with pytest.raises(error, match=words):
