@@ -29,6 +29,10 @@
   const addressEnds = ['hz', 'erb-number', 'erb-width'];
   const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '8000', third: '32', fs: '44100' };
 
+  // The bands' fields, in the address as bands-fs, bands-nfft, ... where they differ from the
+  // page's first values.
+  const bandsKeys = ['fs', 'nfft', 'low', 'high', 'count'];
+
   let module = null;
   let csv = '';
   let tsv = '';
@@ -408,9 +412,10 @@
   let binBands = [];
   let binCount = 0;
   function makeBands() {
-    const fs = $('bands-fs').value;
-    const nfft = $('bands-nfft').value;
-    const ends = `${$('bands-low').value},${$('bands-high').value},${$('bands-count').value}`;
+    const fs = $('bands-fs').value.trim();
+    const nfft = $('bands-nfft').value.trim();
+    const ends = `${$('bands-low').value.trim()},${$('bands-high').value.trim()},`
+      + `${$('bands-count').value.trim()}`;
     const named = profile === 0 ? '' : ` -P ${profiles[profile][0]}`;
     $('bands-command').textContent = `erbtable${named} -b ${fs},${nfft} -s ${ends}`;
     const result = callWithText('web_bands', [], `${fs},${nfft} ${ends}`);
@@ -588,6 +593,13 @@
     if (made.fs !== bankDefaults.fs) {
       q.set('fs', made.fs);
     }
+    // the bands over bins, where they differ from the page's first ones
+    for (const key of bandsKeys) {
+      const field = $(`bands-${key}`);
+      if (field.value.trim() !== field.defaultValue) {
+        q.set(`bands-${key}`, field.value.trim());
+      }
+    }
     // the cochleagram's settings, which its own script keeps (cochleagram.js)
     for (const [key, value] of new URLSearchParams(window.location.search)) {
       if (key.startsWith('cg-')) {
@@ -644,6 +656,10 @@
       made.byCount = q.has('count') ? 1 : 0;
       made.third = q.get(made.byCount ? 'count' : 'step');
     }
+    for (const key of bandsKeys) {
+      const field = $(`bands-${key}`);
+      field.value = q.has(`bands-${key}`) ? q.get(`bands-${key}`) : field.defaultValue;
+    }
     showAll();
     if (unknown.length > 0) {
       $('profile-source').textContent += ` (The address asks for what the page does not know: `
@@ -689,6 +705,7 @@
     $('bands-form').addEventListener('submit', (event) => {
       event.preventDefault();
       makeBands();
+      remember(true);
     });
     $('bank-save').addEventListener('click', () => download(new Blob([csv], { type: 'text/csv' }), 'channels.csv'));
     $('bank-copy').addEventListener('click', copyTable);

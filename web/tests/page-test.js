@@ -242,6 +242,15 @@ async function settled(file) {
     check('the bands are erbtable -b 16000,512 -s 0,8000,16',
       bandsTable === execFileSync(erbtable, ['-b', '16000,512', '-s', '0,8000,16']).toString());
     check('a band drawn for each over the bins', (await page.$$('#bins .band')).length === 16);
+    check('the bands in the address', (await search(page)).includes('bands-count=16'), await search(page));
+    await page.goto(`${pageUrl}?bands-fs=8000&bands-nfft=256&bands-high=4000&bands-count=8`, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+    const linked = await page.$$eval('#bands-table tr', (rows) => rows.map(
+      (r) => Array.from(r.cells).map((c) => c.textContent).join('\t')).join('\n'));
+    check('an address\'s bands: erbtable -b 8000,256 -s 0,4000,8',
+      `${linked}\n` === execFileSync(erbtable, ['-b', '8000,256', '-s', '0,4000,8']).toString(), linked.slice(0, 80));
+    await page.goto(pageUrl, { waitUntil: 'load' });
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
     await typeInto(page, '#bands-count', '64');
     await page.click('#bands-make');
     check('64 bands at 512 points: the library\'s refusal, without the switch\'s syntax',
