@@ -60,7 +60,7 @@ if(BANDCALC_PAGE)
   endif()
   set(BANDCALC_PAGE_FILES index.html page.css page.js cochleagram.js bandcalc-erb.js
       bandcalc-erb-module.js)
-  list(TRANSFORM BANDCALC_PAGE_FILES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/page/web/
+  list(TRANSFORM BANDCALC_PAGE_FILES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/page/page/
        OUTPUT_VARIABLE BANDCALC_PAGE_BUILT)
   add_custom_target(page ALL
     COMMAND ${CMAKE_COMMAND} -E env BANDCALC_WERROR=$<$<BOOL:${BANDCALC_WERROR}>:1>

@@ -3,7 +3,7 @@
 // falls on them), in each direction and each profile, bit for bit; two not-a-numbers count as the
 // same, whatever their payloads. Prints the counts; exits 1 on any difference.
 //
-//   node module-test.js BUILD-WEB/web/erb-module.js BUILD/tests/web-sample [STEP]
+//   node module-test.js BUILD-WEB/page/bandcalc-erb-module.js BUILD/tests/web-sample [STEP]
 'use strict';
 
 const { execFileSync } = require('child_process');
