@@ -55,24 +55,24 @@ std::string timeText(double seconds)
     const int n = static_cast<int>(digits.size());
     std::string scientific = digits.substr(0, 1);
     if (n > 1) {
-        scientific += "." + digits.substr(1);
+        scientific.append(1, '.').append(digits, 1);
     }
     const int magnitude = exponent < 0 ? -exponent : exponent;
     scientific += std::string(exponent < 0 ? "e-" : "e+") + (magnitude < 10 ? "0" : "")
                   + std::to_string(magnitude);
     std::string fixed;
     if (exponent < 0) {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        fixed.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
     } else if (n - 1 <= exponent) { // a whole number: its exact digits, as printf writes it
         char whole[400];
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(seconds));
         fixed = whole;
     } else {
         const std::size_t point = static_cast<std::size_t>(exponent) + 1;
-        fixed = digits.substr(0, point) + "." + digits.substr(point);
+        fixed.append(digits, 0, point).append(1, '.').append(digits, point);
     }
     const std::string& shorter = scientific.size() < fixed.size() ? scientific : fixed;
-    return negative ? "-" + shorter : shorter;
+    return negative ? std::string(1, '-').append(shorter) : shorter;
 }
 
 void appendRow(std::string& line, double timeS, std::span<const double> values,
