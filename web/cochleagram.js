@@ -158,7 +158,8 @@
     const audio = await context.decodeAudioData(bytes.slice(0));
     if (audio.duration > longestSeconds) {
       throw new RangeError(`${file.name} is ${Math.round(audio.duration)} s long: the page takes `
-        + `sounds of at most ${longestSeconds / 60} minutes (the browser decodes a whole file at once)`);
+        + `sounds of at most ${longestSeconds / 60} minutes (the browser decodes a whole file at `
+        + 'once: 10 minutes at 48 kHz take the tab about half a gigabyte)');
     }
     let samples;
     if (audio.numberOfChannels === 1) {
@@ -437,6 +438,7 @@
     });
     // for the page's tests, and whoever wants the numbers: the cochleagram shown
     window.bandcalcCochleagram = () => last;
+    window.bandcalcLongestSeconds = longestSeconds;
     return q.has('cg-signal') ? makeTest() : Promise.resolve();
   }
 
