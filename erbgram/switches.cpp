@@ -71,13 +71,7 @@ bool measureIn(std::string_view text, erb::FrameMeasure& m)
     return false;
 }
 
-// What the switches said that the settings do not hold, for the checks after them.
-struct Scan {
-    bool number = false;
-    bool width = false;
-    const char* spacing = nullptr; // the argument of -s or -d
-    bool byCount = true;
-};
+using Scan = erbtable::SpacingScan;
 
 std::string missingArgument(int letter)
 {
@@ -115,24 +109,10 @@ std::optional<Switches> takeSwitch(int c, const char* arg, Scan& scan, Settings&
         problem = text;
         return Switches::usage;
     };
+    if (erbtable::takeSharedSwitch(c, arg, scan, s.table, problem)) {
+        return problem.empty() ? std::nullopt : std::optional(Switches::usage);
+    }
     switch (c) {
-    case 'n':
-        scan.number = true;
-        break;
-    case 'e':
-        scan.width = true;
-        break;
-    case 'c':
-        s.table.format.csv = true;
-        break;
-    case 'H':
-        s.table.header = false;
-        break;
-    case 'p':
-        if (!erbtable::digitsIn(arg, s.table.format.digits)) {
-            return refuse(digitsWanted);
-        }
-        break;
     case 'P':
         if (std::string_view(arg) == "list") {
             return Switches::profiles;
@@ -144,14 +124,6 @@ std::optional<Switches> takeSwitch(int c, const char* arg, Scan& scan, Settings&
             s.table.profiles.clear();
             return refuse(profileWanted());
         }
-        break;
-    case 's':
-    case 'd':
-        if (scan.spacing != nullptr) {
-            return refuse("-s and -d cannot be used together, nor either twice");
-        }
-        scan.spacing = arg;
-        scan.byCount = c == 's';
         break;
     case 'O': {
         std::size_t order = 0;

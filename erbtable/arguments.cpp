@@ -152,11 +152,7 @@ erb::Kind kindOf(bool number, bool width)
 namespace {
 
 // What the switches said that the settings do not hold, for the checks after them.
-struct Scan {
-    bool number = false;
-    bool width = false;
-    const char* spacing = nullptr; // the argument of -s or -d
-    bool byCount = true;
+struct Scan : SpacingScan {
     bool constantsGiven = false;
 };
 
@@ -195,24 +191,10 @@ std::optional<Switches> takeSwitch(int c, const char* optarg, Scan& scan, erb::E
         problem = text;
         return Switches::usage;
     };
+    if (takeSharedSwitch(c, optarg, scan, s, problem)) {
+        return problem.empty() ? std::nullopt : std::optional(Switches::usage);
+    }
     switch (c) {
-    case 'n':
-        scan.number = true;
-        break;
-    case 'e':
-        scan.width = true;
-        break;
-    case 'c':
-        s.format.csv = true;
-        break;
-    case 'H':
-        s.header = false;
-        break;
-    case 'p':
-        if (!digitsIn(optarg, s.format.digits)) {
-            return refuse(digitsWanted);
-        }
-        break;
     case 'l':
         s.lineBuffered = true;
         break;
@@ -238,14 +220,6 @@ std::optional<Switches> takeSwitch(int c, const char* optarg, Scan& scan, erb::E
         if (!profilesIn(optarg, s.profiles)) {
             return refuse(profileRefused(optarg));
         }
-        break;
-    case 's':
-    case 'd':
-        if (scan.spacing != nullptr) {
-            return refuse("-s and -d cannot be used together, nor either twice");
-        }
-        scan.spacing = optarg;
-        scan.byCount = c == 's';
         break;
     case 'b':
         if (s.bands.on) {
@@ -477,6 +451,40 @@ bool constantsIn(std::string_view text, erb::ErbConstants& constants)
     }
     constants = k;
     return true;
+}
+
+bool takeSharedSwitch(int c, const char* arg, SpacingScan& scan, Settings& s, std::string& problem)
+{
+    switch (c) {
+    case 'n':
+        scan.number = true;
+        return true;
+    case 'e':
+        scan.width = true;
+        return true;
+    case 'c':
+        s.format.csv = true;
+        return true;
+    case 'H':
+        s.header = false;
+        return true;
+    case 'p':
+        if (!digitsIn(arg, s.format.digits)) {
+            problem = digitsWanted;
+        }
+        return true;
+    case 's':
+    case 'd':
+        if (scan.spacing != nullptr) {
+            problem = "-s and -d cannot be used together, nor either twice";
+        } else {
+            scan.spacing = arg;
+            scan.byCount = c == 's';
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool countIn(std::string_view text, std::size_t& count)

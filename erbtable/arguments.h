@@ -93,6 +93,20 @@ std::string profileNames();
 enum class LongWord { none, help, version, unknown };
 LongWord longWordAt(int argc, const char* const argv[], std::string& problem);
 
+// What the switches that erbtable and erbgram share said that the settings do not hold yet: the
+// kind of the spacing's ends and the argument of -s or -d, read once every switch is seen.
+struct SpacingScan {
+    bool number = false;           // -n
+    bool width = false;            // -e
+    const char* spacing = nullptr; // the argument of -s or -d
+    bool byCount = true;
+};
+
+// Takes switch c with its argument when it is one of those the programs share, -n, -e, -c, -H,
+// -p DIGITS, -s and -d: taken (true, problem empty), or refused (true, problem set); false for
+// any other letter.
+bool takeSharedSwitch(int c, const char* arg, SpacingScan& scan, Settings& s, std::string& problem);
+
 // A count: decimal digits only, no sign, no white space.
 bool countIn(std::string_view text, std::size_t& count);
 
