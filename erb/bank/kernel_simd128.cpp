@@ -1,6 +1,8 @@
 // The filterbank's loop on WebAssembly's SIMD: a group's four channels as two vectors of two
 // doubles, its coefficients and state held in locals for channels of up to 8 sections (in the
 // state's memory past that), each output sample's four lanes stored into the channels' rows.
+// (The all-pole sections pipelined across samples, as the AVX2 loop runs them, measured slower
+// here: bench/bank.mjs.)
 // Each lane runs the operations of kernel.h in their order; WebAssembly has no fused
 // multiply-add, so the bits are the scalar loop's. Built only into the WebAssembly module.
 #if defined(BANDCALC_ERB_BANK_SIMD128) && defined(__wasm_simd128__)
@@ -152,56 +154,6 @@ void runHeld(const Group& g, const Run<In, Out>& run)
     }
 }
 
-// All-pole sections pipelined across samples: at step i section k takes sample i - k, so that the
-// sections' chains run side by side instead of each waiting on the one before it; each section's
-// operations on each sample are those above, in their order: the same bits. At the ends only the
-// sections with a sample in 0 to n - 1 run.
-template <std::size_t S, class In, class Out>
-void runPipelined(const Group& g, const Run<In, Out>& run)
-{
-    const double* c = run.coefficients + g.coefficients;
-    double* s = run.state + g.state;
-    Four a[S];
-    Four b[S];
-    Four in[S];
-    for (std::size_t k = 0; k < S; ++k) {
-        a[k] = load(s + k * 2 * lanes);
-        b[k] = load(s + k * 2 * lanes + lanes);
-        in[k] = splat(0.0);
-    }
-    const auto step = [&](std::size_t i, bool edge) {
-        Four out = splat(0.0);
-        for (std::size_t down = 0; down < S; ++down) {
-            const std::size_t k = S - 1 - down; // the last first: each takes the step before's
-            if (edge && (i < k || i - k >= run.n)) {
-                continue;
-            }
-            const double* q = c + k * 3 * lanes;
-            const Four v = k == 0 ? load(q) * splat(static_cast<double>(run.in[i])) : in[k];
-            const Four y = (v + b[k]) + load(q + lanes) * a[k];
-            b[k] = load(q + 2 * lanes) * a[k];
-            a[k] = y;
-            if (k + 1 < S) {
-                in[k + 1] = y;
-            } else {
-                out = y;
-            }
-        }
-        return out;
-    };
-    for (std::size_t i = 0; i + 1 < S; ++i) { // the pipeline filled: no output yet
-        (void)step(i, true);
-    }
-    for (std::size_t t = 0; t < run.n; ++t) {
-        const std::size_t i = t + S - 1;
-        storeLanes(g, run, step(i, i >= run.n), t);
-    }
-    for (std::size_t k = 0; k < S; ++k) {
-        store(s + k * 2 * lanes, a[k]);
-        store(s + k * 2 * lanes + lanes, b[k]);
-    }
-}
-
 // Past 8 sections: the state in memory, a section at a time.
 template <Form F, class In, class Out> void runInMemory(const Group& g, const Run<In, Out>& run)
 {
@@ -253,26 +205,6 @@ template <Form F, class In, class Out> void runInMemory(const Group& g, const Ru
 
 template <Form F, class In, class Out> void runForm(const Group& g, const Run<In, Out>& run)
 {
-    if constexpr (F == Form::allPole) {
-        switch (g.sections) {
-        case 2:
-            return runPipelined<2>(g, run);
-        case 3:
-            return runPipelined<3>(g, run);
-        case 4:
-            return runPipelined<4>(g, run);
-        case 5:
-            return runPipelined<5>(g, run);
-        case 6:
-            return runPipelined<6>(g, run);
-        case 7:
-            return runPipelined<7>(g, run);
-        case 8:
-            return runPipelined<8>(g, run);
-        default:
-            break;
-        }
-    }
     switch (g.sections) {
     case 1:
         return runHeld<F, 1>(g, run);
