@@ -95,7 +95,8 @@ bool designOf(const erbgram::Settings& s, double fs, erb::BankDesign& design, st
     }
     if (rows > erb::maxBankChannels || rows < 2) {
         problem = std::string(spacing.byCount ? "-s" : "-d") + " makes " + std::to_string(rows)
-                  + " channels: a bank has 2 to " + std::to_string(erb::maxBankChannels);
+                  + (rows == 1 ? " channel" : " channels") + ": a bank has 2 to "
+                  + std::to_string(erb::maxBankChannels);
         return false;
     }
     design = {s.table.kind, spacing.low, high, rows, fs, order, profile, envelope};
