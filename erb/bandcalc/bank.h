@@ -15,7 +15,8 @@
 //   one before that).
 // So the output is the same to the bit however the signal is cut into blocks (blocks of one
 // sample included), whichever path runs (the scalar one everywhere, the AVX2 one where the
-// processor has it), on however many threads, and on every platform whose doubles are IEEE's.
+// processor has it, WebAssembly's SIMD in the npm package's module), on however many threads,
+// and on every platform whose doubles are IEEE's.
 //
 // The analytic form: each channel a cascade of order alike one-pole complex sections,
 // H(z) = g / (1 − p·z⁻¹)^order, p = r·e^{iθ}, θ = 2π·fc/fs, whose response has one side: its

@@ -1,6 +1,6 @@
 // The filterbank: its channels laid out four to a group for the kernel, made from a design or
 // from the caller's sections, each channel's figures (ERB, peak, group delay, settling), and the
-// processing of blocks, on the AVX2 path where there is one and on threads where asked.
+// processing of blocks, on the vector path where there is one and on threads where asked.
 #include "bandcalc/bank.h"
 
 #include <algorithm>
