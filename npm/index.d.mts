@@ -40,6 +40,7 @@ export type FilterErb = erb.FilterErb;
 export type Filter = erb.Filter;
 export type BandcalcErb = erb.BandcalcErb;
 export type Measure = erb.Measure;
+export type ChannelOptions = erb.ChannelOptions;
 export type FilterbankOptions = erb.FilterbankOptions;
 export type FilterbankConstructor = erb.FilterbankConstructor;
 export type CochleagramOptions = erb.CochleagramOptions;

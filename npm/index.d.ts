@@ -104,18 +104,22 @@ declare namespace erb {
    * the mean magnitude of the analytic bank's output. */
   export type Measure = 'power' | 'rms' | 'db' | 'envelope';
 
-  export interface FilterbankOptions {
-    /** The sample rate, Hz. */
-    fs: number;
-    /** The channels: count of them, spaced evenly in ERB number from low to high (of kind; Hz by
-     * default). The library's defaults where not given: 50 Hz, 0.45 fs, 64. */
+  /** The channels of a bank: count of them, spaced evenly in ERB number from low to high (of
+   * kind; Hz by default), gammatones of order sections with the profile's ERB. The library's
+   * defaults where not given: 50 Hz, 0.45 fs, 64, order 4. */
+  export interface ChannelOptions {
     low?: number;
     high?: number;
     count?: number;
-    /** The gammatones' order, 1 to 8 (4). */
+    /** The gammatones' order, 1 to 8. */
     order?: number;
     profile?: ProfileName;
     kind?: Kind;
+  }
+
+  export interface FilterbankOptions extends ChannelOptions {
+    /** The sample rate, Hz. */
+    fs: number;
     /** The one-sided complex form: its output's real part the band signal, its magnitude the
      * envelope. */
     analytic?: boolean;
@@ -151,13 +155,7 @@ declare namespace erb {
     fromSos(channels: number[][][], fs: number): Filterbank;
   }
 
-  export interface CochleagramOptions {
-    low?: number;
-    high?: number;
-    count?: number;
-    order?: number;
-    profile?: ProfileName;
-    kind?: Kind;
+  export interface CochleagramOptions extends ChannelOptions {
     /** Seconds, each taken to the nearest whole sample (0.025, 0.010). */
     window?: number;
     hop?: number;
