@@ -27,7 +27,11 @@
   // kinds of the filterbank's ends.
   const addressFields = ['f', 'n', 'e'];
   const addressEnds = ['hz', 'erb-number', 'erb-width'];
-  const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '8000', third: '32', fs: '44100' };
+  // The filterbank as the page starts: at the bands' sample rate, 16 kHz, its top channel the
+  // cochleagram's (0.45 fs).
+  const bankDefaults = { kind: 0, byCount: 1, low: '50', high: '7200', third: '32', fs: '16000' };
+  // An address without fs was written when the filters' rate was 44.1 kHz by default.
+  const addressFsBefore = '44100';
 
   // The bands' fields, in the address as bands-fs, bands-nfft, ... where they differ from the
   // page's first values.
@@ -590,9 +594,7 @@
     q.set('low', made.low);
     q.set('high', made.high);
     q.set(made.byCount ? 'count' : 'step', made.third);
-    if (made.fs !== bankDefaults.fs) {
-      q.set('fs', made.fs);
-    }
+    q.set('fs', made.fs);
     // the bands over bins, where they differ from the page's first ones
     for (const key of bandsKeys) {
       const field = $(`bands-${key}`);
@@ -646,6 +648,9 @@
         unknown.push(`no kind of ends ${shown(q.get('ends'))} (${addressEnds.join(', ')})`);
         made.kind = 0;
       }
+    }
+    if (['ends', 'low', 'high', 'count', 'step'].some((key) => q.has(key))) {
+      made.fs = addressFsBefore;
     }
     for (const key of ['low', 'high', 'fs']) {
       if (q.has(key)) {

@@ -171,19 +171,19 @@ async function settled(file) {
     check('the scale drawn with its axes and labels', scaleAxes === 4 &&
       ['20', '1k', '20k', 'ERB width (Hz)', 'ERB number', 'frequency (Hz)'].every((l) => scaleLabels.includes(l)));
 
-    // The filterbank: 32 channels from 50 to 8000 Hz, as the page starts, made again after the
-    // fields above.
+    // The filterbank: 32 channels from 50 to 7200 Hz at 16 kHz, as the page starts, made again
+    // after the fields above.
     await page.click('#bank-make');
-    const expected = execFileSync(erbtable, ['-s', '50,8000,32', '-c']).toString();
+    const expected = execFileSync(erbtable, ['-s', '50,7200,32', '-c']).toString();
     const table = await tableText(page);
-    check('the filterbank\'s table is erbtable -s 50,8000,32 -c', table === expected);
+    check('the filterbank\'s table is erbtable -s 50,7200,32 -c', table === expected);
     check('a response a channel', (await page.$$('#bank .response')).length === 32);
     const realised = await page.$$eval('#channels td.extra', (cells) => cells.map((c) => Number(c.textContent)));
     const widths = expected.trim().split('\n').slice(1).map((l) => Number(l.split(',')[2]));
-    check('beside the table each channel\'s realised ERB at 44.1 kHz: its ERB width',
+    check('beside the table each channel\'s realised ERB at 16 kHz: its ERB width',
       realised.length === 32 && realised.every((e, i) => Math.abs(e / widths[i] - 1) < 1e-6),
       realised.slice(0, 3).join(' '));
-    check('the filters\' command', (await text(page, '#bank-filters-command')) === 'erbtable -g 44100 -s 50,8000,32',
+    check('the filters\' command', (await text(page, '#bank-filters-command')) === 'erbtable -g 16000 -s 50,7200,32',
       await text(page, '#bank-filters-command'));
     check('the filterbank drawn on its axes (frequency, dB)', (await page.$$('#bank .axis')).length === 2);
     const cdp = await page.createCDPSession();
@@ -196,7 +196,7 @@ async function settled(file) {
     await page.select('#bank-by', '0');
     await typeInto(page, '#bank-third', '1');
     await page.click('#bank-make');
-    const bySteps = execFileSync(erbtable, ['-d', '50,8000,1', '-c']).toString().split('\n').length - 2;
+    const bySteps = execFileSync(erbtable, ['-d', '50,7200,1', '-c']).toString().split('\n').length - 2;
     check('by step: the rows of erbtable -d', (await page.$$('#channels tbody tr')).length === bySteps);
     await typeInto(page, '#bank-low', '9000');
     await page.click('#bank-make');
@@ -225,10 +225,10 @@ async function settled(file) {
       (await text(page, '#message')) === 'out of range: "43" (an ERB number of 43 or more has no frequency)',
       await text(page, '#message'));
     const praatBank = await tableText(page);
-    check('the filterbank in praat is erbtable -P praat -s 50,8000,32 -c',
-      praatBank === execFileSync(erbtable, ['-P', 'praat', '-s', '50,8000,32', '-c']).toString());
+    check('the filterbank in praat is erbtable -P praat -s 50,7200,32 -c',
+      praatBank === execFileSync(erbtable, ['-P', 'praat', '-s', '50,7200,32', '-c']).toString());
     check('the filterbank\'s command names the profile',
-      (await text(page, '#bank-command')) === 'erbtable -P praat -s 50,8000,32 -c', await text(page, '#bank-command'));
+      (await text(page, '#bank-command')) === 'erbtable -P praat -s 50,7200,32 -c', await text(page, '#bank-command'));
     await page.select('#profile', '0');
     await typeInto(page, '#frequency', '1000');
     check('back in bandcalc\'s own profile: its line again',
@@ -268,7 +268,7 @@ async function settled(file) {
       (await text(page, '#scale-desc')).includes('Marked: 1000 Hz, its ERB width 132.494 Hz and ERB number 15.589159.'),
       await text(page, '#scale-desc'));
     check('the filterbank\'s drawing says what it shows',
-      (await text(page, '#bank-desc')).startsWith('32 channels from 50 Hz to 8000 Hz'), await text(page, '#bank-desc'));
+      (await text(page, '#bank-desc')).startsWith('32 channels from 50 Hz to 7200 Hz'), await text(page, '#bank-desc'));
     const unlabelled = await page.$$eval('input, select', (all) => all.filter((e) => !e.closest('label')).length);
     check('every field labelled', unlabelled === 0, `${unlabelled} without a label`);
 
@@ -282,16 +282,19 @@ async function settled(file) {
       && (await page.$eval('#profile', (e) => e.options[e.selectedIndex].textContent)) === 'ltfat'
       && (await tableText(page)) === execFileSync(erbtable, ['-P', 'ltfat', '-s', '50,8000,32', '-c']).toString(),
       `${await text(page, '#number')} against ${ltfatRow[3]}`);
+    check('a link without fs: its filters at 44.1 kHz, the rate such links were made at',
+      (await text(page, '#bank-filters-command')) === 'erbtable -P ltfat -g 44100 -s 50,8000,32',
+      await text(page, '#bank-filters-command'));
     await typeInto(page, '#bank-third', '16');
     await page.click('#bank-make');
     check('making channels puts them in the address',
-      (await search(page)) === '?f=1000&profile=ltfat&low=50&high=8000&count=16', await search(page));
+      (await search(page)) === '?f=1000&profile=ltfat&low=50&high=8000&count=16&fs=44100', await search(page));
     await typeInto(page, '#frequency', '2000');
     await page.keyboard.press('Tab');
     check('a value typed goes into the address', (await search(page)).startsWith('?f=2000&'), await search(page));
     await page.goBack();
     check('Back: the value before',
-      (await text(page, '#frequency')) === '1000' && (await search(page)).endsWith('count=16'),
+      (await text(page, '#frequency')) === '1000' && (await search(page)).includes('count=16'),
       `${await text(page, '#frequency')} ${await search(page)}`);
     await page.goBack();
     check('Back again: the 32 channels before',
@@ -380,8 +383,7 @@ async function settled(file) {
     await page.setViewport({ width: 390, height: 844 });
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const phone = await page.evaluate(() => {
-      // The bands' table of nine columns scrolls sideways in its own box; nothing else may.
-      const wide = Array.from(document.querySelectorAll('body *')).filter((e) => !e.closest('#bands-table')).filter((e) => {
+      const wide = Array.from(document.querySelectorAll('body *')).filter((e) => {
         const box = e.getBoundingClientRect();
         return box.width > 0 && (box.right > window.innerWidth + 0.5 || box.left < -0.5);
       }).map((e) => e.id || e.tagName);
@@ -392,7 +394,9 @@ async function settled(file) {
       const shade = (e) => getComputedStyle(e).stroke;
       return {
         scroll: document.documentElement.scrollWidth, wide,
-        table: [tableBox.scrollWidth, tableBox.clientWidth], smallest: Math.min(...labels), labels: labels.length,
+        table: [tableBox.scrollWidth, tableBox.clientWidth],
+        bandsTable: ((box) => [box.scrollWidth, box.clientWidth])(document.querySelector('#bands-table').closest('.table-box')),
+        smallest: Math.min(...labels), labels: labels.length,
         bands: bands.length,
         alternate: bands.every((b, i) => i === 0 || shade(b) !== shade(bands[i - 1])),
         outlined: bands.every((b) => parseFloat(getComputedStyle(b).strokeWidth) >= 1 && getComputedStyle(b).stroke !== 'none'),
@@ -402,6 +406,8 @@ async function settled(file) {
       `${phone.scroll} px; ${phone.wide.join(' ')}`);
     check('at 390 px: the table\'s four columns without sideways scrolling', phone.table[0] <= phone.table[1],
       phone.table.join(' > '));
+    check('at 390 px: the bands\' nine columns without sideways scrolling (each band on two lines)',
+      phone.bandsTable[0] <= phone.bandsTable[1], phone.bandsTable.join(' > '));
     check('at 390 px: the drawings\' labels at least 11 px', phone.labels > 20 && phone.smallest >= 11,
       `${phone.smallest} px, ${phone.labels} labels`);
     check('at 390 px: 64 responses in alternate colours', phone.bands === 64 && phone.alternate && phone.outlined,
