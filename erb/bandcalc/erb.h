@@ -23,6 +23,7 @@ namespace erb {
 // ERBwidth, p): the records of erb_types.h, which C shares.
 using ErbConstants = bandcalc_erb_constants;
 using ErbValues = bandcalc_erb_values;
+using ErbValues64 = bandcalc_erb_values64;
 
 // Returns c1 = 24.673, c2 = 4.37 and c3 computed from them (about 21.355764).
 BANDCALC_ERB_API ErbConstants makeErbConstants();

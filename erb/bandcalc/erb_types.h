@@ -22,4 +22,14 @@ typedef struct bandcalc_erb_values {
     float p;        /* 4 * freqHz / ERBwidth, no unit */
 } bandcalc_erb_values;
 
+/* The same values in double precision (since 1.3): five doubles, in this order, no padding (40
+ * bytes). */
+typedef struct bandcalc_erb_values64 {
+    double freqHz;
+    double freqkHz;
+    double ErbNo;
+    double ERBwidth;
+    double p;
+} bandcalc_erb_values64;
+
 #endif

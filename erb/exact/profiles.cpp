@@ -16,6 +16,7 @@
 
 #include "bandcalc/erb.h"
 #include "base/kinds.h"
+#include "exact/accurate.h"
 #include "exact/bounded.h"
 #include "exact/expansion.h"
 #include "exact/profiles.h"
@@ -66,10 +67,10 @@ constexpr Description descriptions[profileCount] = {
 //   voicebox:  the same width,             number K log1p(alpha f / (f + gamma))
 enum class Shape { linear, quadratic, voicebox };
 
-template <class T> struct Terms {
+template <class V> struct Terms {
     Shape shape = Shape::linear;
-    Bounded<T> a, b, K, r;
-    Bounded<T> q0, q1, q2, gammaLessBeta, gamma, alpha, C;
+    V a, b, K, r;
+    V q0, q1, q2, gammaLessBeta, gamma, alpha, C;
 };
 
 // A constant as printed: the decimal n / d, n and d integers exact in double.
@@ -145,43 +146,62 @@ template <class T> constexpr Bounded<T> ln10()
     }
 }
 
-template <class T> constexpr Bounded<T> valueOf(Ratio x) { return decimal<T>(x.n, x.d); }
+// The value types the formulas are worked out in: Bounded<double>, Bounded<DD> and, for the
+// double-precision conversions' accurate path, accurate::Value<L>; each gives its constants so.
+template <class V> struct Arithmetic;
 
-template <class T> constexpr Terms<T> termsOf(const Formula& f)
+template <class T> struct Arithmetic<Bounded<T>> {
+    static constexpr Bounded<T> exactly(double x) { return exact<T>(x); }
+    static constexpr Bounded<T> ratio(Ratio x) { return decimal<T>(x.n, x.d); }
+    static constexpr Bounded<T> ln10() { return erb::ln10<T>(); }
+};
+
+template <std::size_t L> struct Arithmetic<accurate::Value<L>> {
+    static accurate::Value<L> exactly(double x) { return accurate::exactly<L>(x); }
+    static accurate::Value<L> ratio(Ratio x) { return exactly(x.n) / exactly(x.d); }
+    static accurate::Value<L> ln10()
+    {
+        static const accurate::Value<L> value = accurate::log1p(exactly(9.0));
+        return value;
+    }
+};
+
+template <class V> constexpr Terms<V> termsOf(const Formula& f)
 {
-    Terms<T> t;
+    using A = Arithmetic<V>;
+    Terms<V> t;
     t.shape = f.shape;
-    t.K = f.perDecade ? valueOf<T>(f.K) / ln10<T>() : valueOf<T>(f.K);
+    t.K = f.perDecade ? A::ratio(f.K) / A::ln10() : A::ratio(f.K);
     if (f.shape == Shape::linear) {
-        t.a = valueOf<T>(f.a);
-        t.b = valueOf<T>(f.b);
-        t.r = valueOf<T>(f.r);
+        t.a = A::ratio(f.a);
+        t.b = A::ratio(f.b);
+        t.r = A::ratio(f.r);
         return t;
     }
-    t.q0 = valueOf<T>(f.q0);
-    t.q1 = valueOf<T>(f.q1);
-    t.q2 = valueOf<T>(f.q2);
-    t.C = valueOf<T>(f.C);
-    t.gamma = valueOf<T>(f.gamma);
+    t.q0 = A::ratio(f.q0);
+    t.q1 = A::ratio(f.q1);
+    t.q2 = A::ratio(f.q2);
+    t.C = A::ratio(f.C);
+    t.gamma = A::ratio(f.gamma);
     if (f.shape == Shape::quadratic) { // gamma and beta whole numbers
-        t.gammaLessBeta = exact<T>(f.gamma.n - f.beta.n);
+        t.gammaLessBeta = A::exactly(f.gamma.n - f.beta.n);
     } else {
-        t.alpha = valueOf<T>(f.alpha);
+        t.alpha = A::ratio(f.alpha);
     }
     return t;
 }
 
-template <class T> constexpr std::array<Terms<T>, profileCount> allTerms()
+template <class V> constexpr std::array<Terms<V>, profileCount> allTerms()
 {
-    std::array<Terms<T>, profileCount> terms{};
+    std::array<Terms<V>, profileCount> terms{};
     for (int i = 0; i < profileCount; ++i) {
-        terms[static_cast<std::size_t>(i)] = termsOf<T>(formulas[i]);
+        terms[static_cast<std::size_t>(i)] = termsOf<V>(formulas[i]);
     }
     return terms;
 }
 
-constexpr std::array<Terms<double>, profileCount> inDouble = allTerms<double>();
-constexpr std::array<Terms<DD>, profileCount> inDoubleDouble = allTerms<DD>();
+constexpr std::array<Terms<Bounded<double>>, profileCount> inDouble = allTerms<Bounded<double>>();
+constexpr std::array<Terms<Bounded<DD>>, profileCount> inDoubleDouble = allTerms<Bounded<DD>>();
 
 template <class T> Bounded<T> negated(Bounded<T> x)
 {
@@ -192,7 +212,9 @@ template <class T> Bounded<T> negated(Bounded<T> x)
     }
 }
 
-template <class T> Bounded<T> widthOf(const Terms<T>& t, Bounded<T> f)
+template <std::size_t L> accurate::Value<L> negated(const accurate::Value<L>& x) { return -x; }
+
+template <class V> V widthOf(const Terms<V>& t, V f)
 {
     if (t.shape == Shape::linear) {
         return t.a + t.b * f;
@@ -200,7 +222,7 @@ template <class T> Bounded<T> widthOf(const Terms<T>& t, Bounded<T> f)
     return t.q0 + f * (t.q1 + t.q2 * f);
 }
 
-template <class T> Bounded<T> numberOf(const Terms<T>& t, Bounded<T> f)
+template <class V> V numberOf(const Terms<V>& t, V f)
 {
     switch (t.shape) {
     case Shape::linear:
@@ -213,41 +235,43 @@ template <class T> Bounded<T> numberOf(const Terms<T>& t, Bounded<T> f)
     return t.K * log1p(t.alpha * f / (f + t.gamma));
 }
 
-template <class T> Bounded<T> frequencyOfNumber(const Terms<T>& t, Bounded<T> e)
+template <class V> V frequencyOfNumber(const Terms<V>& t, V e)
 {
     switch (t.shape) {
     case Shape::linear:
         return expm1(e / t.K) / t.r;
     case Shape::quadratic: {
         // (f + beta) / (f + gamma) = 1 + u
-        const Bounded<T> u = expm1((e - t.C) / t.K);
+        const V u = expm1((e - t.C) / t.K);
         return (t.gammaLessBeta + u * t.gamma) / negated(u);
     }
     case Shape::voicebox:
         break;
     }
-    const Bounded<T> u = expm1(e / t.K);
+    const V u = expm1(e / t.K);
     return t.gamma * u / (t.alpha - u);
 }
 
-template <class T> Bounded<T> frequencyOfWidth(const Terms<T>& t, Bounded<T> w)
+template <class V> V frequencyOfWidth(const Terms<V>& t, V w)
 {
+    using A = Arithmetic<V>;
     if (t.shape == Shape::linear) {
         return (w - t.a) / t.b;
     }
     // The positive root of q2 f^2 + q1 f + (q0 - w), in the form that cancels nothing.
-    const Bounded<T> d = w - t.q0;
-    return (exact<T>(2) * d) / (t.q1 + sqrt(t.q1 * t.q1 + exact<T>(4) * t.q2 * d));
+    const V d = w - t.q0;
+    return (A::exactly(2) * d) / (t.q1 + sqrt(t.q1 * t.q1 + A::exactly(4) * t.q2 * d));
 }
 
 // The five fields of a conversion, in the order of ErbValues.
-template <class T> using Fields = std::array<Bounded<T>, 5>;
+template <class V> using Fields = std::array<V, 5>;
 enum Field { freqHz, freqkHz, ErbNo, ERBwidth, p };
 
-// The fields of the value x of kind: x exact (a float typed) or not (an ERB number of a spacing).
-template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, Bounded<T> x)
+// The fields of the value x of kind: x exact (a value typed) or not (an ERB number of a spacing).
+template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, V x)
 {
-    Fields<T> out{};
+    using A = Arithmetic<V>;
+    Fields<V> out{};
     switch (kind) {
     case Kind::frequency:
         out[freqHz] = x;
@@ -267,18 +291,18 @@ template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, Bounded<T> x
     if (kind != Kind::erbWidth) {
         out[ERBwidth] = widthOf(t, out[freqHz]);
     }
-    out[freqkHz] = out[freqHz] / exact<T>(1000);
-    out[p] = exact<T>(4) * out[freqHz] / out[ERBwidth];
+    out[freqkHz] = out[freqHz] / A::exactly(1000);
+    out[p] = A::exactly(4) * out[freqHz] / out[ERBwidth];
     return out;
 }
 
-template <class T> Fields<T> fieldsOf(const Terms<T>& t, Kind kind, float typed)
+template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, float typed)
 {
-    return fieldsOf(t, kind, exact<T>(static_cast<double>(typed)));
+    return fieldsOf(t, kind, Arithmetic<V>::exactly(static_cast<double>(typed)));
 }
 
 // The ERB number of an end of a spacing, x of kind.
-template <class T> Bounded<T> numberOfEnd(const Terms<T>& t, Kind kind, float end)
+template <class T> Bounded<T> numberOfEnd(const Terms<Bounded<T>>& t, Kind kind, float end)
 {
     const Bounded<T> x = exact<T>(static_cast<double>(end));
     switch (kind) {
@@ -294,7 +318,7 @@ template <class T> Bounded<T> numberOfEnd(const Terms<T>& t, Kind kind, float en
 
 // The ERB number (weightLow e(low) + weightHigh e(high) + steps) / divisor of a spacing, the
 // weights, steps and divisor integers or products exact in double.
-template <class T> Bounded<T> spacedNumber(const Terms<T>& t, const profiles::Spot& s)
+template <class T> Bounded<T> spacedNumber(const Terms<Bounded<T>>& t, const profiles::Spot& s)
 {
     const Bounded<T> low = numberOfEnd(t, s.kind, s.low);
     const Bounded<T> high = numberOfEnd(t, s.kind, s.high);
@@ -334,8 +358,8 @@ Limits limitsOf(Profile profile)
         const ErbConstants k = makeErbConstants();
         return {{0.0F, 0.0F, k.c1}, {none, none, none}, {false, false, false}};
     }
-    const Terms<DD>& t = inDoubleDouble[indexOf(profile)];
-    const Fields<DD> atZero = fieldsOf(t, Kind::frequency, 0.0F);
+    const Terms<Bounded<DD>>& t = inDoubleDouble[indexOf(profile)];
+    const Fields<Bounded<DD>> atZero = fieldsOf(t, Kind::frequency, 0.0F);
     const auto nearest = [](DD x) { return bounded::nearestFloat(x); };
     const auto below = [](DD x, float r) {
         return dd::sub(x, DD{static_cast<double>(r), 0.0}).hi > 0.0;
@@ -385,9 +409,8 @@ struct Width {
 };
 
 // Over a common denominator D of the printed decimals (any common multiple gives the same signs).
-Width widthTerms(Profile profile)
+Width widthTerms(const Formula& f)
 {
-    const Formula& f = formulaOf(profile);
     if (f.shape == Shape::linear) {
         const double D = f.a.d * f.b.d;
         return {f.a.n * f.b.d, f.b.n * f.a.d, 0.0, D};
@@ -427,40 +450,45 @@ int signOf(std::initializer_list<Term> terms, double x, double m)
 constexpr int notKnown = 2;
 
 // The rational fields: the sign of field - m.
-int rationalSide(Profile profile, Kind kind, int field, double x, double m)
+// sign(terms) is the exact sign of the sum of the terms at the value typed x and m.
+template <class Sign> int rationalSideBy(const Width& w, Kind kind, int field, const Sign& sign)
 {
-    const Width w = widthTerms(profile);
     if (kind == Kind::frequency && field == ERBwidth) {
-        return signOf(
-            {{{w.A, 1, 1}, 0, 0}, {{w.B, 1, 1}, 1, 0}, {{w.C, 1, 1}, 2, 0}, {{-w.D, 1, 1}, 0, 1}},
-            x, m);
+        return sign(
+            {{{w.A, 1, 1}, 0, 0}, {{w.B, 1, 1}, 1, 0}, {{w.C, 1, 1}, 2, 0}, {{-w.D, 1, 1}, 0, 1}});
     }
     if (kind == Kind::frequency && field == p) { // 4 f D - m (A + B f + C f^2)
-        return signOf({{{4 * w.D, 1, 1}, 1, 0},
-                       {{-w.A, 1, 1}, 0, 1},
-                       {{-w.B, 1, 1}, 1, 1},
-                       {{-w.C, 1, 1}, 2, 1}},
-                      x, m);
+        return sign({{{4 * w.D, 1, 1}, 1, 0},
+                     {{-w.A, 1, 1}, 0, 1},
+                     {{-w.B, 1, 1}, 1, 1},
+                     {{-w.C, 1, 1}, 2, 1}});
     }
     if (kind == Kind::frequency && field == freqkHz) {
-        return signOf({{{1, 1, 1}, 1, 0}, {{-1000, 1, 1}, 0, 1}}, x, m);
+        return sign({{{1, 1, 1}, 1, 0}, {{-1000, 1, 1}, 0, 1}});
     }
     if (kind == Kind::erbWidth && (field == freqHz || field == freqkHz)) {
         // f > m where w(m) < w (the width grows with f): D w - A - B m - C m^2 > 0
         const double k = field == freqkHz ? 1000 : 1;
-        return signOf(
-            {{{w.D, 1, 1}, 1, 0}, {{-w.A, 1, 1}, 0, 0}, {{-w.B, k, 1}, 0, 1}, {{-w.C, k, k}, 0, 2}},
-            x, m);
+        return sign({{{w.D, 1, 1}, 1, 0},
+                     {{-w.A, 1, 1}, 0, 0},
+                     {{-w.B, k, 1}, 0, 1},
+                     {{-w.C, k, k}, 0, 2}});
     }
     if (kind == Kind::erbWidth && field == p) {
         // p > m where f > m w / 4: 16 D w - 16 A - 4 B m w - C m^2 w^2 > 0
-        return signOf({{{16 * w.D, 1, 1}, 1, 0},
-                       {{-16 * w.A, 1, 1}, 0, 0},
-                       {{-4 * w.B, 1, 1}, 1, 1},
-                       {{-w.C, 1, 1}, 2, 2}},
-                      x, m);
+        return sign({{{16 * w.D, 1, 1}, 1, 0},
+                     {{-16 * w.A, 1, 1}, 0, 0},
+                     {{-4 * w.B, 1, 1}, 1, 1},
+                     {{-w.C, 1, 1}, 2, 2}});
     }
     return notKnown;
+}
+
+int rationalSide(Profile profile, Kind kind, int field, double x, double m)
+{
+    return rationalSideBy(
+        widthTerms(formulaOf(profile)), kind, field,
+        [x, m](std::initializer_list<Term> terms) { return signOf(terms, x, m); });
 }
 
 // The fields near 0 with a rational L (profiles.h): the number and p of a number lie below their
@@ -546,9 +574,325 @@ float resolved(Profile profile, Kind kind, int field, float typed, const Bounded
     }
 }
 
+// In double precision. Every profile's fields, the library's own too, each the double nearest the
+// exact value of the formulas with their decimal constants (the library's own: c1 = 24.673,
+// c2 = 4.37 and c3 = 2302.6 / (c1 c2) as decimals, rounded once), to nearest, ties to even:
+//   - the fast path, double-double, with its running bound (bounded.h): it decides all but values
+//     within some 2^-97 of a point halfway between two doubles, and those it cannot tell at the
+//     ends of the range (below some 2^-940, where its absolute floor is more than half an ulp,
+//     and where its products overflow);
+//   - the accurate path, for what the fast path leaves (accurate.h): the field again in 256,
+//     512, ..., 4096 bits, until its bound decides it. That ends: a field that is not a rational
+//     function of the value typed is transcendental there (a logarithm or an exponential of an
+//     algebraic number other than 0 and 1, Lindemann), never a point halfway between two doubles,
+//     so that some precision's bound excludes every such point; the rational fields are decided
+//     exactly at such a point by the sign of a polynomial with integer coefficients, in 4096-bit
+//     arithmetic, which holds every term exactly for any doubles.
+constexpr Formula bandcalcDecimals =
+    linearFormula({24673, 1000}, {10782101, 1e8}, {230260000, 10782101}, true, {437, 1e5});
+
+const Formula& formulaInDouble(Profile profile)
+{
+    return profile == Profile::bandcalc ? bandcalcDecimals : formulaOf(profile);
+}
+
+template <class V> const Terms<V>& termsInDouble(Profile profile)
+{
+    static const std::array<Terms<V>, profileCount> all = [] {
+        std::array<Terms<V>, profileCount> terms{};
+        for (int i = 0; i < profileCount; ++i) {
+            terms[static_cast<std::size_t>(i)] =
+                termsOf<V>(formulaInDouble(static_cast<Profile>(i)));
+        }
+        return terms;
+    }();
+    return all[indexOf(profile)];
+}
+
+// The double nearest a double-double: hi + lo, rounded once.
+double nearestDouble(DD x) { return x.hi + x.lo; }
+
+bool decidedDouble(const Bounded<DD>& x, double& out)
+{
+    if (!std::isfinite(x.v.hi) || !std::isfinite(x.v.lo) || !(x.err < bounded::infinity)) {
+        return false;
+    }
+    const double err = x.err * (1.0 + 0x1p-30) + bounded::magnitude(x.v) * 0x1p-100;
+    const double low = nearestDouble(dd::sub(x.v, DD{err, 0.0}));
+    const double high = nearestDouble(dd::add(x.v, DD{err, 0.0}));
+    if (!(low == high) || std::signbit(low) != std::signbit(high)) {
+        return false;
+    }
+    out = low;
+    return true;
+}
+
+// The exact sign of a sum of terms at x and m, in 4096 bits: a term's product has at most
+// 3·53 + 2·53 + 2·54 bits, and the terms of one sum lie within 2^2200 of each other for any
+// doubles x and m, so that every sum and product is exact.
+using Exact = wide::Wide<128>;
+
+int wideSignOf(std::initializer_list<Term> terms, double x, const Exact& m)
+{
+    Exact sum;
+    for (const Term& t : terms) {
+        Exact e(1.0);
+        for (double f : t.factors) {
+            e = e * Exact(f);
+        }
+        for (int i = 0; i < t.powerOfX; ++i) {
+            e = e * Exact(x);
+        }
+        for (int i = 0; i < t.powerOfM; ++i) {
+            e = e * m;
+        }
+        sum = sum + e;
+    }
+    return sum.isZero() ? 0 : sum.negative ? -1 : 1;
+}
+
+// Where a field's bound leaves two neighbouring doubles low < high: which of them is nearest,
+// for a rational field, by the side of their midpoint its exact value lies on (a tie to the even
+// one); notKnown for the others.
+int exactSideOf(Profile profile, Kind kind, int field, double x, double low, double high)
+{
+    Exact m = Exact(low) + Exact(high);
+    m.exponent -= 1;
+    return rationalSideBy(
+        widthTerms(formulaInDouble(profile)), kind, field,
+        [x, &m](std::initializer_list<Term> terms) { return wideSignOf(terms, x, m); });
+}
+
+using Trace = profiles::DoubleTrace;
+
+template <std::size_t L>
+void accurateLevel(Profile profile, Kind kind, double typed, bool (&open)[5], double (&out)[5],
+                   Trace& trace)
+{
+    using V = accurate::Value<L>;
+    const Fields<V> f = fieldsOf(termsInDouble<V>(profile), kind, accurate::exactly<L>(typed));
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!open[i]) {
+            continue;
+        }
+        if (accurate::decided(f[k], out[i])) {
+            open[i] = false;
+        } else if (!accurate::isUnbounded(f[k].err)) {
+            const accurate::Bound reach =
+                f[k].err + accurate::magnitudeOf(f[k].v) * accurate::step<L>() * accurate::power(2);
+            const accurate::W<L> w = accurate::wideOf<L>(reach);
+            const double low = accurate::nearestDouble(f[k].v - w);
+            const double high = accurate::nearestDouble(f[k].v + w);
+            if (low < high && std::nextafter(low, bounded::infinity) == high
+                && std::isfinite(high)) {
+                const int side = exactSideOf(profile, kind, i, typed, low, high);
+                if (side != notKnown) {
+                    std::uint64_t bits = 0;
+                    std::memcpy(&bits, &low, sizeof bits);
+                    out[i] = side > 0 ? high : side < 0 ? low : ((bits & 1U) == 0 ? low : high);
+                    open[i] = false;
+                    ++trace.exactSides;
+                }
+            }
+        }
+        if (!open[i]) {
+            ++trace.accurateFields;
+            trace.mostBits = std::max(trace.mostBits, static_cast<int>(32 * L));
+        }
+    }
+}
+
+bool anyOpen(const bool (&open)[5])
+{
+    return std::find(std::begin(open), std::end(open), true) != std::end(open);
+}
+
+// The fields of typed, of kind, that the fast path leaves open, worked out on the accurate path.
+void accurateFields(Profile profile, Kind kind, double typed, bool (&open)[5], double (&out)[5],
+                    Trace& trace)
+{
+    accurateLevel<8>(profile, kind, typed, open, out, trace);
+    if (anyOpen(open)) {
+        accurateLevel<16>(profile, kind, typed, open, out, trace);
+    }
+    if (anyOpen(open)) {
+        accurateLevel<32>(profile, kind, typed, open, out, trace);
+    }
+    if (anyOpen(open)) {
+        accurateLevel<64>(profile, kind, typed, open, out, trace);
+    }
+    if (anyOpen(open)) {
+        accurateLevel<128>(profile, kind, typed, open, out, trace);
+    }
+    for (bool& o : open) {
+        if (o) {
+            ++trace.undecided; // left as the fast path had it
+            o = false;
+        }
+    }
+}
+
+// An ERB number of a linear profile so large that its frequency is beyond 2^1024: e / K above
+// 711, exp(e / K) above 2^1025. Its frequency and width are then infinite, and p = 4 / (b + a / f)
+// lies within 2^-1000 of 4 / b, a fraction with an odd denominator that is no double's midpoint
+// and lies farther than that from every midpoint: p rounds as 4 / b does.
+bool beyondDoubles(Profile profile, Kind kind, double typed)
+{
+    const Formula& f = formulaInDouble(profile);
+    if (kind != Kind::erbNumber || f.shape != Shape::linear) {
+        return false;
+    }
+    const double K = f.K.n / f.K.d / (f.perDecade ? 2.302585092994046 : 1.0);
+    return typed / K > 711.0;
+}
+
+struct DoubleLimits {
+    double lowest[3];
+    double highest[3];
+    bool belowZero[3];
+};
+
+// The double below the exact value of a bounded value (the value itself where it lies below).
+double doubleBelow(const accurate::Value<16>& x)
+{
+    double nearest = 0.0;
+    if (!accurate::decided(x, nearest)) {
+        nearest = accurate::nearestDouble(x.v);
+    }
+    const accurate::Value<16> d = x - accurate::exactly<16>(nearest);
+    return accurate::positive(d) ? nearest : std::nextafter(nearest, -bounded::infinity);
+}
+
+DoubleLimits doubleLimitsOf(Profile profile)
+{
+    constexpr double none = bounded::infinity;
+    using V = accurate::Value<16>;
+    const Terms<V>& t = termsInDouble<V>(profile);
+    const Fields<V> atZero = fieldsOf(t, Kind::frequency, accurate::exactly<16>(0.0));
+    DoubleLimits found{{0.0, 0.0, 0.0}, {none, none, none}, {false, false, false}};
+    for (const int kind : {1, 2}) {
+        const V& x = atZero[kind == 1 ? ErbNo : ERBwidth];
+        double nearest = 0.0;
+        if (!accurate::decided(x, nearest)) {
+            nearest = accurate::nearestDouble(x.v);
+        }
+        found.lowest[kind] = nearest;
+        found.belowZero[kind] = accurate::positive(x - accurate::exactly<16>(nearest));
+    }
+    if (t.shape == Shape::quadratic) {
+        found.highest[1] = doubleBelow(t.C); // as f grows the log goes to 0
+    } else if (t.shape == Shape::voicebox) {
+        found.highest[1] = doubleBelow(t.K * log1p(t.alpha));
+    }
+    return found;
+}
+
+const DoubleLimits& doubleLimits(Profile profile)
+{
+    static const std::array<DoubleLimits, profileCount> all = [] {
+        std::array<DoubleLimits, profileCount> l{};
+        for (int i = 0; i < profileCount; ++i) {
+            l[static_cast<std::size_t>(i)] = doubleLimitsOf(static_cast<Profile>(i));
+        }
+        return l;
+    }();
+    return all[indexOf(profile)];
+}
+
+ErbValues64 typedAs64(Kind kind, double typed)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    ErbValues64 v{none, none, none, none, none};
+    switch (kind) {
+    case Kind::frequency:
+        v.freqHz = typed;
+        break;
+    case Kind::erbNumber:
+        v.ErbNo = typed;
+        break;
+    case Kind::erbWidth:
+        v.ERBwidth = typed;
+        break;
+    }
+    return v;
+}
+
+ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace)
+{
+    const auto column = static_cast<std::size_t>(kind);
+    const DoubleLimits& limits = doubleLimits(profile);
+    if (typed == limits.lowest[column] && limits.belowZero[column]) {
+        return doubleValues(profile, Kind::frequency, 0.0, trace); // it stands for 0 Hz
+    }
+    ErbValues64 values = typedAs64(kind, typed);
+    double* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
+                            &values.p};
+    const int given = fieldOf(kind);
+    if (beyondDoubles(profile, kind, typed)) {
+        using V = accurate::Value<16>;
+        const Terms<V>& t = termsInDouble<V>(profile);
+        values.freqHz = values.freqkHz = values.ERBwidth = bounded::infinity;
+        if (!accurate::decided(accurate::exactly<16>(4.0) / t.b, values.p)) {
+            values.p = accurate::nearestDouble((accurate::exactly<16>(4.0) / t.b).v);
+        }
+        return values;
+    }
+    const Fields<Bounded<DD>> fast =
+        fieldsOf(termsInDouble<Bounded<DD>>(profile), kind, exact<DD>(typed));
+    bool open[5] = {};
+    double out[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        open[i] = i != given && !decidedDouble(fast[k], out[i]);
+        if (!open[i] && i != given) {
+            *into[i] = out[i];
+        }
+        if (open[i]) {
+            out[i] = nearestDouble(fast[k].v); // what stays if nothing decides it
+        }
+    }
+    bool wasOpen[5] = {};
+    std::copy(std::begin(open), std::end(open), std::begin(wasOpen));
+    if (anyOpen(open)) {
+        accurateFields(profile, kind, typed, open, out, trace);
+        for (int i = 0; i < 5; ++i) {
+            if (wasOpen[i]) {
+                *into[i] = out[i];
+            }
+        }
+    }
+    return values;
+}
+
 } // namespace
 
 namespace profiles {
+
+ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed, DoubleTrace& trace)
+{
+    if (!knownProfile(profile)) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return {none, none, none, none, none};
+    }
+    return doubleValues(profile, kind, typed == 0.0 ? 0.0 : typed, trace);
+}
+
+ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed)
+{
+    DoubleTrace trace;
+    return valuesInDouble(profile, kind, typed, trace);
+}
+
+double lowestInDouble(Profile profile, Kind kind)
+{
+    return doubleLimits(profile).lowest[static_cast<int>(kind)];
+}
+
+double highestInDouble(Profile profile, Kind kind)
+{
+    return doubleLimits(profile).highest[static_cast<int>(kind)];
+}
 
 bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading)
 {
@@ -565,7 +909,7 @@ ErbValues exactValues(Profile profile, Kind kind, float typed)
     float* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
                            &values.p};
     const int given = fieldOf(kind);
-    const Fields<double> first = fieldsOf(inDouble[indexOf(profile)], kind, typed);
+    const Fields<Bounded<double>> first = fieldsOf(inDouble[indexOf(profile)], kind, typed);
     bool open[5] = {};
     bool anyOpen = false;
     for (int i = 0; i < 5; ++i) {
@@ -576,7 +920,7 @@ ErbValues exactValues(Profile profile, Kind kind, float typed)
     if (!anyOpen) {
         return values;
     }
-    const Fields<DD> second = fieldsOf(inDoubleDouble[indexOf(profile)], kind, typed);
+    const Fields<Bounded<DD>> second = fieldsOf(inDoubleDouble[indexOf(profile)], kind, typed);
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (open[i] && !bounded::decided(second[k], *into[i])) {
@@ -591,8 +935,9 @@ ErbValues spacedValues(Profile profile, const Spot& spot)
     ErbValues values{};
     float* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
                            &values.p};
-    const Terms<double>& quick = inDouble[indexOf(profile)];
-    const Fields<double> first = fieldsOf(quick, Kind::erbNumber, spacedNumber(quick, spot));
+    const Terms<Bounded<double>>& quick = inDouble[indexOf(profile)];
+    const Fields<Bounded<double>> first =
+        fieldsOf(quick, Kind::erbNumber, spacedNumber(quick, spot));
     bool open[5] = {};
     bool anyOpen = false;
     for (std::size_t i = 0; i < 5; ++i) {
@@ -600,8 +945,9 @@ ErbValues spacedValues(Profile profile, const Spot& spot)
         anyOpen = anyOpen || open[i];
     }
     if (anyOpen) {
-        const Terms<DD>& slow = inDoubleDouble[indexOf(profile)];
-        const Fields<DD> second = fieldsOf(slow, Kind::erbNumber, spacedNumber(slow, spot));
+        const Terms<Bounded<DD>>& slow = inDoubleDouble[indexOf(profile)];
+        const Fields<Bounded<DD>> second =
+            fieldsOf(slow, Kind::erbNumber, spacedNumber(slow, spot));
         for (std::size_t i = 0; i < 5; ++i) {
             if (open[i] && !bounded::decided(second[i], *into[i])) {
                 *into[i] = bounded::nearestFloat(second[i].v); // within 2^-90 of a tie
@@ -614,13 +960,13 @@ ErbValues spacedValues(Profile profile, const Spot& spot)
 double stepsWithin(Profile profile, Kind kind, float low, float high, float step)
 {
     const Spot span{kind, low, high, -1.0, 1.0, 0.0, 1.0};
-    const Terms<double>& quick = inDouble[indexOf(profile)];
+    const Terms<Bounded<double>>& quick = inDouble[indexOf(profile)];
     const Bounded<double> q = spacedNumber(quick, span) / exact<double>(static_cast<double>(step));
     const double err = q.err * (1.0 + 0x1p-30) + bounded::magnitude(q.v) * 0x1p-52;
     if (std::floor(q.v - err) == std::floor(q.v + err)) {
         return std::floor(q.v);
     }
-    const Terms<DD>& slow = inDoubleDouble[indexOf(profile)];
+    const Terms<Bounded<DD>>& slow = inDoubleDouble[indexOf(profile)];
     const Bounded<DD> precise = spacedNumber(slow, span) / exact<DD>(static_cast<double>(step));
     double k = std::floor(precise.v.hi);
     if (precise.v.hi == k && precise.v.lo < 0.0) {

@@ -49,6 +49,23 @@ struct Leading {
 };
 bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading);
 
+// In double precision: each field the double nearest the exact value of the profile's formulas
+// with their decimal constants (the library's own profile too: c1 = 24.673, c2 = 4.37,
+// c3 = 2302.6 / (c1 c2)), ties to even; the field typed left as it is. An ERB number or width at
+// its lowest, where that double lies below the value at 0 Hz, stands for 0 Hz.
+ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed);
+double lowestInDouble(Profile profile, Kind kind);
+double highestInDouble(Profile profile, Kind kind);
+
+// How valuesInDouble decided a conversion's fields, for the proof that scans them.
+struct DoubleTrace {
+    int accurateFields = 0; // fields the accurate path worked out
+    int mostBits = 0;       // the most bits any of them needed (0: none did)
+    int exactSides = 0;     // fields decided at a midpoint by an exact sign
+    int undecided = 0;      // fields that 4096 bits did not decide (none is known)
+};
+ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed, DoubleTrace& trace);
+
 } // namespace erb::profiles
 
 #endif
