@@ -864,4 +864,48 @@ TEST(CInterface, aCallWithoutTheMemoryItNeedsSaysSo)
     }
 }
 
+TEST(CInterface, doublesAreTheCxxOnesWithTheStatusesOfTheFloats)
+{
+    const double given[] = {1000.0, -1.0, 440.0};
+    bandcalc_erb_values64 converted[3];
+    double numbers[3];
+    size_t firstOff = 99;
+    ASSERT_EQ(bandcalc_erb_profile_values_on_scale64(BANDCALC_ERB_PROFILE_LTFAT,
+                                                     BANDCALC_ERB_FREQUENCY, given, converted, 3,
+                                                     &firstOff),
+              BANDCALC_ERB_OK);
+    EXPECT_EQ(firstOff, 1U);
+    ASSERT_EQ(bandcalc_erb_profile_field_on_scale64(
+                  BANDCALC_ERB_PROFILE_LTFAT, BANDCALC_ERB_FREQUENCY, BANDCALC_ERB_FIELD_NUMBER,
+                  given, numbers, 3, &firstOff),
+              BANDCALC_ERB_OK);
+    const erb::ErbValues64 own = erb::fromValue64(erb::Kind::frequency, 440.0, erb::Profile::ltfat);
+    EXPECT_EQ(std::memcmp(&converted[2], &own, sizeof own), 0);
+    EXPECT_EQ(numbers[2], own.ErbNo);
+    EXPECT_TRUE(std::isnan(numbers[1]));
+    bandcalc_erb_values64 single{};
+    EXPECT_EQ(bandcalc_erb_profile_on_scale64(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER, 43.0,
+                                              &single),
+              BANDCALC_ERB_ABOVE_SCALE);
+    double lowest = 0.0;
+    double highest = 0.0;
+    EXPECT_EQ(bandcalc_erb_profile_limits64(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER,
+                                            &lowest, &highest),
+              BANDCALC_ERB_OK);
+    EXPECT_EQ(highest, std::nextafter(43.0, 0.0));
+    // what the single-precision calls refuse, these refuse
+    EXPECT_EQ(bandcalc_erb_profile_from_value64(99, BANDCALC_ERB_FREQUENCY, 1.0, &single),
+              BANDCALC_ERB_BAD_PROFILE);
+    EXPECT_EQ(bandcalc_erb_profile_from_value64(BANDCALC_ERB_PROFILE_PRAAT, 7, 1.0, &single),
+              bandcalc_erb_profile_from_value(BANDCALC_ERB_PROFILE_PRAAT, 7, 1.0F, nullptr));
+    EXPECT_EQ(bandcalc_erb_profile_on_scale64(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER, 1.0,
+                                              nullptr),
+              bandcalc_erb_profile_on_scale(BANDCALC_ERB_PROFILE_PRAAT, BANDCALC_ERB_NUMBER, 1.0F,
+                                            nullptr));
+    EXPECT_EQ(bandcalc_erb_profile_field_on_scale64(BANDCALC_ERB_PROFILE_PRAAT,
+                                                    BANDCALC_ERB_FREQUENCY, 9, given, numbers, 3,
+                                                    nullptr),
+              BANDCALC_ERB_BAD_FIELD);
+}
+
 } // namespace

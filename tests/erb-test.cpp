@@ -793,4 +793,130 @@ TEST(Profiles, spacingsAreInTheProfile)
     EXPECT_EQ(count, 3U);
 }
 
+// The conversions in double precision. Their values against MPFR: erb.doublesAreCorrectlyRounded
+// (prove-doubles); here the scale's rule, the limits, the arrays and what a user sees.
+TEST(Doubles, scaleRuleHasEachProfilesLimits)
+{
+    using erb::Kind;
+    using erb::Profile;
+    using erb::Status;
+    const double up = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        Profile profile;
+        Kind kind;
+        double typed;
+        Status status;
+        double freqHz; // what the conversion gives (NaN: not checked)
+    } table[] = {
+        {Profile::ltfat, Kind::frequency, -1.0, Status::belowScale, nan},
+        {Profile::ltfat, Kind::frequency, nan, Status::belowScale, nan},
+        {Profile::ltfat, Kind::frequency, -0.0, Status::ok, 0.0},
+        {Profile::ltfat, Kind::erbWidth, 24.7, Status::ok, 0.0}, // 24.7 lies below 247/10
+        {Profile::ltfat, Kind::erbWidth, std::nextafter(24.7, 0.0), Status::belowScale, nan},
+        {Profile::bandcalc, Kind::erbWidth, 24.673, Status::ok, 0.0},
+        {Profile::glasbergMoore1990, Kind::erbNumber, 0.0, Status::ok, 0.0},
+        {Profile::praat, Kind::erbNumber, 43.0, Status::aboveScale, nan},
+        {Profile::praat, Kind::erbNumber, std::nextafter(43.0, 0.0), Status::ok, nan},
+        {Profile::mooreGlasberg1983, Kind::frequency, 1e160, Status::beyondScale, 1e160},
+        {Profile::slaney, Kind::erbNumber, 1e6, Status::beyondScale, up},
+        {static_cast<Profile>(99), Kind::frequency, 1000.0, Status::badProfile, nan},
+    };
+    for (const auto& c : table) {
+        erb::ErbValues64 v{};
+        EXPECT_EQ(erb::onScale64(c.kind, c.typed, v, c.profile), c.status)
+            << erb::profileName(c.profile) << " " << c.typed;
+        if (!std::isnan(c.freqHz)) {
+            EXPECT_EQ(v.freqHz, c.freqHz) << erb::profileName(c.profile) << " " << c.typed;
+            EXPECT_FALSE(std::signbit(v.freqHz));
+        }
+    }
+    // the quadratic profiles' ERB numbers start below 0 and end below 43; voicebox's below
+    // 11.17268 ln(1 + 46.06538) = 43.0320...
+    for (const Profile p : {Profile::mooreGlasberg1983, Profile::praat}) {
+        EXPECT_LT(erb::lowestOf64(Kind::erbNumber, p), 0.0);
+        EXPECT_EQ(erb::highestOf64(Kind::erbNumber, p), std::nextafter(43.0, 0.0));
+    }
+    const double top = erb::highestOf64(Kind::erbNumber, Profile::voicebox);
+    EXPECT_NEAR(top, 43.0320, 1e-4);
+    erb::ErbValues64 v{};
+    EXPECT_EQ(erb::onScale64(Kind::erbNumber, top, v, Profile::voicebox), Status::ok);
+    EXPECT_GT(v.freqHz, 1e10); // the inverse's pole: far above any sound
+    EXPECT_EQ(erb::onScale64(Kind::erbNumber, std::nextafter(top, up), v, Profile::voicebox),
+              Status::aboveScale);
+    // the single-precision limits are the double ones' floats
+    for (int p = 0; p < erb::profileCount; ++p) {
+        const auto profile = static_cast<Profile>(p);
+        EXPECT_EQ(erb::highestOf64(Kind::frequency, profile), up);
+        EXPECT_NEAR(erb::lowestOf64(Kind::erbWidth, profile),
+                    static_cast<double>(erb::lowestOf(Kind::erbWidth, profile)), 1e-5);
+    }
+}
+
+TEST(Doubles, roundTripsKeepDoublePrecision)
+{
+    // frequency -> ERB number -> frequency and -> ERB width -> frequency over 20 Hz to 20 kHz,
+    // each way correctly rounded: a few ulp, where single precision is off by up to 0.005 Hz
+    for (int p = 0; p < erb::profileCount; ++p) {
+        const auto profile = static_cast<erb::Profile>(p);
+        double worst = 0.0;
+        for (int i = 0; i <= 2000; ++i) {
+            const double f = 20.0 * std::pow(1000.0, i / 2000.0);
+            const erb::ErbValues64 v = erb::fromValue64(erb::Kind::frequency, f, profile);
+            const double viaNumber =
+                erb::fromValue64(erb::Kind::erbNumber, v.ErbNo, profile).freqHz;
+            const double viaWidth =
+                erb::fromValue64(erb::Kind::erbWidth, v.ERBwidth, profile).freqHz;
+            const double ulp = std::nextafter(f, 1e300) - f;
+            worst =
+                std::max({worst, std::fabs(viaNumber - f) / ulp, std::fabs(viaWidth - f) / ulp});
+        }
+        EXPECT_LE(worst, 16.0) << erb::profileName(profile);
+    }
+}
+
+TEST(Doubles, ownProfileIsItsFormulasInDouble)
+{
+    // the default profile in double: its decimal constants rounded once, within the single
+    // precision results' rounding of them, and not equal to their widened floats
+    int differ = 0;
+    for (const float f : {0.5F, 20.0F, 440.0F, 1000.0F, 4000.0F, 16000.0F}) {
+        const erb::ErbValues single =
+            erb::fromValue(erb::Kind::frequency, f, erb::Profile::bandcalc);
+        const erb::ErbValues64 wide =
+            erb::fromValue64(erb::Kind::frequency, static_cast<double>(f), erb::Profile::bandcalc);
+        EXPECT_NEAR(wide.ErbNo, static_cast<double>(single.ErbNo), 4e-6 * wide.ErbNo) << f;
+        EXPECT_NEAR(wide.ERBwidth, static_cast<double>(single.ERBwidth), 4e-6 * wide.ERBwidth) << f;
+        differ += wide.ErbNo != static_cast<double>(single.ErbNo) ? 1 : 0;
+    }
+    EXPECT_GT(differ, 0);
+}
+
+TEST(Doubles, arraysAreTheSingleConversions)
+{
+    const std::vector<double> typed = {
+        1000.0, 0.0, -3.0, 1e-310, 2e4, std::numeric_limits<double>::quiet_NaN(), 1e150};
+    for (const erb::Profile profile : {erb::Profile::ltfat, erb::Profile::praat}) {
+        std::vector<erb::ErbValues64> rows(typed.size());
+        std::vector<double> widths(typed.size());
+        const std::size_t off = erb::valuesOnScale64(erb::Kind::frequency, typed, rows, profile);
+        EXPECT_EQ(
+            erb::fieldOnScale64(erb::Kind::frequency, erb::Field::ERBwidth, typed, widths, profile),
+            off);
+        EXPECT_EQ(off, 2U);
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            erb::ErbValues64 one{};
+            const bool on =
+                erb::onScale64(erb::Kind::frequency, typed[i], one, profile) == erb::Status::ok;
+            if (on) {
+                EXPECT_EQ(std::memcmp(&rows[i], &one, sizeof one), 0) << i;
+                EXPECT_EQ(widths[i], one.ERBwidth) << i;
+            } else {
+                EXPECT_TRUE(std::isnan(rows[i].freqHz) && std::isnan(rows[i].p)) << i;
+                EXPECT_TRUE(std::isnan(widths[i])) << i;
+            }
+        }
+    }
+}
+
 } // namespace

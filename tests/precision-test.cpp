@@ -1,7 +1,8 @@
 // The library's wide arithmetic against MPFR at 1200 bits: each double-double primitive within the
 // bound double_double.h states (the log also from a start an ulp or more off, as a maths library
-// other than glibc's may give), and the Wide numbers the filters' measurement rises through within
-// theirs (wide.h).
+// other than glibc's may give), the Wide numbers the filters' measurement rises through within
+// theirs (wide.h), and the bounded values of the double conversions' accurate path holding the
+// exact result within the bound they carry (accurate.h), the bound itself near the precision's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include <mpfr.h>
 
+#include "exact/accurate.h"
 #include "exact/double_double.h"
 #include "exact/wide.h"
 
@@ -165,6 +167,107 @@ TEST(Wide, addSubtractMultiplyDivideAreWithinTheirBounds)
     std::mt19937_64 random(1103);
     checkWide<8>(random);
     checkWide<32>(random);
+}
+
+// x exactly, a bound m 2^e in MPFR.
+void setBound(Exact& out, erb::accurate::Bound b)
+{
+    mpfr_set_d(out.v, b.m, MPFR_RNDN);
+    mpfr_mul_2si(out.v, out.v, static_cast<long>(b.e), MPFR_RNDN);
+}
+
+// The bounded value holds the exact one within its bound, and the bound is within 2^slack of the
+// precision's step relative to the exact value.
+template <std::size_t L>
+void expectBounded(const erb::accurate::Value<L>& got, const Exact& exact, int slack,
+                   const char* what, double input)
+{
+    ASSERT_FALSE(erb::accurate::isUnbounded(got.err)) << what << " " << input;
+    Exact bound;
+    setBound(bound, got.err);
+    Exact d;
+    mpfr_sub(d.v, Exact(got.v).v, exact.v, MPFR_RNDN);
+    mpfr_abs(d.v, d.v, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(d.v, bound.v), 0) << what << " " << input;
+    Exact most;
+    mpfr_abs(most.v, exact.v, MPFR_RNDN);
+    mpfr_mul_2si(most.v, most.v, slack - static_cast<long>(32 * L), MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(bound.v, most.v), 0) << what << " " << input << " bound too loose";
+}
+
+template <std::size_t L> void checkAccurate(std::mt19937_64& random)
+{
+    using V = erb::accurate::Value<L>;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto exactly = [](double x) { return erb::accurate::exactly<L>(x); };
+    for (int i = 0; i < 400; ++i) {
+        const double a =
+            std::ldexp(0.5 + unit(random), static_cast<int>(unit(random) * 2000) - 1000);
+        const double b = std::ldexp(0.5 + unit(random), static_cast<int>(unit(random) * 200) - 100);
+        Exact x;
+        mpfr_set_d(x.v, a, MPFR_RNDN);
+        Exact y;
+        mpfr_set_d(y.v, b, MPFR_RNDN);
+        Exact r;
+        mpfr_div(r.v, x.v, y.v, MPFR_RNDN);
+        expectBounded<L>(exactly(a) / exactly(b), r, 12, "a / b", a);
+        mpfr_sqrt(r.v, x.v, MPFR_RNDN);
+        expectBounded<L>(sqrt(exactly(a)), r, 12, "sqrt", a);
+        // log1p over (-0.75, 2^1000), its argument itself inexact (a quotient)
+        const double t =
+            i % 4 == 0 ? -0.75 * unit(random)
+                       : std::ldexp(unit(random), static_cast<int>(unit(random) * 1100) - 100);
+        const V third = exactly(t) / exactly(3.0);
+        Exact tt;
+        mpfr_set_d(tt.v, t, MPFR_RNDN);
+        mpfr_div_ui(tt.v, tt.v, 3, MPFR_RNDN);
+        mpfr_log1p(r.v, tt.v, MPFR_RNDN);
+        expectBounded<L>(log1p(third), r, 24, "log1p", t);
+        // expm1 over (-40, 700), and of tiny values
+        const double e =
+            i % 3 == 0 ? std::ldexp(unit(random) - 0.5, -static_cast<int>(unit(random) * 1000))
+                       : -40.0 + 740.0 * unit(random);
+        mpfr_set_d(tt.v, e, MPFR_RNDN);
+        mpfr_expm1(r.v, tt.v, MPFR_RNDN);
+        expectBounded<L>(expm1(exactly(e)), r, 24, "expm1", e);
+    }
+    // zero stays exactly zero through the functions
+    EXPECT_TRUE(log1p(exactly(0.0)).v.isZero());
+    EXPECT_EQ(log1p(exactly(0.0)).err.m, 0.0);
+    EXPECT_EQ(expm1(exactly(0.0)).err.m, 0.0);
+}
+
+TEST(Accurate, boundedValuesHoldTheExactResult)
+{
+    std::mt19937_64 random(4096);
+    checkAccurate<8>(random);
+    checkAccurate<32>(random);
+}
+
+TEST(Accurate, nearestDoubleRoundsAsMpfr)
+{
+    std::mt19937_64 random(53);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    using W = erb::wide::Wide<8>;
+    for (int i = 0; i < 20000; ++i) {
+        // all 256 bits in use, from below the least subnormal to past the largest double; every
+        // 8th exactly halfway between two doubles (ties to even), normal or subnormal
+        const int e = static_cast<int>(unit(random) * 2200) - 1110;
+        W x = W(std::ldexp(0.5 + unit(random) / 2, e)) * W(1.0 + unit(random) * 0x1p-40)
+              + W(std::ldexp(unit(random), e - 120));
+        if (i % 8 == 0) {
+            const double d = std::ldexp(0.5 + unit(random) / 2, e);
+            const double next = std::nextafter(d, INFINITY);
+            if (std::isfinite(next) && next > d) {
+                x = W(d) + W(next);
+                x.exponent -= 1;
+            }
+        }
+        if (i % 2 == 1) {
+            x = -x;
+        }
+        EXPECT_EQ(erb::accurate::nearestDouble(x), mpfr_get_d(Exact(x).v, MPFR_RNDN)) << i;
+    }
 }
 
 } // namespace

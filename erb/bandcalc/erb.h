@@ -257,6 +257,30 @@ BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<cons
 BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed,
                                           std::span<float> out, Profile profile);
 
+// In double precision (since 1.3): every profile's conversions, each field the double nearest
+// the exact value of the profile's formulas with their constants as the decimals printed, to
+// nearest, ties to even (Profile::bandcalc's formulas with c1 = 24.673, c2 = 4.37 and
+// c3 = 2302.6 / (c1 c2), rounded once: not the single-precision results' step-by-step
+// rounding). Worked out in double-double with a bound on its error, and where that bound leaves
+// the double in doubt, in 256 to 4096 bits until it decides it (the rational fields exactly at a
+// midpoint): no double is known that this does not decide. Tested, not proven over every
+// double: prove-doubles compares with MPFR on 10^8 random doubles a profile and kind and every
+// double within 2^20 ulp of each end of the scales and of each spot where a formula is
+// ill-conditioned. The field typed is left as it is; -0 is taken as 0.
+BANDCALC_ERB_API ErbValues64 fromValue64(Kind kind, double typed, Profile profile);
+// The limits in double: 0 Hz; the ERB number and width the doubles nearest their values at 0 Hz
+// (which stand for 0 Hz where they lie below them); the highest ERB number of moore-glasberg-1983
+// and praat the double below 43, of voicebox the double below its limit; infinity elsewhere.
+BANDCALC_ERB_API double lowestOf64(Kind kind, Profile profile);
+BANDCALC_ERB_API double highestOf64(Kind kind, Profile profile);
+// The scale's rule, as onScale in a profile, of a double.
+BANDCALC_ERB_API Status onScale64(Kind kind, double typed, ErbValues64& values, Profile profile);
+// The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double.
+BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
+                                             std::span<ErbValues64> values, Profile profile);
+BANDCALC_ERB_API std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,
+                                            std::span<double> out, Profile profile);
+
 // ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
 
 // The most rows one spacing makes.

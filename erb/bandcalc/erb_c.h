@@ -286,6 +286,24 @@ BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale(int profile, int kind, 
                                                          float* BANDCALC_ERB_RESTRICT out, size_t n,
                                                          size_t* first_off);
 
+/* In double precision (since 1.3): erb::fromValue64, onScale64, lowestOf64 and highestOf64,
+ * valuesOnScale64 and fieldOnScale64 of bandcalc/erb.h: each field the double nearest the exact
+ * value of the profile's formulas with their decimal constants, ties to even. Their statuses and
+ * first_off as the calls in single precision above. */
+BANDCALC_ERB_API int bandcalc_erb_profile_limits64(int profile, int kind, double* lowest,
+                                                   double* highest);
+BANDCALC_ERB_API int bandcalc_erb_profile_from_value64(int profile, int kind, double typed,
+                                                       bandcalc_erb_values64* values);
+BANDCALC_ERB_API int bandcalc_erb_profile_on_scale64(int profile, int kind, double typed,
+                                                     bandcalc_erb_values64* values);
+BANDCALC_ERB_API int bandcalc_erb_profile_values_on_scale64(
+    int profile, int kind, const double* BANDCALC_ERB_RESTRICT typed,
+    bandcalc_erb_values64* BANDCALC_ERB_RESTRICT values, size_t n, size_t* first_off);
+BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale64(int profile, int kind, int field,
+                                                           const double* BANDCALC_ERB_RESTRICT typed,
+                                                           double* BANDCALC_ERB_RESTRICT out,
+                                                           size_t n, size_t* first_off);
+
 /* ERB bands over the bins of a one-sided spectrum (since 1.2): from a sample rate fs and an FFT
  * length nfft (bins 0 to nfft/2, bin k at k * fs / nfft Hz computed in double, the product
  * first), count bands between edges equally spaced in ERB number from low_hz to high_hz: edge i

@@ -528,6 +528,75 @@ int bandcalc_erb_profile_values_on_scale(int profile, int kind, const float* typ
     return status;
 }
 
+int bandcalc_erb_profile_limits64(int profile, int kind, double* lowest, double* highest)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, true, p, k);
+    if (status == BANDCALC_ERB_OK) {
+        if (lowest != nullptr) {
+            *lowest = erb::lowestOf64(k, p);
+        }
+        if (highest != nullptr) {
+            *highest = erb::highestOf64(k, p);
+        }
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_from_value64(int profile, int kind, double typed,
+                                      bandcalc_erb_values64* values)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, values != nullptr, p, k);
+    if (status == BANDCALC_ERB_OK) {
+        *values = erb::fromValue64(k, typed, p);
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_on_scale64(int profile, int kind, double typed,
+                                    bandcalc_erb_values64* values)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status = checkedIn(profile, kind, values != nullptr, p, k);
+    return status != BANDCALC_ERB_OK ? status : toC(erb::onScale64(k, typed, *values, p));
+}
+
+int bandcalc_erb_profile_values_on_scale64(int profile, int kind, const double* typed,
+                                           bandcalc_erb_values64* values, size_t n,
+                                           size_t* first_off)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    const int status =
+        checkedIn(profile, kind, n == 0 || (typed != nullptr && values != nullptr), p, k);
+    if (status == BANDCALC_ERB_OK) {
+        setFirstOff(first_off, n == 0 ? 0 : erb::valuesOnScale64(k, {typed, n}, {values, n}, p));
+    }
+    return status;
+}
+
+int bandcalc_erb_profile_field_on_scale64(int profile, int kind, int field, const double* typed,
+                                          double* out, size_t n, size_t* first_off)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    erb::Field f{};
+    const int status =
+        checkedIn(profile, kind, n == 0 || (typed != nullptr && out != nullptr), p, k);
+    if (status != BANDCALC_ERB_OK) {
+        return status;
+    }
+    if (!fieldOf(field, f)) {
+        return BANDCALC_ERB_BAD_FIELD;
+    }
+    setFirstOff(first_off, n == 0 ? 0 : erb::fieldOnScale64(k, f, {typed, n}, {out, n}, p));
+    return BANDCALC_ERB_OK;
+}
+
 int bandcalc_erb_profile_field_on_scale(int profile, int kind, int field, const float* typed,
                                         float* out, size_t n, size_t* first_off)
 {

@@ -1,0 +1,109 @@
+// The conversions in double precision: the scale's rule over the profiles' correctly rounded
+// fields (exact/profiles.h), one value and arrays of them.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <span>
+
+#include "bandcalc/erb.h"
+#include "exact/profiles.h"
+
+namespace erb {
+namespace {
+
+bool knownKind(Kind kind)
+{
+    return kind == Kind::frequency || kind == Kind::erbNumber || kind == Kind::erbWidth;
+}
+
+bool known(Profile profile) { return profileName(profile) != nullptr; }
+
+ErbValues64 none()
+{
+    const double n = std::numeric_limits<double>::quiet_NaN();
+    return {n, n, n, n, n};
+}
+
+bool allFinite64(const ErbValues64& v)
+{
+    return std::isfinite(v.freqHz) && std::isfinite(v.p) && std::isfinite(v.ERBwidth)
+           && std::isfinite(v.ErbNo);
+}
+
+double fieldOf(const ErbValues64& v, Field field)
+{
+    const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+    return fields[static_cast<int>(field)];
+}
+
+} // namespace
+
+ErbValues64 fromValue64(Kind kind, double typed, Profile profile)
+{
+    if (!known(profile) || !knownKind(kind)) {
+        return none();
+    }
+    return profiles::valuesInDouble(profile, kind, typed);
+}
+
+double lowestOf64(Kind kind, Profile profile)
+{
+    return known(profile) && knownKind(kind) ? profiles::lowestInDouble(profile, kind)
+                                             : std::numeric_limits<double>::quiet_NaN();
+}
+
+double highestOf64(Kind kind, Profile profile)
+{
+    return known(profile) && knownKind(kind) ? profiles::highestInDouble(profile, kind)
+                                             : std::numeric_limits<double>::quiet_NaN();
+}
+
+Status onScale64(Kind kind, double typed, ErbValues64& values, Profile profile)
+{
+    if (!known(profile) || !knownKind(kind)) {
+        values = none();
+        return Status::badProfile;
+    }
+    if (!(typed >= profiles::lowestInDouble(profile, kind))) {
+        values = none();
+        return Status::belowScale;
+    }
+    values = profiles::valuesInDouble(profile, kind, typed);
+    if (typed > profiles::highestInDouble(profile, kind)) {
+        return Status::aboveScale;
+    }
+    return allFinite64(values) ? Status::ok : Status::beyondScale;
+}
+
+std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
+                            std::span<ErbValues64> values, Profile profile)
+{
+    const std::size_t n = std::min(typed.size(), values.size());
+    std::size_t firstOff = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (onScale64(kind, typed[i], values[i], profile) != Status::ok) {
+            values[i] = none();
+            firstOff = std::min(firstOff, i);
+        }
+    }
+    return firstOff;
+}
+
+std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,
+                           std::span<double> out, Profile profile)
+{
+    const std::size_t n = std::min(typed.size(), out.size());
+    std::size_t firstOff = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        ErbValues64 v{};
+        if (onScale64(kind, typed[i], v, profile) != Status::ok) {
+            v = none();
+            firstOff = std::min(firstOff, i);
+        }
+        out[i] = fieldOf(v, field);
+    }
+    return firstOff;
+}
+
+} // namespace erb
