@@ -23,7 +23,7 @@ unsigned char* bytesOf(Input& in) { return in.larger != nullptr ? in.larger : in
 // The rounding of a decimal number turns at the midpoints between adjacent floats, and each of
 // them has at most 113 significant digits. So the first 113 digits, and whether any digit after
 // them is non-zero, decide which float a number is nearest to.
-constexpr std::size_t keptDigits = 113;
+constexpr std::size_t keptDigits = 800; // a tie of doubles has at most 767
 // Any decimal exponent beyond this is far outside the float range either way.
 constexpr std::int64_t exponentLimit = 100000;
 // The written exponent stops growing once it passes this (and so stays below 10^18, well inside
@@ -126,6 +126,7 @@ bool takeWord(Input& in, Word& word, const char* letters)
 // Powers of ten that are exact in a float.
 constexpr float exactPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
 constexpr auto maxExactPower = static_cast<std::int64_t>(std::size(exactPowers) - 1);
+constexpr double exactWidePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
 constexpr std::size_t fastDigits = 7; // any 7-digit integer is exact in a float
 
 // The digits of a number: value = 0.digits x 10^exponent, with sticky standing for non-zero digits
@@ -175,6 +176,33 @@ float toFloat(const Decimal& d, bool negative)
     *last = '\0';
     value = std::strtof(text, nullptr);
 #endif
+    return negative ? -value : value;
+}
+
+// The double nearest 0.digits x 10^exponent, as toFloat's float: the digits kept and a sticky 1
+// after them decide it as all of them would.
+double toDouble(const Decimal& d, bool negative)
+{
+    constexpr double zero = 0.0;
+    if (d.count == 0) {
+        return negative ? -zero : zero;
+    }
+    const std::int64_t e = std::clamp(d.exponent, -exponentLimit, exponentLimit);
+    char text[2 + keptDigits + 1 + 1 + std::numeric_limits<std::int64_t>::digits10 + 2];
+    std::size_t n = 0;
+    text[n++] = '0';
+    text[n++] = '.';
+    for (std::size_t i = 0; i < d.count; ++i) {
+        text[n++] = d.digits[i];
+    }
+    if (d.sticky) {
+        text[n++] = '1';
+    }
+    text[n++] = 'e';
+    char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
+    *last = '\0';
+    const double value =
+        std::strtod(text, nullptr); // correctly rounded; beyond the range, inf or 0
     return negative ? -value : value;
 }
 
@@ -250,6 +278,10 @@ enum class Words { numbersFirst, whole };
     const unsigned char* const start = blockOf(in) + in.pos;
     const auto m = static_cast<float>(digits);
     result.value = fraction == 0 ? m : m / exactPowers[fraction];
+    if (in.wide) { // both exact doubles: one division rounds it
+        const auto w = static_cast<double>(digits);
+        result.wide = fraction == 0 ? w : w / exactWidePowers[fraction];
+    }
     result.digits = digits;
     result.decimals = static_cast<int>(fraction);
     if (in.end - in.pos >= shownWordBytes) { // a copy of fixed size is the fastest
@@ -404,6 +436,7 @@ ReadResult scanGeneral(Input& in, Words words, int c)
             float value = infinity ? std::numeric_limits<float>::infinity()
                                    : std::numeric_limits<float>::quiet_NaN();
             result.value = negative ? -value : value;
+            result.wide = static_cast<double>(result.value);
             result.status = ReadStatus::number;
             return result;
         }
@@ -419,6 +452,9 @@ ReadResult scanGeneral(Input& in, Words words, int c)
         return result;
     }
     result.value = toFloat(d, negative);
+    if (in.wide) {
+        result.wide = toDouble(d, negative);
+    }
     result.status = ReadStatus::number;
     return result;
 }
@@ -443,7 +479,7 @@ ReadResult read(Input& in, Words words)
 // range (a read that reads on takes those). Apart, so that the plain number's read stays short;
 // only where the standard library reads floats with from_chars, which rounds as the reader does.
 [[gnu::noinline]] std::size_t scanAtHand(const unsigned char* at, const unsigned char* end,
-                                         ReadResult& result)
+                                         ReadResult& result, bool wide)
 {
     const auto digitAt = [end](const unsigned char* p) {
         return p != end && static_cast<unsigned>(*p) - '0' <= 9U;
@@ -491,6 +527,13 @@ ReadResult read(Input& in, Words words)
     const std::from_chars_result parsed = std::from_chars(from, to, value);
     if (parsed.ec != std::errc() || parsed.ptr != to) {
         return 0;
+    }
+    if (wide) {
+        double w = 0.0;
+        if (std::from_chars(from, to, w).ec != std::errc()) {
+            return 0;
+        }
+        result.wide = negative ? -w : w;
     }
     const auto length = static_cast<std::size_t>(p - at);
     result.status = ReadStatus::number;
@@ -550,7 +593,7 @@ bool readBuffered(Input& in, ReadResult& result)
     }
     in.pos = from;
 #ifdef __cpp_lib_to_chars
-    if (const std::size_t n = scanAtHand(block + pos, block + in.end, result); n > 0) {
+    if (const std::size_t n = scanAtHand(block + pos, block + in.end, result, in.wide); n > 0) {
         in.pos = pos + n;
         in.line = line;
         return true;

@@ -1,5 +1,6 @@
 // The console reader of numbers: an input file descriptor read in 512-byte blocks and split into
-// decimal numbers, each rounded correctly to the nearest single-precision float.
+// decimal numbers, each rounded correctly to the nearest single-precision float (and, where asked,
+// to the nearest double).
 #ifndef BANDCALC_READER_H
 #define BANDCALC_READER_H
 
@@ -44,6 +45,7 @@ struct Input {
     int error = 0;            // errno of a failed read, 0 while none failed
     bool interrupted = false; // a signal was caught while waiting for input
     bool starved = false;     // the current read found no byte where it looked for one
+    bool wide = false;        // each number's double too (ReadResult::wide)
 };
 
 // The start of the text a read looked at, as much of it as a message shows.
@@ -71,6 +73,8 @@ struct ReadResult {
     // any other number.
     std::uint32_t digits = 0;
     int decimals = 0;
+    // Where the input is wide: the double nearest the number (as value is the float nearest it).
+    double wide = 0.0;
 };
 
 // An input read from fd (input.cpp: it waits for data, and a signal caught stops it), or from

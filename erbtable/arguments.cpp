@@ -204,6 +204,9 @@ std::optional<Switches> takeSwitch(int c, const char* optarg, Scan& scan, erb::E
     case 'q':
         s.quiet = true;
         break;
+    case 'D':
+        s.wide = true;
+        break;
     case 'C':
         if (!constantsIn(optarg, k)) {
             return refuse(constantsWanted);
@@ -284,6 +287,15 @@ const char* combinationProblem(const Scan& scan, const Settings& s, bool words)
             return "-b takes one profile";
         }
     }
+    if (s.wide) {
+        if (scan.constantsGiven) {
+            return "-D and -C cannot be used together: -D takes the profiles' constants as "
+                   "printed";
+        }
+        if (scan.spacing != nullptr || s.bands.on || s.gammatone.design || s.gammatone.read) {
+            return "-D takes VALUE words or standard input: not -s, -d, -b, -g or -r";
+        }
+    }
     if (s.gammatone.design || s.gammatone.read) {
         return filtersProblem(s, scan.spacing != nullptr, words, scan.number || scan.width,
                               scan.constantsGiven);
@@ -344,7 +356,7 @@ Switches readSwitches(int argc, char* argv[], erb::ErbConstants& k, Settings& s,
         case LongWord::unknown:
             return Switches::usage;
         }
-        const int c = options::getopt(argc, argv, "necHp:lkqC:P:s:d:b:W:g:r:hV");
+        const int c = options::getopt(argc, argv, "necHp:lkqDC:P:s:d:b:W:g:r:hV");
         if (c == -1) {
             break;
         }

@@ -65,6 +65,7 @@ struct Settings {
     std::vector<erb::Profile> profiles;
     BandsWanted bands;
     GammatoneWanted gammatone;
+    bool wide = false; // -D: the values in double precision
 };
 
 // The outcome of the switches: go on to the table, or end with a status.
@@ -128,8 +129,8 @@ std::string bandsPlan(const Settings& settings, erb::BandPlan& plan);
 // The float that text is, when text is one number word and nothing else, no white space either.
 bool numberIn(std::string_view text, float& value);
 
-// A sample rate: a number as numberIn reads one, taken as the double nearest it (the library
-// takes sample rates as doubles).
+// A number as numberIn reads one, taken as the double nearest it: a sample rate (the library
+// takes sample rates as doubles), or a value of -D.
 bool rateIn(std::string_view text, double& value);
 
 // The fields of -s (byCount) or -d in text: three fields split at commas, the ends and a step as

@@ -20,7 +20,8 @@
 namespace {
 
 constexpr std::string_view usageLine =
-    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...]"
+    "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-D] [-C C1,C2[,C3] | -P "
+    "NAME,...]"
     " [VALUE ... | -s LOW,HIGH,COUNT | -d LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE] | -g FS[,ORDER]]"
     " | -r FS\n";
 
@@ -34,7 +35,7 @@ constexpr std::string_view helpText =
     "FS[,ORDER]\n"
     "       erbtable [-c] [-H] -r FS\n"
     "       erbtable -P list | -h | --help | -V | --version\n"
-    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-C C1,C2[,C3] | -P NAME,...],\n"
+    "OPTIONS: [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-D] [-C C1,C2[,C3] | -P NAME,...],\n"
     "before the values\n"
     "Prints frequency_hz, p, erb_width_hz and erb_number for each value: frequencies in Hz,\n"
     "from the VALUE words or else from standard input.\n"
@@ -48,6 +49,8 @@ constexpr std::string_view helpText =
     "  -l        write each row at once\n"
     "  -k        a row of empty fields for each word refused, so that row i answers word i\n"
     "  -q        no message for a word refused (the status still tells)\n"
+    "  -D        the values in double precision: each field the double nearest the exact\n"
+    "            value of the profile's formulas with their constants as printed\n"
     "  -C C1,C2[,C3]  other constants; C3 left out is 2302.6 / (C1 * C2)\n"
     "  -P NAME   the values of a profile of the field (-P list names them), each the float\n"
     "            nearest the exact value of its formulas; -P NAME,NAME,... a row for each\n"

@@ -38,6 +38,7 @@ struct Table {
     bool quiet = false;      // -q
     std::span<const Scale> scales;
     bool profileColumn = false; // more than one profile: each row begins with its name
+    bool wide = false;          // -D
 };
 
 // The longest name of a profile, and its separator.
@@ -66,6 +67,17 @@ bool putRow(Table& t, const Scale& scale, const erb::ErbValues& v, numbers::Deci
     }
     const std::size_t name = putProfile(t, scale, room);
     return console::addLine(t.out, name + formatRow(room + name, v, t.format, frequency));
+}
+
+// The row of v in double precision (-D).
+bool putRow64(Table& t, const Scale& scale, const erb::ErbValues64& v)
+{
+    std::string line;
+    if (t.profileColumn) {
+        line.append(erb::profileName(scale.profile)).append(1, t.format.csv ? ',' : '\t');
+    }
+    appendRow64(line, v, t.format);
+    return console::putLine(t.out, line);
 }
 
 // The row of empty fields of a word refused, with its profile when the table names them.
@@ -127,7 +139,9 @@ std::string_view reasonOf(const Table& t, erb::Kind kind, erb::Status status, co
         at = name.copy(reason, name.size());
         at += std::string_view(": ").copy(reason + at, 2);
     }
-    const std::size_t n = scaleReason(kind, status, scale, reason + at, reasonRoom - at);
+    const std::size_t n =
+        t.wide ? erb::scaleReason64(kind, status, scale.profile, reason + at, reasonRoom - at)
+               : scaleReason(kind, status, scale, reason + at, reasonRoom - at);
     return {reason, at + std::min(n, reasonRoom - at - 1)};
 }
 
@@ -140,6 +154,7 @@ constexpr std::size_t maxScales = erb::profileCount;
 struct Pending {
     console::ReadResult words[batchWords];
     float typed[batchWords];                      // the numbers among them, in order
+    double wide[batchWords];                      // with -D, as doubles
     erb::ErbValues values[maxScales][batchWords]; // and their values in each scale
     std::size_t count = 0;
     std::size_t numbers = 0;
@@ -151,7 +166,7 @@ struct Pending {
 bool answer(const Settings& s, Table& t, Pending& p, bool& refused)
 {
     const std::span<const float> typed(p.typed, p.numbers);
-    for (std::size_t j = 0; j < t.scales.size(); ++j) {
+    for (std::size_t j = 0; j < t.scales.size() && !s.wide; ++j) {
         fromValues(s.kind, typed, std::span<erb::ErbValues>(p.values[j], p.numbers), t.scales[j]);
     }
     std::size_t number = 0;
@@ -168,12 +183,15 @@ bool answer(const Settings& s, Table& t, Pending& p, bool& refused)
         for (std::size_t j = 0; j < t.scales.size(); ++j) {
             const Scale& scale = t.scales[j];
             erb::ErbValues& v = p.values[j][number];
+            erb::ErbValues64 wide{};
             const erb::Status status =
-                ownProfile(scale)
+                s.wide ? erb::onScale64(s.kind, p.wide[number], wide, scale.profile)
+                : ownProfile(scale)
                     ? erb::onScaleConverted(s.kind, p.typed[number], v, scale.constants)
                     : onScale(s.kind, p.typed[number], v, scale);
             if (status == erb::Status::ok) {
-                if (!putRow(t, scale, v, typedFrequency(s.kind, r, v))) {
+                if (!(s.wide ? putRow64(t, scale, wide)
+                             : putRow(t, scale, v, typedFrequency(s.kind, r, v)))) {
                     return false;
                 }
                 continue;
@@ -202,6 +220,7 @@ Outcome tableOfInput(const Settings& s, Table& t)
     // A read takes what the input has, up to a large block: no more reads than need be, and no
     // read waits for more than is there.
     console::useBlock(in, p.input, largeBlock);
+    in.wide = s.wide;
     bool first = true;
     // The outcome once what is pending is answered.
     const auto ending = [&](Outcome done) {
@@ -239,6 +258,7 @@ Outcome tableOfInput(const Settings& s, Table& t)
         case console::ReadStatus::number:
             ++p.count;
             if (r.status == console::ReadStatus::number) {
+                p.wide[p.numbers] = r.wide;
                 p.typed[p.numbers++] = r.value;
             }
             if ((p.count == batchWords || t.out.direct || !console::buffered(in))
@@ -256,7 +276,8 @@ Outcome tableOfWords(const Settings& s, Table& t, int argc, const char* const ar
     for (int i = s.firstWord; i < argc; ++i) {
         const std::string_view text = argv[i];
         float typed = 0.0F;
-        const bool number = numberIn(text, typed);
+        double wide = 0.0;
+        const bool number = s.wide ? rateIn(text, wide) : numberIn(text, typed);
         // The word as given, cut as any word shown.
         const std::string_view shown = text.substr(0, console::shownWordBytes);
         const bool cut = text.size() > shown.size();
@@ -270,10 +291,12 @@ Outcome tableOfWords(const Settings& s, Table& t, int argc, const char* const ar
         for (std::size_t j = 0; number && j < t.scales.size(); ++j) {
             const Scale& scale = t.scales[j];
             erb::ErbValues v{};
-            const erb::Status status = onScale(s.kind, typed, v, scale);
+            erb::ErbValues64 v64{};
+            const erb::Status status = s.wide ? erb::onScale64(s.kind, wide, v64, scale.profile)
+                                              : onScale(s.kind, typed, v, scale);
             char reason[reasonRoom];
             const bool written = status == erb::Status::ok
-                                     ? putRow(t, scale, v)
+                                     ? (s.wide ? putRow64(t, scale, v64) : putRow(t, scale, v))
                                      : refuse(t, {&scale, 1}, where, "out of range", shown, cut,
                                               reasonOf(t, s.kind, status, scale, reason));
             refused = refused || status != erb::Status::ok;
@@ -328,6 +351,7 @@ Outcome writeTable(const Settings& s, std::span<const Scale> scales,
     t.quiet = s.quiet;
     t.scales = scales.first(std::min(scales.size(), maxScales));
     t.profileColumn = t.scales.size() > 1;
+    t.wide = s.wide;
     const std::string header =
         (t.profileColumn ? std::string(s.format.csv ? "profile," : "profile\t") : std::string())
         + std::string(headerOf(s.format));

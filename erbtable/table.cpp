@@ -88,4 +88,22 @@ std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& for
     return static_cast<std::size_t>(at - row);
 }
 
+void appendRow64(std::string& line, const erb::ErbValues64& values, const Format& format)
+{
+    // the widest number: the largest double with nine decimals, 309 digits and 10 more
+    char field[numbers::shortest64Room + 330];
+    char* const end = field + sizeof field;
+    const char separator = format.csv ? ',' : '\t';
+    bool first = true;
+    for (const double v : {values.freqHz, values.p, values.ERBwidth, values.ErbNo}) {
+        if (!first) {
+            line += separator;
+        }
+        first = false;
+        line.append(field, format.digits < 0 ? numbers::putShortest64(field, end, v)
+                                             : numbers::putFixedWide(field, end, v, format.digits));
+    }
+    line += '\n';
+}
+
 } // namespace erbtable

@@ -53,6 +53,11 @@ void appendBand(std::string& text, std::size_t i, const erb::Band& band, const F
 std::size_t formatRow(char* row, const erb::ErbValues& values, const Format& format,
                       numbers::Decimal frequency = {});
 
+// The row of values in double precision (-D), and its line end, appended to line: the same
+// columns, each number the shortest text that reads back to the double, or with format.digits
+// decimals as printf writes the double.
+void appendRow64(std::string& line, const erb::ErbValues64& values, const Format& format);
+
 } // namespace erbtable
 
 #endif

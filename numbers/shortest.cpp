@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -220,6 +223,93 @@ std::string shortestText(float value)
 {
     char text[shortestRoom];
     return {text, putShortest(text, text + sizeof text, value)};
+}
+
+Digits64 shortestDigits64(double value, [[maybe_unused]] bool byPrintf)
+{
+    // d.ddde±X: the shortest digits and the exponent of the first
+    char text[40];
+    std::size_t length = 0;
+#if defined(__cpp_lib_to_chars) && !defined(__EMSCRIPTEN__)
+    if (!byPrintf) {
+        length = static_cast<std::size_t>(
+            std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific)
+                .ptr
+            - text);
+    }
+#endif
+    for (int precision = 0; length == 0 && precision <= 16; ++precision) {
+        const int n = std::snprintf(text, sizeof text, "%.*e", precision, std::fabs(value));
+        if (std::strtod(text, nullptr) == std::fabs(value)) {
+            length = static_cast<std::size_t>(n);
+        }
+    }
+    const std::string_view e(text, length);
+    const std::size_t mark = e.find('e');
+    Digits64 d;
+    for (const char c : e.substr(0, mark)) {
+        if (c != '.') {
+            d.digits[d.count++] = c;
+        }
+    }
+    while (d.count > 1 && d.digits[d.count - 1] == '0') { // printf's form may end in zeros
+        --d.count;
+    }
+    std::from_chars(e.data() + mark + (e[mark + 1] == '+' ? 2 : 1), e.data() + e.size(),
+                    d.exponent);
+    return d;
+}
+
+char* putShortest64(char* at, [[maybe_unused]] char* end, double value)
+{
+    if (!std::isfinite(value)) {
+        const std::string_view word = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                      : value < 0.0     ? "-inf"
+                                                        : "inf";
+        return std::copy(word.begin(), word.end(), at);
+    }
+    if (value == 0.0) {
+        return std::copy_n(std::signbit(value) ? "-0" : "0", std::signbit(value) ? 2 : 1, at);
+    }
+    const Digits64 d = shortestDigits64(value);
+    const char* const digits = d.digits;
+    const int n = d.count;
+    const int exponent = d.exponent;
+    if (value < 0.0) {
+        *at++ = '-';
+    }
+    if (exponent < lowestFixedExponent || exponent >= firstScientificExponent) {
+        *at++ = digits[0];
+        if (n > 1) {
+            *at++ = '.';
+            at = std::copy(digits + 1, digits + n, at);
+        }
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) {
+            *at++ = '0';
+        }
+        return std::to_chars(at, at + 4, magnitude).ptr;
+    }
+    if (exponent < 0) { // 0.000ddd
+        at = std::copy_n("0.000", 1 - exponent, at);
+        return std::copy(digits, digits + n, at);
+    }
+    const int integer = exponent + 1;
+    if (n <= integer) { // ddd000
+        at = std::copy(digits, digits + n, at);
+        return std::fill_n(at, integer - n, '0');
+    }
+    at = std::copy(digits, digits + integer, at);
+    *at++ = '.';
+    return std::copy(digits + integer, digits + n, at);
+}
+
+std::string shortestText64(double value)
+{
+    char text[shortest64Room];
+    return {text, putShortest64(text, text + sizeof text, value)};
 }
 
 } // namespace numbers

@@ -48,6 +48,25 @@ constexpr std::size_t shortestRoom = 32;
 // value as putShortest writes it.
 std::string shortestText(float value);
 
+// The same text of a double: the digits of std::to_chars's shortest scientific form of it, in
+// fixed notation when 1e-4 <= |value| < 1e16, in that scientific form otherwise (1e-05,
+// 1.7976931348623157e+308), inf, -inf, nan. Where the standard library has no to_chars of doubles
+// (the page's WebAssembly module), the digits come from printf: the fewest that strtod reads
+// back, the same. At most shortest64Max characters.
+constexpr std::size_t shortest64Max = 24;
+// The shortest digits of |value| (finite, not 0), without zeros at their end, and the exponent of
+// the first: by std::to_chars where the standard library has it for doubles, by printf where it
+// has not or byPrintf asks (the two give the same: the formatters' tests compare them).
+struct Digits64 {
+    char digits[17] = {};
+    int count = 0;
+    int exponent = 0;
+};
+Digits64 shortestDigits64(double value, bool byPrintf = false);
+constexpr std::size_t shortest64Room = 32;
+char* putShortest64(char* at, char* end, double value);
+std::string shortestText64(double value);
+
 } // namespace numbers
 
 #endif

@@ -28,7 +28,7 @@ Outcome erbtable(const std::vector<std::string>& words, const std::string& input
 const std::string header = "frequency_hz\tp\terb_width_hz\terb_number\n";
 const std::string row1000 = "1000\t30.190046\t132.494\t15.589159\n";
 const std::string row0 = "0\t0\t24.673\t0\n";
-const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] "
+const std::string usageLine = "usage: erbtable [-n | -e] [-c] [-H] [-p DIGITS] [-l] [-k] [-q] [-D] "
                               "[-C C1,C2[,C3] | -P NAME,...] [VALUE ... | -s LOW,HIGH,COUNT | -d "
                               "LOW,HIGH,STEP] [-b FS,NFFT [-W SHAPE] | -g FS[,ORDER]] | -r FS\n";
 
@@ -1136,6 +1136,81 @@ TEST(Gammatones, theirErbReadBackIsTheChannelsWidth)
         EXPECT_EQ(piped.out, r.out);
         EXPECT_EQ(piped.err, "");
         EXPECT_EQ(piped.status, 0);
+    }
+}
+
+// -D: the rows in double precision, each field the library's double (whose values
+// erb.doublesAreCorrectlyRounded checks against MPFR) in the shortest text that reads back to it.
+TEST(Doubles, rowsAreTheLibrarysDoublesAsShortestText)
+{
+    // the significant digits of a number's text, without sign, point, exponent or end zeros
+    const auto digitsOf = [](std::string text) {
+        text = text.substr(0, text.find('e'));
+        std::erase(text, '-');
+        std::erase(text, '.');
+        text.erase(0, text.find_first_not_of('0'));
+        return text.substr(0, text.find_last_not_of('0') + 1);
+    };
+    const auto shortest = [](double x) {
+        char text[64];
+        return std::string(
+            text, std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr);
+    };
+    // the words and standard input give the same rows; a word past a float's range is a double
+    const std::vector<std::string> words = {"1000", "0.1", "1e300", "440.123456789012345", "24.7"};
+    std::string typed;
+    for (const std::string& w : words) {
+        typed += w + "\n";
+    }
+    for (const char* profile : {"bandcalc", "ltfat", "praat"}) {
+        erb::Profile p{};
+        ASSERT_TRUE(erb::profileNamed(profile, p));
+        const Outcome fromWords = [&] {
+            std::vector<std::string> args = {"-H", "-D", "-P", profile};
+            args.insert(args.end(), words.begin(), words.end());
+            return erbtable(args);
+        }();
+        const Outcome fromInput = erbtable({"-H", "-D", "-P", profile}, typed);
+        EXPECT_EQ(fromWords.out, fromInput.out);
+        const auto rows = rowsOf(fromWords.out);
+        std::size_t row = 0;
+        for (const std::string& w : words) {
+            erb::ErbValues64 v{};
+            if (erb::onScale64(erb::Kind::frequency, std::strtod(w.c_str(), nullptr), v, p)
+                != erb::Status::ok) {
+                continue; // refused, with its message (below)
+            }
+            ASSERT_LT(row, rows.size());
+            const double fields[] = {v.freqHz, v.p, v.ERBwidth, v.ErbNo};
+            for (std::size_t f = 0; f < 4; ++f) {
+                // the same digits as to_chars's shortest, and they read back to the double
+                EXPECT_EQ(std::strtod(rows[row][f].c_str(), nullptr), fields[f]) << w;
+                EXPECT_EQ(digitsOf(rows[row][f]), digitsOf(shortest(fields[f])))
+                    << rows[row][f] << " " << shortest(fields[f]);
+            }
+            ++row;
+        }
+        EXPECT_EQ(row, rows.size());
+    }
+    // past a double's range, and below the scale: refused with the double's reasons
+    const Outcome refused = erbtable({"-H", "-D", "-P", "praat", "1e300", "-1"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("\"1e300\" (beyond the range of a double)"), std::string::npos)
+        << refused.err;
+    // -p: printf's decimals of the double
+    EXPECT_EQ(rowsOf(erbtable({"-H", "-D", "-p", "3", "-n", "3.5"}).out).front().front(),
+              "104.907");
+}
+
+TEST(Doubles, goWithTheValuesTypedOnly)
+{
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"-D", "-s", "1,2,3"},
+                                                  {"-D", "-C", "24.7,4.37", "1000"},
+                                                  {"-D", "-d", "100,1000,1", "-b", "16000,512"}}) {
+        const Outcome r = erbtable(words);
+        EXPECT_EQ(r.status, 1) << words[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("erbtable: -D "), std::string::npos) << r.err;
     }
 }
 

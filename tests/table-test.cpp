@@ -2,6 +2,7 @@
 // formats, which switches, -s, -d, -p and value words are read, with what they are read as.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "arguments.h"
 #include "getopt.h"
+#include "shortest.h"
 #include "table.h"
 
 namespace {
@@ -281,6 +283,60 @@ TEST(Switches, areReadAsTheGrammarSays)
             }
         }
     }
+}
+
+// The rows of -D: each number the shortest text of the double (its digits by to_chars, and by
+// printf where a library has no to_chars of doubles: the same), laid out as a float's, and -p's
+// decimals as printf's.
+TEST(Row64, numbersAreTheShortestTextOfTheDouble)
+{
+    std::uint64_t state = 0x9e3779b97f4a7c15U;
+    std::size_t compared = 0;
+    for (int i = 0; i < 100000; ++i) {
+        state ^= state << 13U;
+        state ^= state >> 7U;
+        state ^= state << 17U;
+        double x = 0.0;
+        std::memcpy(&x, &state, sizeof x);
+        if (!std::isfinite(x) || x == 0.0) {
+            continue;
+        }
+        const numbers::Digits64 a = numbers::shortestDigits64(x);
+        const numbers::Digits64 b = numbers::shortestDigits64(x, true);
+        ASSERT_EQ(std::string(a.digits, static_cast<std::size_t>(a.count)),
+                  std::string(b.digits, static_cast<std::size_t>(b.count)))
+            << x;
+        ASSERT_EQ(a.exponent, b.exponent) << x;
+        const std::string text = numbers::shortestText64(x);
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), x) << text;
+        const double size = std::fabs(x);
+        EXPECT_EQ(text.find('e') == std::string::npos, size >= 1e-4 && size < 1e16) << text;
+        ++compared;
+    }
+    EXPECT_GT(compared, 90000U);
+    const struct {
+        double value;
+        const char* text;
+    } table[] = {{1000.0, "1000"},
+                 {0.1, "0.1"},
+                 {1e-4, "0.0001"},
+                 {9.5e-5, "9.5e-05"},
+                 {1e16, "1e+16"},
+                 {9999999999999998.0, "9999999999999998"},
+                 {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+                 {5e-324, "5e-324"},
+                 {-0.0, "-0"},
+                 {HUGE_VAL, "inf"}};
+    for (const auto& c : table) {
+        EXPECT_EQ(numbers::shortestText64(c.value), c.text);
+    }
+    std::string line;
+    erbtable::Format format;
+    format.csv = true;
+    format.digits = 2;
+    erbtable::appendRow64(line, {1000.0, 1.0, 1e300, 132.49401, 30.190044063124063}, format);
+    EXPECT_EQ(line.substr(0, 12), "1000.00,30.1");
+    EXPECT_EQ(line.back(), '\n');
 }
 
 } // namespace

@@ -275,6 +275,12 @@ BANDCALC_ERB_API double lowestOf64(Kind kind, Profile profile);
 BANDCALC_ERB_API double highestOf64(Kind kind, Profile profile);
 // The scale's rule, as onScale in a profile, of a double.
 BANDCALC_ERB_API Status onScale64(Kind kind, double typed, ErbValues64& values, Profile profile);
+// Why a value is off the scale, as scaleReason says it, with the limits in double ("beyond the
+// range of a double"); and the one text of a refusal, as refusalText, of a double taken as it is.
+BANDCALC_ERB_API std::size_t scaleReason64(Kind kind, Status status, Profile profile, char* text,
+                                           std::size_t size);
+BANDCALC_ERB_API std::size_t refusalText64(std::string_view where, double given, Kind kind,
+                                           Profile profile, char* text, std::size_t size);
 // The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double.
 BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
                                              std::span<ErbValues64> values, Profile profile);

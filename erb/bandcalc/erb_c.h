@@ -292,6 +292,11 @@ BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale(int profile, int kind, 
  * first_off as the calls in single precision above. */
 BANDCALC_ERB_API int bandcalc_erb_profile_limits64(int profile, int kind, double* lowest,
                                                    double* highest);
+BANDCALC_ERB_API size_t bandcalc_erb_profile_scale_reason64(int profile, int kind, int status,
+                                                            char* text, size_t size);
+BANDCALC_ERB_API size_t bandcalc_erb_profile_refusal64(int profile, const char* where,
+                                                       double given, int kind, char* text,
+                                                       size_t size);
 BANDCALC_ERB_API int bandcalc_erb_profile_from_value64(int profile, int kind, double typed,
                                                        bandcalc_erb_values64* values);
 BANDCALC_ERB_API int bandcalc_erb_profile_on_scale64(int profile, int kind, double typed,

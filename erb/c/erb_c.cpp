@@ -1152,6 +1152,31 @@ size_t bandcalc_erb_profile_refusal(int profile, const char* where, double given
     return erb::refusalText(where == nullptr ? "" : where, given, k, p, text, size);
 }
 
+size_t bandcalc_erb_profile_scale_reason64(int profile, int kind, int status, char* text,
+                                           size_t size)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    if (checkedIn(profile, kind, text != nullptr || size == 0, p, k) != BANDCALC_ERB_OK) {
+        if (text != nullptr && size > 0) {
+            text[0] = '\0';
+        }
+        return 0;
+    }
+    return erb::scaleReason64(k, static_cast<erb::Status>(status), p, text, size);
+}
+
+size_t bandcalc_erb_profile_refusal64(int profile, const char* where, double given, int kind,
+                                      char* text, size_t size)
+{
+    erb::Profile p{};
+    erb::Kind k{};
+    if (checkedIn(profile, kind, text != nullptr || size == 0, p, k) != BANDCALC_ERB_OK) {
+        return 0;
+    }
+    return erb::refusalText64(where == nullptr ? "" : where, given, k, p, text, size);
+}
+
 int bandcalc_erb_status_named(const char* name)
 {
     static constexpr std::pair<std::string_view, int> statuses[] = {

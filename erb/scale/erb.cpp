@@ -243,22 +243,30 @@ Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale)
 
 } // namespace scale
 
-std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
-                          std::size_t size)
+namespace {
+
+// The reason of a status, the scale's limits as doubles (a float's limits widened, or the double
+// ones) and its numbers' precision named.
+std::size_t reasonWith(Kind kind, Status status, bool known, bool own, double limit, double above,
+                       const char* precision, char* text, std::size_t size)
 {
     texts::ReasonText r;
     const auto add = [&r](std::string_view part) { texts::append(r, part); };
-    const auto addNumber = [&r](float value) { texts::appendNumber(r, value); };
-    const bool own = scale.profile == Profile::bandcalc;
-    const bool known = check(scale) != Status::badProfile;
+    const bool single = std::string_view(precision) == "float";
+    const auto addNumber = [&r, single](double value) {
+        if (single) { // a float's own shortest text
+            texts::appendNumber(r, static_cast<float>(value));
+        } else {
+            texts::appendDouble(r, value);
+        }
+    };
     if (status == Status::belowScale && known) {
-        const float limit = lowest(kind, scale);
         switch (kind) {
         case Kind::frequency:
             add("a frequency below 0 Hz, or not a number, is not on the scale");
             break;
         case Kind::erbNumber:
-            if (limit == 0.0F) {
+            if (limit == 0.0) {
                 add("an ERB number below 0, or not a number, is not on the scale");
             } else {
                 add("an ERB number below ");
@@ -274,14 +282,60 @@ std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* te
         }
     } else if (status == Status::aboveScale && known) {
         add("an ERB number of ");
-        addNumber(std::nextafter(highest(kind, scale), std::numeric_limits<float>::infinity()));
+        addNumber(above);
         add(" or more has no frequency");
     } else if (status == Status::beyondScale) {
-        add(kind == Kind::frequency ? "beyond the range of a float"
-                                    : "it or its frequency is beyond the range of a float");
+        add(kind == Kind::frequency ? "beyond the range of a "
+                                    : "it or its frequency is beyond the range of a ");
+        add(precision);
     } else if (status == Status::badProfile) {
         add(statusText(status));
     }
+    return texts::copyOut(r, text, size);
+}
+
+} // namespace
+
+std::size_t scale::reason(Kind kind, Status status, const Scale& scale, char* text,
+                          std::size_t size)
+{
+    const bool known = check(scale) != Status::badProfile;
+    const double limit = known ? static_cast<double>(lowest(kind, scale)) : 0.0;
+    const double above = known ? static_cast<double>(std::nextafter(
+                             highest(kind, scale), std::numeric_limits<float>::infinity()))
+                               : 0.0;
+    return reasonWith(kind, status, known, scale.profile == Profile::bandcalc, limit, above,
+                      "float", text, size);
+}
+
+std::size_t scaleReason64(Kind kind, Status status, Profile profile, char* text, std::size_t size)
+{
+    const bool known = profileName(profile) != nullptr;
+    const double limit = known ? lowestOf64(kind, profile) : 0.0;
+    const double above =
+        known ? std::nextafter(highestOf64(kind, profile), std::numeric_limits<double>::infinity())
+              : 0.0;
+    return reasonWith(kind, status, known, profile == Profile::bandcalc, limit, above, "double",
+                      text, size);
+}
+
+std::size_t refusalText64(std::string_view where, double given, Kind kind, Profile profile,
+                          char* text, std::size_t size)
+{
+    ErbValues64 v{};
+    const Status status = onScale64(kind, given, v, profile);
+    char why[192];
+    scaleReason64(kind, status, profile, why, sizeof why);
+    texts::ReasonText r;
+    if (!where.empty()) {
+        texts::append(r, where);
+        texts::append(r, ": ");
+    }
+    texts::append(r, "out of range: \"");
+    texts::appendDouble(r, given);
+    texts::append(r, "\" (");
+    texts::append(r, why);
+    texts::append(r, ")");
     return texts::copyOut(r, text, size);
 }
 
