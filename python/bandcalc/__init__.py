@@ -2,7 +2,10 @@
 
 The equivalent rectangular bandwidth (ERB) of the auditory filter and the ERB-rate scale after
 Glasberg and Moore (1990), computed by the bandcalc conversions library (libbandcalc-erb.so.1)
-through ctypes, with results identical to the bit to those of the programs bandcalc and erbtable.
+through ctypes. The results keep the input's precision: Python floats and ints, lists of them and
+float64 arrays give each value as the double nearest the exact value of the formulas (erbtable
+-D's); numpy.float32 values and arrays give the library's single-precision results, identical to
+the bit to those of the programs bandcalc and erbtable.
 
     >>> import bandcalc
     >>> v = bandcalc.from_frequency(1000)
@@ -12,8 +15,9 @@ through ctypes, with results identical to the bit to those of the programs bandc
 One value:
     from_frequency(hz), from_erb_number(n), from_erb_width(hz) -> Values
 
-Arrays (with numpy, any array-like gives a numpy structured array of its shape, of DTYPE, and a
-pandas Series a DataFrame; without numpy a sequence gives a list of Values):
+Arrays (with numpy, any array-like gives a numpy structured array of its shape, of DTYPE64, of
+DTYPE for float32, and a pandas Series a DataFrame; without numpy a sequence gives a list of
+Values):
     from_frequencies(a), from_erb_numbers(a), from_erb_widths(a)
 
 One value of each, as a plain array of the input's shape (a float for a scalar, a Series for a
@@ -68,7 +72,7 @@ from .sound import cochleagram_of_file
 from .bands import (BAND_DTYPE, BAND_FIELDS, NORMALIZATIONS, SHAPES, WAYS, Band, band_inverse,
                     band_weights, bands)
 from .spacing import KINDS, space, space_by_step
-from .values import (DTYPE, PROFILES, Constants, Profile, Values, erb_number, erb_width,
+from .values import (DTYPE, DTYPE64, PROFILES, Constants, Profile, Values, erb_number, erb_width,
                      frequency_of_erb_number, frequency_of_erb_width, from_erb_number,
                      from_erb_numbers, from_erb_width, from_erb_widths, from_frequencies,
                      from_frequency)
@@ -78,7 +82,7 @@ __version__ = "1.3.0"
 __all__ = [
     "Values", "Constants", "from_frequency", "from_erb_number", "from_erb_width",
     "from_frequencies", "from_erb_numbers", "from_erb_widths", "space", "space_by_step",
-    "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "erb_number",
+    "library_version", "KINDS", "MAX_ROWS", "PROFILES", "Profile", "DTYPE", "DTYPE64", "erb_number",
     "erb_width", "frequency_of_erb_number", "frequency_of_erb_width", "bands", "band_weights",
     "band_inverse", "Band", "BAND_DTYPE", "BAND_FIELDS", "SHAPES", "NORMALIZATIONS",
     "WAYS",

@@ -38,6 +38,10 @@ class _CValues(ctypes.Structure):
     _fields_ = [(name, ctypes.c_float) for name in ("freqHz", "freqkHz", "ErbNo", "ERBwidth", "p")]
 
 
+class _CValues64(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_double) for name in ("freqHz", "freqkHz", "ErbNo", "ERBwidth", "p")]
+
+
 class _CConstants(ctypes.Structure):
     _fields_ = [(name, ctypes.c_float) for name in ("c1", "c2", "c3")]
 
@@ -128,8 +132,21 @@ def _declare(lib):
     f = ctypes.c_float
     bank_p = ctypes.POINTER(_CBank)
     framer_p = ctypes.POINTER(_CFramer)
+    values64_p = ctypes.POINTER(_CValues64)
+    doubles_p = ctypes.POINTER(ctypes.c_double)
     signatures = {
         "bandcalc_erb_version": (ctypes.c_char_p, []),
+        "bandcalc_erb_profile_on_scale64": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
+                                                           ctypes.c_double, values64_p]),
+        "bandcalc_erb_profile_values_on_scale64": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
+                                                                  doubles_p, values64_p, size,
+                                                                  ctypes.POINTER(size)]),
+        "bandcalc_erb_profile_field_on_scale64": (ctypes.c_int, [ctypes.c_int, ctypes.c_int,
+                                                                 ctypes.c_int, doubles_p,
+                                                                 doubles_p, size,
+                                                                 ctypes.POINTER(size)]),
+        "bandcalc_erb_profile_refusal64": (size, [ctypes.c_int, ctypes.c_char_p, ctypes.c_double,
+                                                  ctypes.c_int, ctypes.c_char_p, size]),
         "bandcalc_erb_make_constants": (_CConstants, []),
         "bandcalc_erb_make_constants_from": (_CConstants, [f, f]),
         "bandcalc_erb_from_frequency": (ctypes.c_int, [values_p, constants_p]),
@@ -342,6 +359,29 @@ def _out_of_range(where, x, kind, scale):
         _lib.bandcalc_erb_refusal(place, given, kind, ctypes.byref(scale.constants), text,
                                   len(text))
     return text.value.decode()
+
+
+def _out_of_range64(where, x, kind, profile):
+    """As _out_of_range, for a value taken in double precision in profile (a number)."""
+    try:
+        given = float(x)
+    except OverflowError:
+        given = float("inf") if x > 0 else float("-inf")
+    text = ctypes.create_string_buffer(320)
+    _lib.bandcalc_erb_profile_refusal64(profile, where.encode() if where else None, given, kind,
+                                        text, len(text))
+    return text.value.decode()
+
+
+def _double(x, what="value"):
+    """x as the library's double input (an integer beyond the range of a double an infinity);
+    TypeError if it is no number (a bool is none)."""
+    if type(x) is not float and (isinstance(x, bool) or not isinstance(x, numbers.Real)):
+        raise TypeError("%s must be a number, not %s" % (what, type(x).__name__))
+    try:
+        return float(x)
+    except OverflowError:
+        return float("inf") if x > 0 else float("-inf")
 
 
 def _single(x, what="value"):

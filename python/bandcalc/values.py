@@ -8,7 +8,7 @@ import sys
 import types
 
 from . import _clib
-from ._clib import _CConstants, _CValues, _lib, _single
+from ._clib import _CConstants, _CValues, _CValues64, _double, _lib, _single
 
 try:
     import numpy
@@ -17,8 +17,10 @@ except ImportError:
 
 Values = _clib._record(__name__, "Values", "frequency_hz p erb_width_hz erb_number", """\
 The four values of one point of the scale, as erbtable's columns name them: the frequency (Hz),
-p = 4 f / ERB, the ERB width (Hz) and the ERB number. Each is the exact value of the library's
-single-precision result, so '%.2f' % v.p gives the digits bandcalc prints.""")
+p = 4 f / ERB, the ERB width (Hz) and the ERB number. Of a value in double precision (a Python
+float or int, numpy's float64) each is the double nearest the exact value of the profile's
+formulas; of a numpy.float32 each is the exact value of the library's single-precision result,
+so '%.2f' % v.p gives the digits bandcalc prints.""")
 
 _NAN_VALUES = Values(*(4 * [float("nan")]))
 
@@ -95,6 +97,17 @@ def _values(v):
     return Values(v.freqHz, v.p, v.ERBwidth, v.ErbNo)
 
 
+def _is_single(x):
+    """Whether x (a value or an array-like) is in single precision, which the results keep:
+    numpy's float32 (or float16) scalars and arrays. Everything else is taken in double."""
+    return numpy is not None and getattr(x, "dtype", None) in (numpy.float32, numpy.float16)
+
+
+def _profile_of(scale):
+    """The profile number of a scale without constants (the library's own is 0)."""
+    return 0 if scale.profile is None else scale.profile
+
+
 def _status_of(kind, typed, scale, v):
     """The library's rule of the scale for one value, converting it into v."""
     if scale.profile is not None:
@@ -108,10 +121,20 @@ def _refusal(kind, x, scale, where=""):
 
 
 def _one(kind, x, constants, profile, invalid):
-    """The Values of x, of kind, by the library's rule of the scale."""
+    """The Values of x, of kind, by the library's rule of the scale: in single precision for a
+    numpy.float32 or with constants, else in double."""
     _checked_invalid(invalid)
-    typed = _single(x)
     scale = _OWN if profile is None and constants is None else _scale(profile, constants)
+    if constants is None and not _is_single(x):
+        typed = _double(x)
+        v = _CValues64()
+        number = _profile_of(scale)
+        if _lib.bandcalc_erb_profile_on_scale64(number, kind, typed, ctypes.byref(v)) == _clib._OK:
+            return _values(v)
+        if invalid == "nan":
+            return _NAN_VALUES
+        raise ValueError(_clib._out_of_range64("", x, kind, number))
+    typed = _single(x)
     v = _CValues()
     if _status_of(kind, typed, scale, v) == _clib._OK:
         return _values(v)
@@ -123,14 +146,16 @@ def _one(kind, x, constants, profile, invalid):
 def from_frequency(hz, constants=None, profile=None, invalid="raise"):
     """The Values of the frequency hz (Hz).
 
-    hz is rounded to single precision first, as the library's input is a float: in rare cases
-    that can differ from bandcalc reading the same decimal text (two roundings against one).
-    A value outside the scale (below 0 Hz, not a number, or with values that are not all finite)
+    The result keeps hz's precision: a Python float or int, or numpy's float64, gives each field
+    as the double nearest the exact value of the profile's formulas (the library's own profile
+    with its constants as decimals, rounded once); a numpy.float32 gives the library's
+    single-precision results, bandcalc's. With constants (of the single-precision formulas) hz
+    is rounded to single precision first. A value outside the scale (below 0 Hz, not a number, or with values that are not all finite)
     is refused by the library's rule, as erbtable refuses it: ValueError with erbtable's text, or
     with invalid="nan" Values of NaN. TypeError when hz is no number.
 
     profile names one of PROFILES instead of the library's own formulas: then every value is the
-    float nearest the exact value of that profile's formulas.
+    double (or float) nearest the exact value of that profile's formulas.
     """
     return _one(_clib._FREQUENCY, hz, constants, profile, invalid)
 
@@ -162,10 +187,26 @@ DTYPE = None if numpy is None else numpy.dtype(
      "formats": 4 * [numpy.float32], "offsets": [0, 16, 12, 8], "itemsize": 20})
 
 
+_RECORD64 = None if numpy is None else numpy.dtype(
+    [("frequency_hz", numpy.float64), ("frequency_khz", numpy.float64),
+     ("erb_number", numpy.float64), ("erb_width_hz", numpy.float64), ("p", numpy.float64)])
+
+#: The numpy record of one row in double precision: the fields of DTYPE, float64 each, a view
+#: over the library's records of 40 bytes.
+DTYPE64 = None if numpy is None else numpy.dtype(
+    {"names": ["frequency_hz", "p", "erb_width_hz", "erb_number"],
+     "formats": 4 * [numpy.float64], "offsets": [0, 32, 24, 16], "itemsize": 40})
+
+
 def _rows(n):
     """A numpy array of n of the library's records, and the library's pointer to it."""
     rows = numpy.empty(n, dtype=_RECORD)
     return rows, rows.ctypes.data_as(ctypes.POINTER(_CValues))
+
+
+def _rows64(n):
+    rows = numpy.empty(n, dtype=_RECORD64)
+    return rows, rows.ctypes.data_as(ctypes.POINTER(_CValues64))
 
 
 def _series_of(a):
@@ -174,9 +215,9 @@ def _series_of(a):
     return a if pandas is not None and isinstance(a, pandas.Series) else None
 
 
-def _as_floats(a):
-    """Any array-like of numbers as a contiguous float32 numpy array of its shape (rounded to
-    nearest); TypeError for values that are no numbers, bools among them."""
+def _as_numbers(a):
+    """Any array-like of numbers as a numpy array of its shape; TypeError for values that are no
+    numbers, bools among them."""
     if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
         raise TypeError("the values must be numbers, not %s" % type(a).__name__)
     try:
@@ -185,14 +226,26 @@ def _as_floats(a):
         raise TypeError("the values must be numbers: %s" % e) from None
     if array.dtype.kind not in "iuf":
         raise TypeError("the values must be numbers, not %s" % array.dtype)
+    return array
+
+
+def _as_floats(a):
+    """Any array-like of numbers as a contiguous float32 numpy array of its shape (rounded to
+    nearest)."""
     with numpy.errstate(over="ignore"):  # beyond the float range: infinity, refused by the rule
-        return numpy.asarray(array, dtype=numpy.float32, order="C")
+        return numpy.asarray(_as_numbers(a), dtype=numpy.float32, order="C")
 
 
-def _raise_first_off(first, invalid, kind, given, typed, scale, scalar=False):
+def _as_doubles(a):
+    """The same as a contiguous float64 array (integers beyond a double's range infinite)."""
+    with numpy.errstate(over="ignore"):
+        return numpy.asarray(_as_numbers(a), dtype=numpy.float64, order="C")
+
+
+def _raise_first_off(first, invalid, kind, given, typed, scale, scalar=False, wide=False):
     """With invalid="raise", ValueError for the first value off the scale, index first, if any
     is: given is what the caller gave (a single value where scalar), typed the list or the numpy
-    array of the values converted from it."""
+    array of the values converted from it; wide where they were taken in double precision."""
     if invalid != "raise" or first.value >= len(typed if isinstance(typed, list) else
                                                typed.ravel()):
         return
@@ -204,6 +257,8 @@ def _raise_first_off(first, invalid, kind, given, typed, scale, scalar=False):
         x = numpy.asarray(given).ravel()[first.value]
         index = numpy.unravel_index(first.value, typed.shape)
         where = "index %s" % (int(index[0]) if typed.ndim == 1 else tuple(map(int, index)),)
+    if wide:
+        raise ValueError(_clib._out_of_range64(where, x, kind, _profile_of(scale)))
     raise _refusal(kind, x, scale, where)
 
 
@@ -233,24 +288,67 @@ def _floats_of_sequence(a):
     return given, typed, (ctypes.c_float * len(typed))(*typed)
 
 
+def _doubles_of_sequence(a):
+    if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
+        raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
+    given = list(a)
+    typed = [_double(x) for x in given]
+    return given, typed, (ctypes.c_double * len(typed))(*typed)
+
+
+def _wide(a, constants):
+    """Whether the values of a are taken in double precision: unless a is float32 (or float16),
+    or constants (of the single-precision formulas) are given."""
+    if constants is not None:
+        return False
+    if _is_single(a):
+        return False
+    if numpy is not None and not isinstance(a, numpy.ndarray) and not numpy.isscalar(a):
+        try:  # a list of float32 scalars, say
+            return numpy.asarray(a).dtype not in (numpy.float32, numpy.float16)
+        except (ValueError, TypeError):
+            return True
+    return True
+
+
 def _many(kind, a, constants, profile, invalid):
     scale = _scale(profile, constants)
     _checked_invalid(invalid)
     first = ctypes.c_size_t(0)
+    wide = _wide(a, constants)
     if numpy is None:
-        given, typed, c_typed = _floats_of_sequence(a)
-        n = len(typed)
-        c_rows = (_CValues * n)()
-        _convert_rows(kind, c_typed, c_rows, n, scale, first)
-        _raise_first_off(first, invalid, kind, given, typed, scale)
+        if wide:
+            given, typed, c_typed = _doubles_of_sequence(a)
+            n = len(typed)
+            c_rows = (_CValues64 * n)()
+            _lib.bandcalc_erb_profile_values_on_scale64(_profile_of(scale), kind, c_typed, c_rows,
+                                                        n, ctypes.byref(first))
+        else:
+            given, typed, c_typed = _floats_of_sequence(a)
+            n = len(typed)
+            c_rows = (_CValues * n)()
+            _convert_rows(kind, c_typed, c_rows, n, scale, first)
+        _raise_first_off(first, invalid, kind, given, typed, scale, wide=wide)
         return [_values(v) for v in c_rows]
     series = _series_of(a)
-    typed = _as_floats(a)
-    rows, pointer = _rows(typed.size)
-    _convert_rows(kind, typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer,
-                  typed.size, scale, first)
-    _raise_first_off(first, invalid, kind, a, typed, scale)
-    rows = rows.view(DTYPE).reshape(typed.shape)
+    if wide:
+        typed = _as_doubles(a)
+        rows, pointer = _rows64(typed.size)
+        _lib.bandcalc_erb_profile_values_on_scale64(
+            _profile_of(scale), kind, typed.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
+            pointer, typed.size, ctypes.byref(first))
+        _raise_first_off(first, invalid, kind, a, typed, scale, wide=True)
+        rows = rows.view(DTYPE64).reshape(typed.shape)
+    else:
+        single = _is_single(a) or _is_single(_as_numbers(a))
+        typed = _as_floats(a)
+        rows, pointer = _rows(typed.size)
+        _convert_rows(kind, typed.ctypes.data_as(ctypes.POINTER(ctypes.c_float)), pointer,
+                      typed.size, scale, first)
+        _raise_first_off(first, invalid, kind, a, typed, scale)
+        rows = rows.view(DTYPE).reshape(typed.shape)
+        if not single:  # constants with values in double: the single results, in float64
+            rows = rows.astype(DTYPE64)
     if series is not None:  # the columns as views of the rows, not copies of them
         return sys.modules["pandas"].DataFrame({name: rows[name] for name in DTYPE.names},
                                                index=series.index, copy=False)
@@ -261,10 +359,12 @@ def from_frequencies(a, constants=None, profile=None, invalid="raise"):
     """The rows of the frequencies in a (Hz), by one call into the library for the whole array.
 
     With numpy installed, any array-like (a list, a tuple, a numpy array of any shape, a scalar)
-    gives a numpy structured array of its shape, of DTYPE: float32 fields frequency_hz, p,
-    erb_width_hz and erb_number (pandas.DataFrame(result) makes a table of it); a pandas Series
-    gives a DataFrame with the Series' index. The values are rounded to float32 first. Without
-    numpy a sequence of numbers gives a list of Values.
+    gives a numpy structured array of its shape, of DTYPE64: float64 fields frequency_hz, p,
+    erb_width_hz and erb_number (pandas.DataFrame(result) makes a table of it), each the double
+    nearest the exact value of the profile's formulas; float32 values give DTYPE, float32 fields,
+    the library's single-precision results. A pandas Series gives a DataFrame with the Series'
+    index. With constants (of the single-precision formulas) the values are rounded to float32
+    first. Without numpy a sequence of numbers gives a list of Values, in double precision.
 
     The library's rule of the scale decides each value, as for from_frequency: with
     invalid="raise" (the default) a value off the scale is a ValueError that names its index, its
@@ -296,35 +396,63 @@ def _plain(name, kind, field, a, constants, profile, invalid):
     first = ctypes.c_size_t(0)
     scalar = not isinstance(a, (collections.abc.Sequence, collections.abc.Iterable)) or (
         numpy is not None and isinstance(a, numpy.generic))
+    wide = _wide(a, constants)
     if numpy is None:
-        given, typed, c_typed = _floats_of_sequence([a] if scalar else a)
-        n = len(typed)
-        out = (ctypes.c_float * n)()
-        _convert_field(kind, field, c_typed, out, n, scale, first)
-        _raise_first_off(first, invalid, kind, a if scalar else given, typed, scale, scalar)
+        if wide:
+            given, typed, c_typed = _doubles_of_sequence([a] if scalar else a)
+            n = len(typed)
+            out = (ctypes.c_double * n)()
+            _lib.bandcalc_erb_profile_field_on_scale64(_profile_of(scale), kind, field, c_typed,
+                                                       out, n, ctypes.byref(first))
+        else:
+            given, typed, c_typed = _floats_of_sequence([a] if scalar else a)
+            n = len(typed)
+            out = (ctypes.c_float * n)()
+            _convert_field(kind, field, c_typed, out, n, scale, first)
+        _raise_first_off(first, invalid, kind, a if scalar else given, typed, scale, scalar,
+                         wide)
         return out[0] if scalar else list(out)
     series = _series_of(a)
-    typed = numpy.array(_single(a), dtype=numpy.float32) if scalar else _as_floats(a)
-    out = numpy.empty(typed.shape, dtype=numpy.float32)
-    floats = ctypes.POINTER(ctypes.c_float)
-    _convert_field(kind, field, typed.ctypes.data_as(floats), out.ctypes.data_as(floats),
-                   typed.size, scale, first)
-    _raise_first_off(first, invalid, kind, a, typed, scale, scalar)
+    if wide:
+        typed = numpy.array(_double(a), dtype=numpy.float64) if scalar else _as_doubles(a)
+        out = numpy.empty(typed.shape, dtype=numpy.float64)
+        doubles = ctypes.POINTER(ctypes.c_double)
+        _lib.bandcalc_erb_profile_field_on_scale64(_profile_of(scale), kind, field,
+                                                   typed.ctypes.data_as(doubles),
+                                                   out.ctypes.data_as(doubles), typed.size,
+                                                   ctypes.byref(first))
+    else:
+        single = _is_single(a) or (not scalar and _is_single(_as_numbers(a)))
+        typed = numpy.array(_single(a), dtype=numpy.float32) if scalar else _as_floats(a)
+        out = numpy.empty(typed.shape, dtype=numpy.float32)
+        floats = ctypes.POINTER(ctypes.c_float)
+        _convert_field(kind, field, typed.ctypes.data_as(floats), out.ctypes.data_as(floats),
+                       typed.size, scale, first)
+        if not single:  # constants with values in double: the single results, in float64
+            out = out.astype(numpy.float64)
+    _raise_first_off(first, invalid, kind, a, typed, scale, scalar, wide)
     if series is not None:
         return sys.modules["pandas"].Series(out, index=series.index, name=name)
-    return float(out) if out.ndim == 0 else out
+    if out.ndim == 0:
+        return out[()] if out.dtype == numpy.float32 else float(out)
+    return out
 
 
 def erb_number(frequency_hz, constants=None, profile=None, invalid="raise"):
     """The ERB numbers of frequencies (Hz): hz2erb, freqtoerb or frqtoerb in other toolboxes.
 
-    A plain float32 array of the input's shape (any array-like, with numpy), a float for a single
-    value, a Series named "erb_number" with the same index for a pandas Series, a list of floats
-    without numpy; by one call into the library. Values off the scale as in from_frequencies
+    A plain array of the input's shape (any array-like, with numpy): float64, each the double
+    nearest the exact value, for values in double precision (Python floats and ints, lists of them,
+    float64 and integer arrays), float32 for float32 values (the library's single-precision
+    results, bandcalc's); a float for a single value (a numpy.float32 for a numpy.float32), a
+    Series named "erb_number" with the same index for a pandas Series, a list of floats without
+    numpy; by one call into the library. Values off the scale as in from_frequencies
     (invalid="raise" or "nan"); profile and constants as in from_frequency.
 
         >>> bandcalc.erb_number(1000)
-        15.58915901184082
+        15.5891582749206
+        >>> bandcalc.erb_number(numpy.float32(1000))
+        15.589159
     """
     return _plain("erb_number", _clib._FREQUENCY, _FIELD_NUMBER, frequency_hz, constants, profile,
                   invalid)

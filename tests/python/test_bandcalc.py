@@ -1,6 +1,6 @@
-"""Tests of the Python package: its values against erbtable's rows and bandcalc's digits, the
-array and spacing forms, constants, errors and the finding of the library; with numpy or, under
-BANDCALC_TEST_HIDE_NUMPY=1, without it."""
+"""Tests of the Python package: its values against erbtable's rows (-D's for values in double
+precision) and bandcalc's digits, the array and spacing forms, constants, errors and the finding
+of the library; with numpy or, under BANDCALC_TEST_HIDE_NUMPY=1, without it."""
 import math
 import os
 import struct
@@ -40,7 +40,8 @@ def erbtable(*words):
 
 
 def same_rows(got, want):
-    """Whether the rows got (Values, or a structured array) are want's, to the bit."""
+    """Whether the rows got (Values, or a structured array) of single precision are want's (as
+    erbtable writes them), to the bit."""
     if numpy is not None and isinstance(got, numpy.ndarray):
         got = [bandcalc.Values(float(r["frequency_hz"]), float(r["p"]), float(r["erb_width_hz"]),
                                float(r["erb_number"])) for r in got]
@@ -48,18 +49,38 @@ def same_rows(got, want):
         [bits(x) for x in g] == [bits(x) for x in w] for g, w in zip(got, want))
 
 
+def same_doubles(got, want):
+    """The same for rows in double precision: equal as doubles (NaN to NaN)."""
+    if numpy is not None and isinstance(got, numpy.ndarray):
+        got = [tuple(float(r[name]) for name in ("frequency_hz", "p", "erb_width_hz",
+                                                  "erb_number")) for r in got]
+    same = lambda x, y: x == y or (math.isnan(x) and math.isnan(y))
+    return len(got) == len(want) and all(
+        all(same(x, y) for x, y in zip(g, w)) for g, w in zip(got, want))
+
+
+def float32s(values):
+    return numpy.array(values, dtype=numpy.float32)
+
+
 @pytest.mark.parametrize("kind", bandcalc.KINDS)
 def test_values_are_erbtables_rows(kind):
-    want = erbtable(*SWITCH[kind], *[repr(x) for x in TYPED[kind]])
-    assert same_rows([SINGLE[kind](x) for x in TYPED[kind]], want)
-    assert same_rows(ARRAY[kind](TYPED[kind]), want)  # a list in, a list of Values out
-    if numpy is not None:
-        assert same_rows(ARRAY[kind](numpy.array(TYPED[kind], dtype=numpy.float32)), want)
+    # Python floats are doubles: erbtable -D's rows
+    wide = erbtable("-D", *SWITCH[kind], *[repr(x) for x in TYPED[kind]])
+    assert same_doubles([SINGLE[kind](x) for x in TYPED[kind]], wide)
+    assert same_doubles(ARRAY[kind](TYPED[kind]), wide)  # a list in, rows of doubles out
+    if numpy is not None:  # float32 in, float32 out: erbtable's own rows
+        want = erbtable(*SWITCH[kind], *[repr(x) for x in TYPED[kind]])
+        assert same_rows([SINGLE[kind](x) for x in float32s(TYPED[kind])], want)
+        rows = ARRAY[kind](float32s(TYPED[kind]))
+        assert rows.dtype == bandcalc.DTYPE and same_rows(rows, want)
+        assert ARRAY[kind](numpy.array(TYPED[kind])).dtype == bandcalc.DTYPE64
 
 
+@pytest.mark.skipif(numpy is None, reason="single precision is asked for by numpy.float32")
 @pytest.mark.parametrize("kind", SWITCH)
 def test_printf_digits_are_bandcalcs_lines(kind):
-    typed = [x for x in TYPED[kind] if x > 0]
+    typed = [x for x in float32s(TYPED[kind]) if x > 0]
     out = subprocess.run([BANDCALC, *SWITCH[kind]], input="\n".join(map(str, typed)) + "\n0\n",
                          capture_output=True, text=True, check=True).stdout
     label = "ERBwidth" if kind == "erb_width" else "ERB width"
@@ -68,23 +89,40 @@ def test_printf_digits_are_bandcalcs_lines(kind):
     assert out.splitlines() == lines
 
 
-def test_input_is_rounded_to_single_precision_first():
-    assert bandcalc.from_frequency(0.1).frequency_hz == struct.unpack("<f", bits(0.1))[0]
+def test_results_keep_the_inputs_precision():
+    assert bandcalc.from_frequency(0.1).frequency_hz == 0.1  # a double, taken as it is
+    assert bandcalc.from_frequency(0.1, constants=(24.673, 4.37)).frequency_hz == \
+        struct.unpack("<f", bits(0.1))[0]  # the single-precision formulas round it first
+    if numpy is not None:
+        assert bandcalc.from_frequency(numpy.float32(0.1)).frequency_hz == \
+            struct.unpack("<f", bits(0.1))[0]
+        for plain in (bandcalc.erb_number, bandcalc.erb_width):
+            assert plain(numpy.arange(3)).dtype == numpy.float64  # integers: double
+            assert plain(numpy.arange(3, dtype=numpy.float32)).dtype == numpy.float32
+            assert plain([numpy.float32(1), numpy.float32(2)]).dtype == numpy.float32
+            assert isinstance(plain(numpy.float32(1000)), numpy.float32)
+            assert plain([100.0], constants=(24.7, 4.37)).dtype == numpy.float64
 
 
-@pytest.mark.parametrize("value", [1e39, 10**400, math.inf])
-def test_values_beyond_the_float_range_are_out_of_range(value):
-    with pytest.raises(ValueError, match=r'^out of range: ".*" \(beyond the range of a float\)$'):
+@pytest.mark.parametrize("value", [10**400, math.inf])
+def test_values_beyond_the_double_range_are_out_of_range(value):
+    with pytest.raises(ValueError, match=r'^out of range: ".*" \(beyond the range of a double\)$'):
         bandcalc.from_frequency(value)
-    with pytest.raises(ValueError, match=r'\(it or its frequency is beyond the range of a float\)'):
+    with pytest.raises(ValueError, match=r'\(it or its frequency is beyond the range of a double\)'):
         bandcalc.from_erb_number(value)
+    assert math.isfinite(bandcalc.erb_number(1e39))  # beyond a float's, not a double's
+    if numpy is not None:
+        with pytest.raises(ValueError, match=r'\(beyond the range of a float\)$'):
+            bandcalc.from_frequency(numpy.float32(math.inf))
 
 
 @pytest.mark.skipif(numpy is None, reason="numpy is not installed")
-def test_a_long_double_is_rounded_once():
-    x = numpy.longdouble(1) + numpy.longdouble(2) ** -24 + numpy.longdouble(2) ** -60
-    assert bandcalc.from_frequency(x).frequency_hz == 1 + 2 ** -23  # not 1, by way of a double
-    assert bandcalc.from_frequencies(numpy.array([x]))[0]["frequency_hz"] == 1 + 2 ** -23
+def test_a_long_double_is_rounded_once_to_double():
+    x = numpy.longdouble(1) + numpy.longdouble(2) ** -53 + numpy.longdouble(2) ** -60
+    if float(x) == 1.0 and numpy.finfo(numpy.longdouble).nmant <= 52:
+        pytest.skip("long double is double here")
+    assert bandcalc.from_frequency(x).frequency_hz == 1 + 2 ** -52  # above the midpoint: up
+    assert bandcalc.from_frequencies(numpy.array([x]))[0]["frequency_hz"] == 1 + 2 ** -52
 
 
 @pytest.mark.parametrize("values", [b"123", "123", {100: 1}, bytearray(b"1")])
@@ -101,7 +139,7 @@ def test_numpy_edges():
         bandcalc.from_frequency(numpy.bool_(True))
     scalar = bandcalc.from_frequencies(numpy.array(1000.0))
     assert scalar.shape == ()
-    assert scalar["erb_width_hz"] == numpy.float32(bandcalc.from_frequency(1000).erb_width_hz)
+    assert scalar["erb_width_hz"] == bandcalc.from_frequency(1000).erb_width_hz
 
 
 def test_values_outside_the_scale_are_refused_by_the_rule():
@@ -114,8 +152,8 @@ def test_values_outside_the_scale_are_refused_by_the_rule():
     with pytest.raises(ValueError, match=r'^index 2: out of range: "-1" \(a frequency below 0 Hz'):
         bandcalc.from_frequencies([100, 0, -1, math.nan])
     assert all(math.isnan(x) for x in bandcalc.from_frequency(-1, invalid="nan"))
-    rows = bandcalc.from_frequencies([100, -1, math.nan, 1e39], invalid="nan")
-    assert same_rows(rows[:1], [tuple(bandcalc.from_frequency(100))])
+    rows = bandcalc.from_frequencies([100, -1, math.nan, math.inf], invalid="nan")
+    assert same_doubles(rows[:1], [tuple(bandcalc.from_frequency(100))])
     assert all(math.isnan(x) for r in rows[1:] for x in (tuple(r) if numpy is None else r.item()))
     with pytest.raises(ValueError, match="invalid must be 'raise' or 'nan'"):
         bandcalc.from_frequencies([1], invalid="ignore")
@@ -128,32 +166,35 @@ def test_values_outside_the_scale_are_refused_by_the_rule():
 ])
 def test_plain_arrays_are_one_column_of_the_rows(plain, kind, field):
     typed = TYPED[kind]
-    want = [row[field] for row in erbtable(*SWITCH[kind], *[repr(x) for x in typed])]
-    got = plain(typed)
-    assert [bits(float(x)) for x in got] == [bits(x) for x in want]
-    assert isinstance(plain(typed[1]), float) and bits(plain(typed[1])) == bits(want[1])
+    wide = [row[field] for row in erbtable("-D", *SWITCH[kind], *[repr(x) for x in typed])]
+    assert [float(x) for x in plain(typed)] == wide
+    assert isinstance(plain(typed[1]), float) and plain(typed[1]) == wide[1]
     assert math.isnan(plain(-1.0, invalid="nan"))
     with pytest.raises(ValueError, match="out of range"):
         plain([typed[0], -1.0])
-    assert bits(plain(typed[1], profile="ltfat")) == bits(
-        SINGLE[kind](typed[1], profile="ltfat")[field])
+    assert plain(typed[1], profile="ltfat") == SINGLE[kind](typed[1], profile="ltfat")[field]
     if numpy is not None:
         grid = plain(numpy.array(typed[:4], dtype=numpy.float64).reshape(2, 2))
-        assert grid.shape == (2, 2) and grid.dtype == numpy.float32
-        assert [bits(float(x)) for x in grid.ravel()] == [bits(x) for x in want[:4]]
+        assert grid.shape == (2, 2) and grid.dtype == numpy.float64
+        assert [float(x) for x in grid.ravel()] == wide[:4]
+        want = [row[field] for row in erbtable(*SWITCH[kind], *[repr(x) for x in typed])]
+        single = plain(float32s(typed))
+        assert single.dtype == numpy.float32
+        assert [bits(float(x)) for x in single] == [bits(x) for x in want]
 
 
 @pytest.mark.skipif(numpy is None, reason="numpy is not installed")
 def test_array_likes_go_through_numpy():
     lists = bandcalc.from_frequencies([100, 1000])
-    assert isinstance(lists, numpy.ndarray) and lists.dtype == bandcalc.DTYPE
-    assert same_rows(bandcalc.from_frequencies((100, 1000)), [tuple(r) for r in
-                                                                [bandcalc.from_frequency(100),
-                                                                 bandcalc.from_frequency(1000)]])
-    assert same_rows(lists, [tuple(bandcalc.from_frequency(x)) for x in (100, 1000)])
-    # a view over the library's records: four fields in erbtable's order, 20 bytes a row
-    assert bandcalc.DTYPE.names == ("frequency_hz", "p", "erb_width_hz", "erb_number")
-    assert bandcalc.DTYPE.itemsize == 20
+    assert isinstance(lists, numpy.ndarray) and lists.dtype == bandcalc.DTYPE64
+    assert same_doubles(bandcalc.from_frequencies((100, 1000)), [tuple(r) for r in
+                                                                   [bandcalc.from_frequency(100),
+                                                                    bandcalc.from_frequency(1000)]])
+    assert same_doubles(lists, [tuple(bandcalc.from_frequency(x)) for x in (100, 1000)])
+    # views over the library's records: four fields in erbtable's order, 20 and 40 bytes a row
+    for dtype, size in ((bandcalc.DTYPE, 20), (bandcalc.DTYPE64, 40)):
+        assert dtype.names == ("frequency_hz", "p", "erb_width_hz", "erb_number")
+        assert dtype.itemsize == size
     pandas = pytest.importorskip("pandas")
     series = pandas.Series([100.0, 1000.0], index=["low", "high"])
     table = bandcalc.from_frequencies(series)
@@ -162,7 +203,7 @@ def test_array_likes_go_through_numpy():
     numbers = bandcalc.erb_number(series)
     assert isinstance(numbers, pandas.Series) and numbers.name == "erb_number"
     assert list(numbers.index) == ["low", "high"]
-    assert numbers["high"] == numpy.float32(bandcalc.from_frequency(1000).erb_number)
+    assert numbers["high"] == bandcalc.from_frequency(1000).erb_number
 
 
 @pytest.mark.parametrize("words, call", [
@@ -188,7 +229,8 @@ def test_numpy_arrays_keep_their_shape_and_make_a_table():
     assert rows.shape == (2, 2)
     assert rows.dtype.names == ("frequency_hz", "p", "erb_width_hz", "erb_number")
     assert rows[0, 1]["frequency_hz"] == 1000
-    assert same_rows(rows.ravel(), [tuple(bandcalc.from_frequency(x)) for x in (100, 1000, 440, 4000)])
+    assert same_doubles(rows.ravel(),
+                        [tuple(bandcalc.from_frequency(x)) for x in (100, 1000, 440, 4000)])
     pandas = pytest.importorskip("pandas")
     table = pandas.DataFrame(bandcalc.from_frequencies(numpy.array([100, 1000])))
     assert list(table.columns) == list(rows.dtype.names)
@@ -197,7 +239,7 @@ def test_numpy_arrays_keep_their_shape_and_make_a_table():
 
 def test_constants():
     default = bandcalc.Constants(24.673, 4.37)
-    assert bandcalc.from_frequency(1000, constants=default) == bandcalc.from_frequency(1000)
+    assert same_rows([bandcalc.from_frequency(1000, constants=default)], erbtable("1000"))
     other = bandcalc.Constants(24.7, 4.37)
     c1, c2 = (struct.unpack("<f", bits(x))[0] for x in (24.7, 4.37))
     assert other.c3 == struct.unpack("<f", bits(2302.6 / (c1 * c2)))[0]

@@ -37,6 +37,12 @@ def erbtable(*words):
     return [tuple(single(f) for f in line.split("\t")) for line in out.stdout.splitlines()]
 
 
+def erbtable64(*words):
+    """erbtable -D's rows for words, as tuples of the doubles they show."""
+    out = subprocess.run([ERBTABLE, "-H", *words], capture_output=True, text=True, check=True)
+    return [tuple(float(f) for f in line.split("\t")) for line in out.stdout.splitlines()]
+
+
 def as_tuples(rows):
     if numpy is not None and isinstance(rows, numpy.ndarray):
         return [(float(r["frequency_hz"]), float(r["p"]), float(r["erb_width_hz"]),
@@ -48,12 +54,17 @@ def as_tuples(rows):
 @pytest.mark.parametrize("kind", bandcalc.KINDS)
 def test_profiles_are_erbtables(profile, kind):
     typed = TYPED[kind]
-    want = erbtable("-P", profile, *SWITCH[kind], *map(repr, typed))
-    assert [tuple(SINGLE[kind](x, profile=profile)) for x in typed] == want
-    assert as_tuples(ARRAY[kind](typed, profile=profile)) == want
+    # in double precision (Python floats, float64 arrays), erbtable -D's rows
+    wide = erbtable64("-D", "-P", profile, *SWITCH[kind], *map(repr, typed))
+    assert [tuple(SINGLE[kind](x, profile=profile)) for x in typed] == wide
+    assert as_tuples(ARRAY[kind](typed, profile=profile)) == wide
     if numpy is not None:
-        array = ARRAY[kind](numpy.array(typed), profile=profile)
-        assert as_tuples(array) == want
+        assert as_tuples(ARRAY[kind](numpy.array(typed), profile=profile)) == wide
+        # float32 in, float32 out: erbtable's rows
+        want = erbtable("-P", profile, *SWITCH[kind], *map(repr, typed))
+        single = numpy.array(typed, dtype=numpy.float32)
+        assert [tuple(SINGLE[kind](x, profile=profile)) for x in single] == want
+        assert as_tuples(ARRAY[kind](single, profile=profile)) == want
 
 
 @pytest.mark.parametrize("profile", ["slaney", "praat", "voicebox"])
@@ -89,7 +100,7 @@ def test_the_own_profile_is_the_default():
     (lambda: bandcalc.from_erb_number(43, profile="praat"), ValueError,
      'out of range: "43" (an ERB number of 43 or more has no frequency)'),
     (lambda: bandcalc.from_erb_number(43.04, profile="voicebox"), ValueError,
-     'out of range: "43.04" (an ERB number of 43.032 or more has no frequency)'),
+     'out of range: "43.04" (an ERB number of 43.03199821782298 or more has no frequency)'),
     (lambda: bandcalc.space(1, 43, 3, "erb_number", profile="moore-glasberg-1983"), ValueError,
      "an end is above the scale"),
     (lambda: bandcalc.space_by_step(-0.01, 5, 1, "erb_number", profile="slaney"), ValueError,
@@ -132,6 +143,5 @@ def test_slaneys_channels_are_a_spacing_reversed(low, high, n):
     rows = as_tuples(bandcalc.space(low, high, n + 1, profile="slaney"))
     ours = [r[0] for r in rows[:-1]][::-1]
     # the published formula in double, rounded to single precision as the rows are
-    want = [bandcalc.from_frequency(f, profile="slaney").frequency_hz
-            for f in slaney_erb_space(low, high, n)]
+    want = [struct.unpack("<f", struct.pack("<f", f))[0] for f in slaney_erb_space(low, high, n)]
     assert ours == want
