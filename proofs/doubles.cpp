@@ -325,6 +325,21 @@ std::vector<Spot> spotsOf(erb::Profile profile, erb::Kind kind)
     if (kind == erb::Kind::erbNumber && erb::profiles::lowestInDouble(profile, kind) < 0.0) {
         spots.push_back({0.0, 0}); // through 0 to the negative numbers of the quadratic profiles
     }
+    if (kind == erb::Kind::erbNumber && !std::isfinite(top)) {
+        // where each field of an ERB number passes the largest double (the frequency, its kHz,
+        // the width: found by halving on the library's own fields, only to choose the inputs)
+        for (const int field : {0, 1, 3}) {
+            double low = 1.0;
+            double high = 1e7;
+            for (int i = 0; i < 200 && std::nextafter(low, infinity) < high; ++i) {
+                const double mid = low + (high - low) / 2;
+                const erb::ErbValues64 v = erb::profiles::valuesInDouble(profile, kind, mid);
+                const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+                (std::isinf(fields[field]) ? high : low) = mid;
+            }
+            spots.push_back({high, 0});
+        }
+    }
     return spots;
 }
 

@@ -733,10 +733,11 @@ void accurateFields(Profile profile, Kind kind, double typed, bool (&open)[5], d
     }
 }
 
-// An ERB number of a linear profile so large that its frequency is beyond 2^1024: e / K above
-// 711, exp(e / K) above 2^1025. Its frequency and width are then infinite, and p = 4 / (b + a / f)
-// lies within 2^-1000 of 4 / b, a fraction with an odd denominator that is no double's midpoint
-// and lies farther than that from every midpoint: p rounds as 4 / b does.
+// An ERB number of a linear profile so large that its fields are beyond the doubles: e / K above
+// 730, exp(e / K) above 2^1053, and r at most 1/200 in every profile, so that the frequency is
+// above 2^1060, its kHz above 2^1050 and the width (b at least 0.1) above 2^1056: all infinite.
+// p = 4 / (b + a / f) lies within 2^-1000 of 4 / b, a fraction with an odd denominator that is no
+// double's midpoint and lies farther than that from every midpoint: p rounds as 4 / b does.
 bool beyondDoubles(Profile profile, Kind kind, double typed)
 {
     const Formula& f = formulaInDouble(profile);
@@ -744,7 +745,7 @@ bool beyondDoubles(Profile profile, Kind kind, double typed)
         return false;
     }
     const double K = f.K.n / f.K.d / (f.perDecade ? 2.302585092994046 : 1.0);
-    return typed / K > 711.0;
+    return typed / K > 730.0;
 }
 
 struct DoubleLimits {
