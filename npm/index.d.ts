@@ -25,13 +25,14 @@ declare namespace erb {
     profile?: ProfileName;
   }
 
-  /** The four values of each input, as arrays of the inputs' length (float32, as the library
-   * computes them: each the float nearest the exact value of its profile's formulas). */
-  export interface Rows {
-    frequencyHz: Float32Array;
-    p: Float32Array;
-    erbWidthHz: Float32Array;
-    erbNumber: Float32Array;
+  /** The four values of each input, as arrays of the inputs' length: each the double (or, for a
+   * Float32Array's values and for spacings, the float) nearest the exact value of its profile's
+   * formulas. */
+  export interface Rows<T extends Float32Array | Float64Array = Float32Array> {
+    frequencyHz: T;
+    p: T;
+    erbWidthHz: T;
+    erbNumber: T;
   }
 
   export interface Profile {
@@ -43,6 +44,8 @@ declare namespace erb {
   }
 
   export type Values = Float32Array | Float64Array | ArrayLike<number> | Iterable<number>;
+  /** Values in double precision: anything but a Float32Array. */
+  export type DoubleValues = Float64Array | readonly number[] | Exclude<Values, Float32Array>;
 
   export interface BandOptions {
     /** The bands between the edges; give count or step. */
@@ -189,27 +192,44 @@ declare namespace erb {
     readonly PROFILES: Readonly<Record<string, Profile>>;
     readonly KINDS: readonly Kind[];
 
-    /** The values of each frequency (Hz), rounded to float32 first. */
-    fromFrequencies(frequencies: Values, options?: Options): Rows;
-    fromErbNumbers(erbNumbers: Values, options?: Options): Rows;
-    fromErbWidths(erbWidths: Values, options?: Options): Rows;
+    /** The values of each frequency (Hz), keeping the input's precision: a Float32Array gives
+     * float32 rows (the library's single-precision results), anything else Float64Array rows,
+     * each the correctly rounded double. */
+    fromFrequencies(frequencies: Float32Array, options?: Options): Rows<Float32Array>;
+    fromFrequencies(frequencies: DoubleValues, options?: Options): Rows<Float64Array>;
+    fromFrequencies(frequencies: Values, options?: Options): Rows<Float32Array | Float64Array>;
+    fromErbNumbers(erbNumbers: Float32Array, options?: Options): Rows<Float32Array>;
+    fromErbNumbers(erbNumbers: DoubleValues, options?: Options): Rows<Float64Array>;
+    fromErbNumbers(erbNumbers: Values, options?: Options): Rows<Float32Array | Float64Array>;
+    fromErbWidths(erbWidths: Float32Array, options?: Options): Rows<Float32Array>;
+    fromErbWidths(erbWidths: DoubleValues, options?: Options): Rows<Float64Array>;
+    fromErbWidths(erbWidths: Values, options?: Options): Rows<Float32Array | Float64Array>;
 
-    /** The ERB number of each frequency (Hz): a number for a number, else a Float32Array. */
+    /** The ERB number of each frequency (Hz): the correctly rounded double for a number, a
+     * Float32Array for a Float32Array, else a Float64Array. */
     erbNumber(frequencyHz: number, options?: Options): number;
-    erbNumber(frequencyHz: Values, options?: Options): Float32Array;
-    erbNumber(frequencyHz: number | Values, options?: Options): number | Float32Array;
+    erbNumber(frequencyHz: Float32Array, options?: Options): Float32Array;
+    erbNumber(frequencyHz: DoubleValues, options?: Options): Float64Array;
+    erbNumber(frequencyHz: number | DoubleValues, options?: Options): number | Float64Array;
+    erbNumber(frequencyHz: number | Values, options?: Options): number | Float32Array | Float64Array;
     /** The ERB width (Hz) of each frequency (Hz). */
     erbWidth(frequencyHz: number, options?: Options): number;
-    erbWidth(frequencyHz: Values, options?: Options): Float32Array;
-    erbWidth(frequencyHz: number | Values, options?: Options): number | Float32Array;
+    erbWidth(frequencyHz: Float32Array, options?: Options): Float32Array;
+    erbWidth(frequencyHz: DoubleValues, options?: Options): Float64Array;
+    erbWidth(frequencyHz: number | DoubleValues, options?: Options): number | Float64Array;
+    erbWidth(frequencyHz: number | Values, options?: Options): number | Float32Array | Float64Array;
     /** The frequency (Hz) of each ERB number. */
     frequencyOfErbNumber(erbNumber: number, options?: Options): number;
-    frequencyOfErbNumber(erbNumber: Values, options?: Options): Float32Array;
-    frequencyOfErbNumber(erbNumber: number | Values, options?: Options): number | Float32Array;
+    frequencyOfErbNumber(erbNumber: Float32Array, options?: Options): Float32Array;
+    frequencyOfErbNumber(erbNumber: DoubleValues, options?: Options): Float64Array;
+    frequencyOfErbNumber(erbNumber: number | DoubleValues, options?: Options): number | Float64Array;
+    frequencyOfErbNumber(erbNumber: number | Values, options?: Options): number | Float32Array | Float64Array;
     /** The frequency (Hz) of each ERB width (Hz). */
     frequencyOfErbWidth(erbWidthHz: number, options?: Options): number;
-    frequencyOfErbWidth(erbWidthHz: Values, options?: Options): Float32Array;
-    frequencyOfErbWidth(erbWidthHz: number | Values, options?: Options): number | Float32Array;
+    frequencyOfErbWidth(erbWidthHz: Float32Array, options?: Options): Float32Array;
+    frequencyOfErbWidth(erbWidthHz: DoubleValues, options?: Options): Float64Array;
+    frequencyOfErbWidth(erbWidthHz: number | DoubleValues, options?: Options): number | Float64Array;
+    frequencyOfErbWidth(erbWidthHz: number | Values, options?: Options): number | Float32Array | Float64Array;
 
     /** count rows equally spaced in ERB number from low to high (both of options.kind): the rows
      * of erbtable -s LOW,HIGH,COUNT. RangeError with the library's reason for ends off the scale

@@ -137,30 +137,31 @@
     return x;
   }
 
-  // The values as the library's float input: a Float32Array as it is, any other array-like or
-  // iterable of numbers rounded to float32.
+  // The values as the library's input: a Float32Array as it is (single precision), any other
+  // array-like or iterable of numbers as a Float64Array (double precision: a JavaScript number
+  // is a double).
   function floats(values) {
-    if (values instanceof Float32Array) {
+    if (values instanceof Float32Array || values instanceof Float64Array) {
       return values;
     }
     if (ArrayBuffer.isView(values) && !(values instanceof DataView)
         && !(values instanceof BigInt64Array) && !(values instanceof BigUint64Array)) {
-      return Float32Array.from(values);
+      return Float64Array.from(values);
     }
     if (values === null || typeof values !== 'object' || typeof values[Symbol.iterator] !== 'function') {
       throw new TypeError('the values must be an array of numbers or a typed array');
     }
     const list = Array.isArray(values) ? values : Array.from(values);
     list.forEach((x, i) => number(x, `values[${i}]`));
-    return Float32Array.from(list);
+    return Float64Array.from(list);
   }
 
   // The library's text for the value x given off the profile's scale, after where ("index 3",
   // or nothing): 'out of range: "V" (reason)', V the shortest text of the double given.
-  function refusal(where, x, kind, profile) {
+  function refusal(where, x, kind, profile, wide) {
     const text = m._malloc(320);
     try {
-      m.ccall('bandcalc_erb_profile_refusal', 'number',
+      m.ccall(wide ? 'bandcalc_erb_profile_refusal64' : 'bandcalc_erb_profile_refusal', 'number',
         ['number', 'string', 'number', 'number', 'number', 'number'],
         [profile, where, Number(x), kind, text, 320]);
       return new RangeError(m.UTF8ToString(text));
@@ -169,16 +170,19 @@
     }
   }
 
-  // Converts typed (a Float32Array of the values given) chunk by chunk: call(input, output, n,
-  // firstOff) converts n values into the module's memory, take(output, done, n) copies them out.
-  // With invalid 'raise', the first value off the scale is a RangeError naming its index (none
-  // for a single number), the value as given and why.
+  // Converts typed (a Float32Array or Float64Array of the values given) chunk by chunk:
+  // call(input, output, n, firstOff) converts n values into the module's memory, take(output,
+  // done, n) copies them out, both in typed's precision. With invalid 'raise', the first value
+  // off the scale is a RangeError naming its index (none for a single number), the value as given
+  // and why.
   function convert(given, typed, o, rowFloats, call, take) {
     const scalar = typeof given === 'number';
     const indexed = scalar || Array.isArray(given) || ArrayBuffer.isView(given);
+    const wide = typed instanceof Float64Array;
+    const bytes = wide ? 8 : 4;
     const chunk = Math.min(CHUNK, Math.max(typed.length, 1));
-    const input = m._malloc(chunk * 4);
-    const output = m._malloc(chunk * rowFloats * 4);
+    const input = m._malloc(chunk * bytes);
+    const output = m._malloc(chunk * rowFloats * bytes);
     const firstOff = m._malloc(4);
     if (input === 0 || output === 0 || firstOff === 0) {
       m._free(input);
@@ -189,15 +193,17 @@
     try {
       for (let done = 0; done < typed.length; done += chunk) {
         const n = Math.min(chunk, typed.length - done);
-        m.HEAPF32.set(typed.subarray(done, done + n), input / 4);
+        const heap = wide ? m.HEAPF64 : m.HEAPF32;
+        heap.set(typed.subarray(done, done + n), input / bytes);
         call(input, output, n, firstOff);
         const first = m.HEAPU32[firstOff / 4];
         if (first < n && o.invalid === 'raise') {
           const i = done + first;
           throw refusal(scalar ? '' : `index ${i}`, scalar ? given : (indexed ? given[i] : typed[i]),
-            o.kind, o.profile);
+            o.kind, o.profile, wide);
         }
-        take(m.HEAPF32.subarray(output / 4, output / 4 + n * rowFloats), done, n);
+        const rows = wide ? m.HEAPF64 : m.HEAPF32;
+        take(rows.subarray(output / bytes, output / bytes + n * rowFloats), done, n);
       }
     } finally {
       m._free(firstOff);
@@ -212,12 +218,13 @@
     o.kind = KINDS.indexOf(kindName);
     const typed = floats(values);
     const n = typed.length;
+    const Type = typed instanceof Float64Array ? Float64Array : Float32Array;
     const out = {
-      frequencyHz: new Float32Array(n), p: new Float32Array(n),
-      erbWidthHz: new Float32Array(n), erbNumber: new Float32Array(n),
+      frequencyHz: new Type(n), p: new Type(n), erbWidthHz: new Type(n), erbNumber: new Type(n),
     };
     convert(values, typed, o, ROW_FLOATS, (input, output, count, firstOff) => {
-      m.ccall('bandcalc_erb_profile_values_on_scale', 'number',
+      m.ccall(Type === Float64Array ? 'bandcalc_erb_profile_values_on_scale64'
+        : 'bandcalc_erb_profile_values_on_scale', 'number',
         ['number', 'number', 'number', 'number', 'number', 'number'],
         [o.profile, o.kind, input, output, count, firstOff]);
     }, (rows, done, count) => unpack(rows, out, done, count));
@@ -234,16 +241,18 @@
     }
   }
 
-  // One field of the conversions of x: a number for a number, a Float32Array for an array.
+  // One field of the conversions of x: a number (the correctly rounded double) for a number, a
+  // Float32Array for a Float32Array, a Float64Array for any other array.
   function plain(kindName, field, x, given) {
     loaded();
     const o = options(given, ['profile', 'invalid']);
     o.kind = KINDS.indexOf(kindName);
     const scalar = typeof x === 'number';
-    const typed = scalar ? Float32Array.of(x) : floats(x);
-    const out = new Float32Array(typed.length);
+    const typed = scalar ? Float64Array.of(x) : floats(x);
+    const out = new (typed instanceof Float64Array ? Float64Array : Float32Array)(typed.length);
     convert(x, typed, o, 1, (input, output, count, firstOff) => {
-      m.ccall('bandcalc_erb_profile_field_on_scale', 'number',
+      m.ccall(out instanceof Float64Array ? 'bandcalc_erb_profile_field_on_scale64'
+        : 'bandcalc_erb_profile_field_on_scale', 'number',
         ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
         [o.profile, o.kind, field, input, output, count, firstOff]);
     }, (values, done) => out.set(values, done));

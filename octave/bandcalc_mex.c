@@ -232,10 +232,91 @@ static mxArray* singleLike(const mxArray* shape)
                                 mxSINGLE_CLASS, mxREAL);
 }
 
+/* The results keep the values' precision: single in, single out; double (or an integer class)
+ * in, double out, each the double nearest the exact value. The constants are those of the
+ * single-precision formulas: with them the values are rounded to single first. */
+static int wideRequest(const mxArray* x, const mxArray* constants)
+{
+    return !mxIsSingle(x) && mxIsEmpty(constants);
+}
+
+/* The values of a as doubles (each exact, a 64-bit integer to the nearest double), n of them, in
+ * memory of mxMalloc's. */
+static double* numbersOf(const mxArray* a, size_t* n, const char* what)
+{
+    size_t i;
+    double* out;
+    if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || mxIsLogical(a)) {
+        mexErrMsgIdAndTxt(BAD_ARGUMENT, "%s must be real numbers", what);
+    }
+    *n = mxGetNumberOfElements(a);
+    out = (double*)mxMalloc((*n > 0 ? *n : 1) * sizeof(double));
+    for (i = 0; i < *n; ++i) {
+        out[i] = givenAt(a, i);
+    }
+    return out;
+}
+
+/* The error for element index of x, off the scale in double precision. */
+static void outOfScale64(int profile, int kind, const mxArray* x, size_t index)
+{
+    char where[48] = "";
+    char text[320];
+    if (mxGetNumberOfElements(x) > 1) {
+        snprintf(where, sizeof where, "index %lu", (unsigned long)index + 1UL);
+    }
+    bandcalc_erb_profile_refusal64(profile, where, givenAt(x, index), kind, text, sizeof text);
+    mexErrMsgIdAndTxt(OUT_OF_SCALE, "%s", text);
+}
+
+static mxArray* doubleLike(const mxArray* shape)
+{
+    return mxCreateNumericArray(mxGetNumberOfDimensions(shape), mxGetDimensions(shape),
+                                mxDOUBLE_CLASS, mxREAL);
+}
+
+/* A single array as the double one of the same values (the constants' results for double
+ * values). */
+static mxArray* widened(mxArray* a)
+{
+    mxArray* out = doubleLike(a);
+    const float* from = (const float*)mxGetData(a);
+    double* into = mxGetPr(out);
+    size_t i;
+    for (i = 0; i < mxGetNumberOfElements(a); ++i) {
+        into[i] = from[i];
+    }
+    mxDestroyArray(a);
+    return out;
+}
+
+static mxArray* field64(const mxArray* kind, const mxArray* which, const mxArray* x,
+                        const mxArray* profile, const mxArray* invalid)
+{
+    const int k = intOf(kind, "kind");
+    const int p = intOf(profile, "profile");
+    const int f = intOf(which, "field");
+    const int raise = intOf(invalid, "invalid") == 0;
+    size_t n = 0;
+    double* typed = numbersOf(x, &n, "the values");
+    mxArray* out = doubleLike(x);
+    size_t firstOff = n;
+    checkStatus(bandcalc_erb_profile_field_on_scale64(p >= 0 ? p : 0, k, f, typed, mxGetPr(out), n,
+                                                      &firstOff));
+    if (firstOff < n && raise) {
+        outOfScale64(p >= 0 ? p : 0, k, x, firstOff);
+    }
+    mxFree(typed);
+    return out;
+}
+
 /* One field of each conversion, in an array of x's shape. */
 static mxArray* field(const mxArray* kind, const mxArray* which, const mxArray* x,
                       const mxArray* profile, const mxArray* constants, const mxArray* invalid)
 {
+    if (wideRequest(x, constants)) {
+        return field64(kind, which, x, profile, invalid);
+    }
     struct Request r = requestOf(kind, x, profile, constants, invalid);
     const int f = intOf(which, "field");
     mxArray* out = singleLike(x);
@@ -249,7 +330,7 @@ static mxArray* field(const mxArray* kind, const mxArray* which, const mxArray* 
         outOfScale(r.profile, r.kind, x, firstOff, &r.constants);
     }
     mxFree(r.typed);
-    return out;
+    return mxIsSingle(x) ? out : widened(out);
 }
 
 /* The four values of rows, n of them, as a struct of arrays of shape's shape (or n by 1). */
@@ -271,9 +352,53 @@ static mxArray* structOf(const bandcalc_erb_values* rows, size_t n, const mxArra
     return s;
 }
 
+/* The four values of rows in double precision, as structOf's. */
+static mxArray* structOf64(const bandcalc_erb_values64* rows, size_t n, const mxArray* shape)
+{
+    mxArray* s = mxCreateStructMatrix(1, 1, 4, fieldNames);
+    int f;
+    for (f = 0; f < 4; ++f) {
+        mxArray* a = doubleLike(shape);
+        double* into = mxGetPr(a);
+        size_t i;
+        for (i = 0; i < n; ++i) {
+            const bandcalc_erb_values64* v = &rows[i];
+            into[i] = f == 0 ? v->freqHz : f == 1 ? v->p : f == 2 ? v->ERBwidth : v->ErbNo;
+        }
+        mxSetField(s, 0, fieldNames[f], a);
+    }
+    return s;
+}
+
+static mxArray* values64(const mxArray* kind, const mxArray* x, const mxArray* profile,
+                         const mxArray* invalid)
+{
+    const int k = intOf(kind, "kind");
+    const int p = intOf(profile, "profile");
+    const int raise = intOf(invalid, "invalid") == 0;
+    size_t n = 0;
+    double* typed = numbersOf(x, &n, "the values");
+    bandcalc_erb_values64* rows =
+        (bandcalc_erb_values64*)mxMalloc((n > 0 ? n : 1) * sizeof(bandcalc_erb_values64));
+    size_t firstOff = n;
+    mxArray* s;
+    checkStatus(
+        bandcalc_erb_profile_values_on_scale64(p >= 0 ? p : 0, k, typed, rows, n, &firstOff));
+    if (firstOff < n && raise) {
+        outOfScale64(p >= 0 ? p : 0, k, x, firstOff);
+    }
+    s = structOf64(rows, n, x);
+    mxFree(rows);
+    mxFree(typed);
+    return s;
+}
+
 static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* profile,
                        const mxArray* constants, const mxArray* invalid)
 {
+    if (wideRequest(x, constants)) {
+        return values64(kind, x, profile, invalid);
+    }
     struct Request r = requestOf(kind, x, profile, constants, invalid);
     bandcalc_erb_values* rows =
         (bandcalc_erb_values*)mxMalloc((r.n > 0 ? r.n : 1) * sizeof(bandcalc_erb_values));
@@ -289,6 +414,12 @@ static mxArray* values(const mxArray* kind, const mxArray* x, const mxArray* pro
     s = structOf(rows, r.n, x);
     mxFree(rows);
     mxFree(r.typed);
+    if (!mxIsSingle(x)) { /* the constants' results for double values, in double */
+        int f;
+        for (f = 0; f < 4; ++f) {
+            mxSetField(s, 0, fieldNames[f], widened(mxGetField(s, 0, fieldNames[f])));
+        }
+    }
     return s;
 }
 

@@ -8,7 +8,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const path = require('node:path');
 const test = require('node:test');
 const erb = require('bandcalc-erb');
@@ -20,6 +20,12 @@ const erbtable = (args) => execFileSync(path.join(native, 'erbtable'), args).toS
 function tableOf(text) {
   const rows = text.trim().split('\n').map((line) => line.split('\t').map(Number));
   return [0, 1, 2, 3].map((c) => Float32Array.from(rows.map((r) => r[c])));
+}
+
+// erbtable -D's rows, as columns of the doubles they show.
+function tableOf64(text) {
+  const rows = text.trim().split('\n').map((line) => line.split('\t').map(Number));
+  return [0, 1, 2, 3].map((c) => rows.map((r) => r[c]));
 }
 
 function sameFloats(actual, expected, what) {
@@ -91,24 +97,58 @@ test('every 4099th float of each direction and profile: the native library\'s va
   });
 });
 
-test('the forms of input: arrays, typed arrays, iterables, single numbers', async () => {
+test('the forms of input: a Float32Array in single precision, anything else in double', async () => {
   await erb.load();
   const expected = erb.fromFrequencies(new Float32Array([100, 1000.0000001, 8000]));
-  for (const input of [[100, 1000.0000001, 8000], new Float64Array([100, 1000.0000001, 8000]),
-    new Set([100, 1000.0000001, 8000]), new Int16Array([100, 1000, 8000])]) {
-    const got = erb.fromFrequencies(input);
-    for (const field of ['frequencyHz', 'p', 'erbWidthHz', 'erbNumber']) {
-      assert.ok(got[field] instanceof Float32Array);
-      sameFloats(got[field], expected[field], `${input.constructor.name} ${field}`);
-    }
+  for (const field of ['frequencyHz', 'p', 'erbWidthHz', 'erbNumber']) {
+    assert.ok(expected[field] instanceof Float32Array);
   }
-  assert.equal(erb.erbNumber(1000), expected.erbNumber[1]);
+  // in double: the native erbtable -D's rows, each a double written as its shortest text
+  const wide = tableOf64(erbtable(['-H', '-D', '100', '1000.0000001', '8000']));
+  for (const input of [[100, 1000.0000001, 8000], new Float64Array([100, 1000.0000001, 8000]),
+    new Set([100, 1000.0000001, 8000])]) {
+    const got = erb.fromFrequencies(input);
+    ['frequencyHz', 'p', 'erbWidthHz', 'erbNumber'].forEach((field, c) => {
+      assert.ok(got[field] instanceof Float64Array, `${input.constructor.name} ${field}`);
+      assert.deepEqual(Array.from(got[field]), wide[c], `${input.constructor.name} ${field}`);
+    });
+  }
+  assert.ok(erb.fromFrequencies(new Int16Array([100])).p instanceof Float64Array);
+  assert.equal(erb.erbNumber(1000.0000001), wide[3][1]);
+  assert.equal(erb.erbNumber(Float32Array.of(1000.0000001))[0], expected.erbNumber[1]);
   assert.equal(typeof erb.erbWidth(1000), 'number');
-  assert.deepEqual(erb.fromFrequencies([]).p, new Float32Array(0));
+  assert.deepEqual(erb.fromFrequencies([]).p, new Float64Array(0));
   for (const bad of ['1000', null, 1000n, {}, new BigInt64Array(1)]) {
     assert.throws(() => erb.fromFrequencies(bad), TypeError, String(bad));
   }
   assert.throws(() => erb.erbNumber([1, '2']), { name: 'TypeError', message: 'values[1] must be a number, not string' });
+});
+
+test('in double precision: the native library\'s doubles, bit for bit, in every profile and kind', async () => {
+  await erb.load();
+  // log-uniform doubles over the scales, and beyond a float's range
+  let state = 0x2545f491n;
+  const random = () => {
+    state = (state * 6364136223846793005n + 1442695040888963407n) & 0xffffffffffffffffn;
+    return Number(state >> 11n) / 2 ** 53;
+  };
+  const typed = Array.from({ length: 3000 }, () => Math.exp(Math.log(1e-6) + random() * Math.log(1e46)));
+  const ranges = { frequency: 1, erbNumber: 1e-36, erbWidth: 1 };
+  Object.keys(erb.PROFILES).forEach((profile) => {
+    erb.KINDS.forEach((kind, k) => {
+      const values = typed.map((x) => x * ranges[kind] + (kind === 'erbWidth' ? 30 : 0));
+      // (status 2 where some are refused: -k gives them empty rows)
+      const out = spawnSync(path.join(native, 'erbtable'),
+        ['-H', '-D', '-k', '-q', '-P', profile, ...[[], ['-n'], ['-e']][k]],
+        { input: values.map((x) => x.toString()).join('\n') + '\n' }).stdout.toString();
+      const want = out.trimEnd().split('\n').map((line) => line.split('\t').map((t) => (t === '' ? NaN : Number(t))));
+      const got = [erb.fromFrequencies, erb.fromErbNumbers, erb.fromErbWidths][k](values, { profile, invalid: 'nan' });
+      ['frequencyHz', 'p', 'erbWidthHz', 'erbNumber'].forEach((field, c) => {
+        const differ = values.filter((_, i) => !Object.is(got[field][i], want[i][c])).length;
+        assert.equal(differ, 0, `${profile} ${kind} ${field}`);
+      });
+    });
+  });
 });
 
 test('values off the scale: the library\'s reason with the index and the value as given, or NaN', async () => {
@@ -128,8 +168,8 @@ test('values off the scale: the library\'s reason with the index and the value a
   assert.throws(() => erb.fromFrequencies(many), { message: /^index 150001: out of range: "-1"/ });
   const got = erb.fromFrequencies(many, { invalid: 'nan' });
   assert.ok(Number.isNaN(got.p[150001]) && Number.isNaN(got.erbNumber[150001]));
-  assert.equal(got.erbWidthHz[150000], erb.erbWidth(1000));
-  assert.equal(got.erbWidthHz[150002], erb.erbWidth(1000));
+  assert.equal(got.erbWidthHz[150000], erb.erbWidth(Float32Array.of(1000))[0]);
+  assert.equal(got.erbWidthHz[150002], erb.erbWidth(Float32Array.of(1000))[0]);
   assert.ok(Number.isNaN(erb.erbWidth(-1, { invalid: 'nan' })));
 });
 
@@ -148,7 +188,7 @@ test('the options: checked, with what they may be', async () => {
     assert.throws(call, (e) => e instanceof type && message.test(e.message), String(message));
   }
   assert.equal(erb.erbNumber(1000, { profile: 'glasberg-moore-1990' }),
-    Math.fround(Number(erbtable(['-H', '-P', 'glasberg-moore-1990', '1000']).split('\t')[3])));
+    Number(erbtable(['-H', '-D', '-P', 'glasberg-moore-1990', '1000']).split('\t')[3]));
 });
 
 test('spacings: erbtable -s and -d, row for row, and the library\'s refusals', async () => {

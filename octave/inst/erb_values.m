@@ -7,7 +7,8 @@ function v = erb_values (x, varargin)
 %
 % The values of each of x, of kind 'frequency' (Hz, the default), 'erb_number' or 'erb_width'
 % (Hz), as a struct with fields frequency_hz, p (4 f / ERB width), erb_width_hz and erb_number,
-% each of class single and of the shape of x: the columns of erbtable, to the bit. The options
+% each of the shape of x and of its precision: for a double, the correctly rounded doubles
+% (erbtable -D's columns), for a single the columns of erbtable, to the bit. The options
 % are erb_number's: 'profile', 'constants' and 'invalid'.
 %
 % Example:
@@ -26,11 +27,14 @@ end
 %!test
 %! v = erb_values ([100; 1000]);
 %! assert (fieldnames (v), {'frequency_hz'; 'p'; 'erb_width_hz'; 'erb_number'});
-%! assert (v.p, single ([11.281875; 30.190046]));
-%! assert (v.erb_width_hz, single ([35.4551; 132.494]));
+%! assert (v.p, 4 * [100; 1000] ./ (24.673 * (4.37 * [0.1; 1] + 1)), -4 * eps);
+%! assert (v.erb_width_hz, 24.673 * (4.37 * [0.1; 1] + 1), -2 * eps);
+%! s = erb_values (single ([100; 1000]));
+%! assert (s.p, single ([11.281875; 30.190046]));
+%! assert (s.erb_width_hz, single ([35.4551; 132.494]));
 %! assert (size (v.erb_number), [2 1]);
 %!test
-%! v = erb_values (132.494, 'erb_width', 'profile', 'bandcalc');
+%! v = erb_values (single (132.494), 'erb_width', 'profile', 'bandcalc');
 %! assert (v.frequency_hz, single (999.99994));
 %!test
 %! v = erb_values ([1 -1], 'erb_number', 'invalid', 'nan');

@@ -5,13 +5,15 @@ function w = erb_width (frequency_hz, varargin)
 %   w = erb_width (frequency_hz, 'profile', 'ltfat')
 %
 % The ERB width of each frequency (Hz), after Glasberg and Moore (1990): c1 (c2 F + 1) Hz with
-% F = f / 1000, c1 = 24.673 Hz and c2 = 4.37 per kHz, as bandcalc computes it. w is of class
-% single and of the shape of frequency_hz (any real numeric class, rounded to single first).
+% F = f / 1000, c1 = 24.673 Hz and c2 = 4.37 per kHz. w has the shape of frequency_hz and keeps
+% its precision, as erb_number's: double in (or an integer class), the correctly rounded double;
+% single in, single out, bandcalc's.
 % Other toolboxes call this audfiltbw or erb. The options are erb_number's: 'profile',
 % 'constants' and 'invalid'.
 %
 % Example:
-%   erb_width (1000)                 % 132.494, of class single
+%   erb_width (1000)                 % 132.49401
+%   erb_width (single (1000))        % 132.494, of class single
 %   erb_width (1000, 'constants', [24.7 4.37])
 %
 % See also erb_number, frequency_of_erb_width, erb_values.
@@ -21,10 +23,12 @@ function w = erb_width (frequency_hz, varargin)
   w = bandcalc_converted ('erb_width', 0, 3, frequency_hz, varargin);
 end
 
-%!assert (erb_width (1000), single (132.494))
-%!assert (erb_width (0), single (24.673))
-%!assert (erb_width (1000, 'constants', [24.7 4.37]), single (132.639))
-%!assert (erb_width (1000, 'profile', 'ltfat'), single (132.63309))
+%!assert (erb_width (single (1000)), single (132.494))
+%!assert (erb_width (0), 24.673)
+%!assert (erb_width (1000), 24.673 * (4.37 + 1), -2 * eps)
+%!assert (erb_width (1000, 'constants', [24.7 4.37]), double (single (132.639)))
+%!assert (erb_width (single (1000), 'profile', 'ltfat'), single (132.63309))
+%!assert (erb_width (1000, 'profile', 'ltfat'), 24.7 + 1000 / 9.265, -2 * eps)
 %!error id=bandcalc:badConstants erb_width (1000, 'constants', [-1 4.37])
 %!error id=bandcalc:badConstants erb_width (1000, 'constants', [1 2 3 4])
 %!error <cannot be given together> erb_width (1000, 'profile', 'praat', 'constants', [24.7 4.37])

@@ -4,12 +4,13 @@ function f = frequency_of_erb_number (n, varargin)
 %   f = frequency_of_erb_number (n)
 %
 % The inverse of erb_number: (10 ^ (n / c3) - 1) 1000 / c2 Hz with the constants of erb_number,
-% as bandcalc computes it, of class single and of the shape of n. Other toolboxes call this
+% of the shape of n, keeping its precision as erb_number does. Other toolboxes call this
 % erb2hz, erbtofreq or audtofreq. The options are erb_number's: 'profile', 'constants' and
 % 'invalid' (an ERB number below 0, or at or above a profile's upper limit, is off the scale).
 %
 % Example:
-%   frequency_of_erb_number (15.589159)        % 1000.0001, of class single
+%   frequency_of_erb_number (15.589159)        % 1000.0001
+%   frequency_of_erb_number (single (15.589159))   % 1000.0001, of class single
 %   frequency_of_erb_number (43, 'profile', 'praat')      % an error: 43 or more has no frequency
 %
 % See also erb_number, frequency_of_erb_width.
@@ -19,8 +20,9 @@ function f = frequency_of_erb_number (n, varargin)
   f = bandcalc_converted ('frequency_of_erb_number', 1, 0, n, varargin);
 end
 
-%!assert (frequency_of_erb_number (0), single (0))
-%!assert (frequency_of_erb_number (10, 'profile', 'slaney'), single (444.59592))
+%!assert (frequency_of_erb_number (0), 0)
+%!assert (frequency_of_erb_number (single (10), 'profile', 'slaney'), single (444.59592))
+%!assert (frequency_of_erb_number (10, 'profile', 'slaney'), expm1 (10 / 9.26449) * 9.26449 * 24.7, -8 * eps)
 %!assert (isnan (frequency_of_erb_number (43, 'profile', 'praat', 'invalid', 'nan')))
 %!error <an ERB number of 43 or more has no frequency> frequency_of_erb_number (43, 'profile', 'praat')
 %!error <an ERB number below 0> frequency_of_erb_number (-1)

@@ -15,7 +15,7 @@ set(script "
   build_for_matlab ('${out}');
   rmpath ('${root}/bandcalc');
   addpath ('${out}');
-  assert (erb_number (1000), single (15.589159));
+  assert (erb_number (single (1000)), single (15.589159));
   bank = erb_filterbank (100, 6000, 4, 16000);
   [a, s] = erb_filterbank_process (bank, ones (1, 100));
   b = erb_filterbank_process (bank, ones (1, 100), s);

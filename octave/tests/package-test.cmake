@@ -9,8 +9,8 @@ set(script "
   pkg global_list '${WORK}/global_packages';
   pkg install -local '${PACKAGE}';
   pkg load bandcalc;
-  assert (erb_number (1000), single (15.589159));
-  assert (erb_number (1000, 'profile', 'praat'), single (15.289092));
+  assert (erb_number (single (1000)), single (15.589159));
+  assert (erb_number (single (1000), 'profile', 'praat'), single (15.289092));
   [n, m] = test ('erb_values', 'quiet', stdout);
   assert (n == m && m > 0);
   installed = pkg ('list');
