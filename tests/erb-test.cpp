@@ -892,6 +892,43 @@ TEST(Doubles, ownProfileIsItsFormulasInDouble)
     EXPECT_GT(differ, 0);
 }
 
+TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
+{
+    // the plain arrays work out the field asked for alone where every field is finite: the same
+    // double as the whole conversion's, on log-uniform values of every profile and kind
+    std::mt19937_64 random(44);
+    std::uniform_real_distribution<double> exponent(-8.0, 7.0);
+    for (int p = 0; p < erb::profileCount; ++p) {
+        const auto profile = static_cast<erb::Profile>(p);
+        for (const erb::Kind kind :
+             {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
+            std::vector<double> typed(3000);
+            for (double& x : typed) {
+                x = std::pow(10.0, exponent(random)) / (kind == erb::Kind::erbNumber ? 1e5 : 1.0)
+                    + (kind == erb::Kind::erbWidth ? 30.0 : 0.0);
+            }
+            for (const erb::Field field :
+                 {erb::Field::freqHz, erb::Field::freqkHz, erb::Field::ErbNo, erb::Field::ERBwidth,
+                  erb::Field::p}) {
+                std::vector<double> out(typed.size());
+                erb::fieldOnScale64(kind, field, typed, out, profile);
+                int differ = 0;
+                for (std::size_t i = 0; i < typed.size(); ++i) {
+                    erb::ErbValues64 v{};
+                    const bool on = erb::onScale64(kind, typed[i], v, profile) == erb::Status::ok;
+                    const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+                    const double want = on ? fields[static_cast<int>(field)] : std::nan("");
+                    differ += std::memcmp(&out[i], &want, sizeof want) != 0
+                              && !(std::isnan(want) && std::isnan(out[i]));
+                }
+                EXPECT_EQ(differ, 0)
+                    << erb::profileName(profile) << " kind " << static_cast<int>(kind) << " field "
+                    << static_cast<int>(field);
+            }
+        }
+    }
+}
+
 TEST(Doubles, arraysAreTheSingleConversions)
 {
     const std::vector<double> typed = {

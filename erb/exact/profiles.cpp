@@ -268,7 +268,13 @@ template <class V> using Fields = std::array<V, 5>;
 enum Field { freqHz, freqkHz, ErbNo, ERBwidth, p };
 
 // The fields of the value x of kind: x exact (a value typed) or not (an ERB number of a spacing).
-template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, V x)
+// The fields as bits of a mask, for a call that wants some of them.
+constexpr unsigned bitOf(int field) { return 1U << static_cast<unsigned>(field); }
+constexpr unsigned allFields = 0x1FU;
+
+// The fields of the value x of kind: x exact (a value typed) or not (an ERB number of a spacing);
+// those of wanted and what they need (the others left as V's zero: not to be read).
+template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, V x, unsigned wanted)
 {
     using A = Arithmetic<V>;
     Fields<V> out{};
@@ -285,15 +291,24 @@ template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, V x)
         out[freqHz] = frequencyOfWidth(t, x);
         break;
     }
-    if (kind != Kind::erbNumber) {
+    if (kind != Kind::erbNumber && (wanted & bitOf(ErbNo)) != 0) {
         out[ErbNo] = numberOf(t, out[freqHz]);
     }
-    if (kind != Kind::erbWidth) {
+    if (kind != Kind::erbWidth && (wanted & (bitOf(ERBwidth) | bitOf(p))) != 0) {
         out[ERBwidth] = widthOf(t, out[freqHz]);
     }
-    out[freqkHz] = out[freqHz] / A::exactly(1000);
-    out[p] = A::exactly(4) * out[freqHz] / out[ERBwidth];
+    if ((wanted & bitOf(freqkHz)) != 0) {
+        out[freqkHz] = out[freqHz] / A::exactly(1000);
+    }
+    if ((wanted & bitOf(p)) != 0) {
+        out[p] = A::exactly(4) * out[freqHz] / out[ERBwidth];
+    }
     return out;
+}
+
+template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, V x)
+{
+    return fieldsOf(t, kind, x, allFields);
 }
 
 template <class V> Fields<V> fieldsOf(const Terms<V>& t, Kind kind, float typed)
@@ -819,12 +834,12 @@ ErbValues64 typedAs64(Kind kind, double typed)
     return v;
 }
 
-ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace)
+ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace, unsigned wanted)
 {
     const auto column = static_cast<std::size_t>(kind);
     const DoubleLimits& limits = doubleLimits(profile);
     if (typed == limits.lowest[column] && limits.belowZero[column]) {
-        return doubleValues(profile, Kind::frequency, 0.0, trace); // it stands for 0 Hz
+        return doubleValues(profile, Kind::frequency, 0.0, trace, wanted); // it stands for 0 Hz
     }
     ErbValues64 values = typedAs64(kind, typed);
     double* const into[] = {&values.freqHz, &values.freqkHz, &values.ErbNo, &values.ERBwidth,
@@ -840,13 +855,16 @@ ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace)
         return values;
     }
     const Fields<Bounded<DD>> fast =
-        fieldsOf(termsInDouble<Bounded<DD>>(profile), kind, exact<DD>(typed));
+        fieldsOf(termsInDouble<Bounded<DD>>(profile), kind, exact<DD>(typed), wanted);
     bool open[5] = {};
     double out[5] = {};
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        open[i] = i != given && !decidedDouble(fast[k], out[i]);
-        if (!open[i] && i != given) {
+        if (i == given || (wanted & bitOf(i)) == 0) {
+            continue;
+        }
+        open[i] = !decidedDouble(fast[k], out[i]);
+        if (!open[i]) {
             *into[i] = out[i];
         }
         if (open[i]) {
@@ -876,7 +894,19 @@ ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed, DoubleTrace
         const double none = std::numeric_limits<double>::quiet_NaN();
         return {none, none, none, none, none};
     }
-    return doubleValues(profile, kind, typed == 0.0 ? 0.0 : typed, trace);
+    return doubleValues(profile, kind, typed == 0.0 ? 0.0 : typed, trace, allFields);
+}
+
+double fieldInDouble(Profile profile, Kind kind, int field, double typed)
+{
+    if (!knownProfile(profile) || field < 0 || field > 4) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    Trace trace;
+    const ErbValues64 v =
+        doubleValues(profile, kind, typed == 0.0 ? 0.0 : typed, trace, bitOf(field));
+    const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+    return fields[field];
 }
 
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed)

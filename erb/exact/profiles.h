@@ -54,6 +54,8 @@ bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading);
 // c3 = 2302.6 / (c1 c2)), ties to even; the field typed left as it is. An ERB number or width at
 // its lowest, where that double lies below the value at 0 Hz, stands for 0 Hz.
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed);
+// One field of them (0 to 4, in the order of ErbValues64), worked out alone.
+double fieldInDouble(Profile profile, Kind kind, int field, double typed);
 double lowestInDouble(Profile profile, Kind kind);
 double highestInDouble(Profile profile, Kind kind);
 

@@ -76,8 +76,8 @@ Status onScale64(Kind kind, double typed, ErbValues64& values, Profile profile)
     return allFinite64(values) ? Status::ok : Status::beyondScale;
 }
 
-std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
-                            std::span<ErbValues64> values, Profile profile)
+std::size_t valuesOnScale64(Kind kind, std::span<const double> typed, std::span<ErbValues64> values,
+                            Profile profile)
 {
     const std::size_t n = std::min(typed.size(), values.size());
     std::size_t firstOff = n;
@@ -95,9 +95,23 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
 {
     const std::size_t n = std::min(typed.size(), out.size());
     std::size_t firstOff = n;
+    if (!known(profile) || !knownKind(kind)) {
+        std::fill_n(out.begin(), n, std::numeric_limits<double>::quiet_NaN());
+        return 0;
+    }
+    const double lowest = profiles::lowestInDouble(profile, kind);
+    const double highest = profiles::highestInDouble(profile, kind);
+    // Where every field is surely finite the one asked for is worked out alone; past that, all of
+    // them, for the scale's rule.
+    const double safe = kind == Kind::erbNumber ? 1000.0 : 1e15;
     for (std::size_t i = 0; i < n; ++i) {
+        const double x = typed[i];
+        if (x >= lowest && x <= highest && x <= safe) {
+            out[i] = profiles::fieldInDouble(profile, kind, static_cast<int>(field), x);
+            continue;
+        }
         ErbValues64 v{};
-        if (onScale64(kind, typed[i], v, profile) != Status::ok) {
+        if (onScale64(kind, x, v, profile) != Status::ok) {
             v = none();
             firstOff = std::min(firstOff, i);
         }
