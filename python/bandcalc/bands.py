@@ -27,6 +27,20 @@ BAND_DTYPE = None if numpy is None else numpy.dtype(
      ("high_hz", numpy.float32), ("first_bin", numpy.int64), ("last_bin", numpy.int64),
      ("p", numpy.float32), ("erb_width_hz", numpy.float32), ("erb_number", numpy.float32)])
 
+# The library's record of a band, as numpy reads it in place.
+_RECORD = None if numpy is None else numpy.dtype({
+    "names": ["low_hz", "high_hz", "centre_hz", "erb_number", "erb_width_hz", "p", "first_bin",
+              "last_bin"],
+    "formats": 6 * [numpy.float32] + 2 * [numpy.uint64 if ctypes.sizeof(ctypes.c_size_t) == 8
+                                          else numpy.uint32],
+    "offsets": [_CBand.low_hz.offset, _CBand.high_hz.offset,
+                _CBand.centre.offset + _clib._CValues.freqHz.offset,
+                _CBand.centre.offset + _clib._CValues.ErbNo.offset,
+                _CBand.centre.offset + _clib._CValues.ERBwidth.offset,
+                _CBand.centre.offset + _clib._CValues.p.offset,
+                _CBand.first_bin.offset, _CBand.last_bin.offset],
+    "itemsize": ctypes.sizeof(_CBand)})
+
 SHAPES = ("rectangular", "triangular")
 NORMALIZATIONS = ("none", "sum", "area")
 _OK = _clib._OK
@@ -84,15 +98,24 @@ def bands(fs, nfft, count=None, low=0.0, high=None, step=None, profile=None):
     high above fs / 2; TypeError for what is no number. profile names one of PROFILES.
     """
     plan, n, _ = _plan(fs, nfft, count, low, high, step, profile)
-    made = (_CBand * n)()
-    status = _lib.bandcalc_erb_bands(ctypes.byref(plan), made, n)
+    if numpy is None:
+        made = (_CBand * n)()
+        status = _lib.bandcalc_erb_bands(ctypes.byref(plan), made, n)
+        if status != _OK:
+            raise _failure(status)
+        return [Band(i, b.low_hz, b.centre.freqHz, b.high_hz, b.first_bin, b.last_bin,
+                     b.centre.p, b.centre.ERBwidth, b.centre.ErbNo) for i, b in enumerate(made)]
+    # the library's records straight into an array over them, then its columns into the table's
+    made = numpy.empty(n, dtype=_RECORD)
+    status = _lib.bandcalc_erb_bands(ctypes.byref(plan),
+                                     made.ctypes.data_as(ctypes.POINTER(_CBand)), n)
     if status != _OK:
         raise _failure(status)
-    rows = [Band(i, b.low_hz, b.centre.freqHz, b.high_hz, b.first_bin, b.last_bin, b.centre.p,
-                 b.centre.ERBwidth, b.centre.ErbNo) for i, b in enumerate(made)]
-    if numpy is None:
-        return rows
-    return numpy.array(rows, dtype=BAND_DTYPE)
+    rows = numpy.empty(n, dtype=BAND_DTYPE)
+    rows["band"] = numpy.arange(n)
+    for name in BAND_FIELDS[1:]:
+        rows[name] = made[name]
+    return rows
 
 
 def _choice(value, choices, what):
