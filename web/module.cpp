@@ -248,6 +248,16 @@ const char* web_convert(int kind, const char* bytes, int size)
     const std::size_t length = erbtable::formatRow(row, last, erbtable::Format{});
     text += "\n";
     text.append(row, length - 1);
+    // and in double precision, erbtable -D's row (empty where the double is off the scale)
+    double wide = 0.0;
+    erb::ErbValues64 v{};
+    text += "\n";
+    if (erbtable::rateIn(typed, wide)
+        && erb::onScale64(k, wide, v, scale.profile) == erb::Status::ok) {
+        std::string row64;
+        erbtable::appendRow64(row64, v, erbtable::Format{});
+        text.append(row64, 0, row64.size() - 1);
+    }
     return text.c_str();
 }
 

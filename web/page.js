@@ -211,6 +211,7 @@
     const nothing = (message) => {
       $('message').textContent = message;
       $('line').textContent = '';
+      $('double').textContent = '';
       $('p').textContent = '';
       $('announce').textContent = '';
       drawScale(null);
@@ -225,8 +226,11 @@
       nothing(result.text);
       return;
     }
-    const [line, row] = result.text.split('\n');
+    const [line, row, wide] = result.text.split('\n');
     lastRow = row.split('\t');
+    const w = wide === '' ? null : wide.split('\t');
+    $('double').textContent = w === null ? '' : `frequency ${w[0]} Hz, p ${w[1]}, ERB width ${w[2]} Hz, `
+      + `ERB number ${w[3]}`;
     for (let i = 0; i < fields.length; ++i) {
       if (i !== from) {
         fields[i].value = lastRow[rowPlace[i]];

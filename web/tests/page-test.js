@@ -277,6 +277,10 @@ async function settled(file) {
     await page.goto(link, { waitUntil: 'load' });
     await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
     const ltfatRow = execFileSync(erbtable, ['-H', '-P', 'ltfat', '1000']).toString().trim().split('\t');
+    const ltfatDouble = execFileSync(erbtable, ['-H', '-D', '-P', 'ltfat', '1000']).toString().trim().split('\t');
+    check('the value in double precision: erbtable -D\'s row',
+      (await text(page, '#double')) === `frequency ${ltfatDouble[0]} Hz, p ${ltfatDouble[1]}, `
+        + `ERB width ${ltfatDouble[2]} Hz, ERB number ${ltfatDouble[3]}`, await text(page, '#double'));
     check('a link: the value, the profile and the filterbank it names',
       (await text(page, '#frequency')) === '1000' && (await text(page, '#number')) === ltfatRow[3]
       && (await page.$eval('#profile', (e) => e.options[e.selectedIndex].textContent)) === 'ltfat'
