@@ -238,7 +238,8 @@ void check(erb::Profile profile, erb::Kind kind, double typed, Tally& tally)
             // is within far less than 2^-1000 of its limit 4 / b, b the width's slope.
             const Big zero(0.0L);
             const Big one(1.0L);
-            const Big slope = formulas.width({one, 1.0L}).value - formulas.width({zero, 1.0L}).value;
+            const Big slope =
+                formulas.width({one, 1.0L}).value - formulas.width({zero, 1.0L}).value;
             all.p = {Big("4") / slope, 2.0L};
         }
         const Worked<Big>* const fields[] = {&all.freqHz, &all.freqkHz, &all.ErbNo, &all.ERBwidth,

@@ -294,9 +294,8 @@ BANDCALC_ERB_API int bandcalc_erb_profile_limits64(int profile, int kind, double
                                                    double* highest);
 BANDCALC_ERB_API size_t bandcalc_erb_profile_scale_reason64(int profile, int kind, int status,
                                                             char* text, size_t size);
-BANDCALC_ERB_API size_t bandcalc_erb_profile_refusal64(int profile, const char* where,
-                                                       double given, int kind, char* text,
-                                                       size_t size);
+BANDCALC_ERB_API size_t bandcalc_erb_profile_refusal64(int profile, const char* where, double given,
+                                                       int kind, char* text, size_t size);
 BANDCALC_ERB_API int bandcalc_erb_profile_from_value64(int profile, int kind, double typed,
                                                        bandcalc_erb_values64* values);
 BANDCALC_ERB_API int bandcalc_erb_profile_on_scale64(int profile, int kind, double typed,
@@ -304,10 +303,9 @@ BANDCALC_ERB_API int bandcalc_erb_profile_on_scale64(int profile, int kind, doub
 BANDCALC_ERB_API int bandcalc_erb_profile_values_on_scale64(
     int profile, int kind, const double* BANDCALC_ERB_RESTRICT typed,
     bandcalc_erb_values64* BANDCALC_ERB_RESTRICT values, size_t n, size_t* first_off);
-BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale64(int profile, int kind, int field,
-                                                           const double* BANDCALC_ERB_RESTRICT typed,
-                                                           double* BANDCALC_ERB_RESTRICT out,
-                                                           size_t n, size_t* first_off);
+BANDCALC_ERB_API int bandcalc_erb_profile_field_on_scale64(
+    int profile, int kind, int field, const double* BANDCALC_ERB_RESTRICT typed,
+    double* BANDCALC_ERB_RESTRICT out, size_t n, size_t* first_off);
 
 /* ERB bands over the bins of a one-sided spectrum (since 1.2): from a sample rate fs and an FFT
  * length nfft (bins 0 to nfft/2, bin k at k * fs / nfft Hz computed in double, the product

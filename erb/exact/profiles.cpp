@@ -837,8 +837,8 @@ ErbValues64 typedAs64(Kind kind, double typed)
 ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace, unsigned wanted)
 {
     const auto column = static_cast<std::size_t>(kind);
-    const DoubleLimits& limits = doubleLimits(profile);
-    if (typed == limits.lowest[column] && limits.belowZero[column]) {
+    const DoubleLimits& ends = doubleLimits(profile);
+    if (typed == ends.lowest[column] && ends.belowZero[column]) {
         return doubleValues(profile, Kind::frequency, 0.0, trace, wanted); // it stands for 0 Hz
     }
     ErbValues64 values = typedAs64(kind, typed);
