@@ -478,4 +478,98 @@ TEST(Buffered, readsNumbersAtHandAsReadNumberDoes)
     }
 }
 
+// The exact decimal digits of a double, as glibc's printf writes them: "d.ddd...e-XXX".
+std::string exactDigits(double x)
+{
+    char text[1200];
+    std::snprintf(text, sizeof text, "%.1100e", x);
+    return text;
+}
+
+// The midpoint of two doubles a < b of one exponent of ten in their exact texts, as a decimal:
+// (a + b) / 2, digit by digit.
+std::string midpointOf(double a, double b)
+{
+    const std::string x = exactDigits(a);
+    const std::string y = exactDigits(b);
+    const std::size_t e = x.find('e');
+    std::string digits = x.substr(0, 1) + x.substr(2, e - 2);
+    const std::string other = y.substr(0, 1) + y.substr(2, e - 2);
+    int carry = 0;
+    for (std::size_t i = digits.size(); i-- > 0;) { // the sum
+        const int d = (digits[i] - '0') + (other[i] - '0') + carry;
+        digits[i] = static_cast<char>('0' + d % 10);
+        carry = d / 10;
+    }
+    std::string half = carry != 0 ? "1" : "";
+    half += digits;
+    std::string out;
+    int rest = 0;
+    for (const char c : half) { // halved
+        const int d = rest * 10 + (c - '0');
+        out += static_cast<char>('0' + d / 2);
+        rest = d % 2;
+    }
+    if (rest != 0) {
+        out += '5';
+    }
+    // one digit more before the point where the sum carried; printf's zeros at the end dropped
+    const std::size_t before = carry != 0 ? 2 : 1;
+    std::string mantissa = out.substr(0, before) + "." + out.substr(before);
+    if (before == 2 && mantissa[0] == '0') {
+        mantissa = mantissa.substr(1, 1) + "." + mantissa.substr(3);
+    }
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    return mantissa + x.substr(e);
+}
+
+// text, a decimal d.ddd...e-X, a little below: its last digit less one, then 9999.
+std::string justBelow(const std::string& text)
+{
+    const std::size_t e = text.find('e');
+    std::string below = text.substr(0, e);
+    below.back() = static_cast<char>(below.back() - 1); // the last digit is not 0
+    return below + "9999" + text.substr(e);
+}
+
+// Where the input is wide, each number's double too: correctly rounded, however many digits it
+// takes to tell (a subnormal midpoint's 750, a normal one's 54), as strtod rounds the whole text.
+TEST(Wide, numbersAreTheNearestDoubleHoweverLong)
+{
+    const double tiny = 0x1p-1074;
+    const struct {
+        double low, high;
+    } pairs[] = {{tiny, 2 * tiny},
+                 {3 * tiny, 4 * tiny},
+                 {1.0, std::nextafter(1.0, 2.0)},
+                 {0x1.fffffffffffffp-1023, 0x1p-1022},
+                 {1e300, std::nextafter(1e300, 1e301)}};
+    int checked = 0;
+    for (const auto& p : pairs) {
+        const std::string mid = midpointOf(p.low, p.high);
+        const std::size_t e = mid.find('e');
+        for (const std::string& text :
+             {mid, mid.substr(0, e) + "1" + mid.substr(e), justBelow(mid)}) {
+            const double want = std::strtod(text.c_str(), nullptr);
+            const std::string word = text + " "; // the input reads it in place
+            console::Input in = console::makeInput(word);
+            in.wide = true;
+            const console::ReadResult r = console::readWord(in);
+            ASSERT_EQ(r.status, console::ReadStatus::number) << text.substr(0, 40);
+            EXPECT_EQ(r.wide, want) << text.substr(0, 40) << " length " << text.size();
+            ++checked;
+        }
+        // the midpoint itself is a tie: to the even double
+        const double tie = std::strtod(mid.c_str(), nullptr);
+        EXPECT_TRUE(tie == p.low || tie == p.high);
+    }
+    EXPECT_EQ(checked, 15);
+    // plain numbers take their own scan: their doubles too
+    console::Input in = console::makeInput("0.1 1234567 12.5e-1\n");
+    in.wide = true;
+    for (const double want : {0.1, 1234567.0, 1.25}) {
+        EXPECT_EQ(console::readWord(in).wide, want);
+    }
+}
+
 } // namespace
