@@ -139,6 +139,27 @@ struct Decimal {
     std::int64_t exponent = 0;
 };
 
+// "0." digits, a sticky 1, "e" and the exponent (held to the limit): the text the standard
+// library's conversions read; its end.
+constexpr std::size_t decimalTextRoom =
+    2 + keptDigits + 1 + 1 + std::numeric_limits<std::int64_t>::digits10 + 2;
+
+char* decimalText(const Decimal& d, char* text)
+{
+    const std::int64_t e = std::clamp(d.exponent, -exponentLimit, exponentLimit);
+    std::size_t n = 0;
+    text[n++] = '0';
+    text[n++] = '.';
+    for (std::size_t i = 0; i < d.count; ++i) {
+        text[n++] = d.digits[i];
+    }
+    if (d.sticky) {
+        text[n++] = '1';
+    }
+    text[n++] = 'e';
+    return std::to_chars(text + n, text + decimalTextRoom, e).ptr;
+}
+
 float toFloat(const Decimal& d, bool negative)
 {
     constexpr float zero = 0.0F;
@@ -153,24 +174,12 @@ float toFloat(const Decimal& d, bool negative)
         const float value = power >= 0 ? m * exactPowers[power] : m / exactPowers[-power];
         return negative ? -value : value;
     }
-    const std::int64_t e = std::clamp(d.exponent, -exponentLimit, exponentLimit);
-    // "0." digits, a sticky 1, "e" and the exponent.
-    char text[2 + keptDigits + 1 + 1 + std::numeric_limits<std::int64_t>::digits10 + 2];
-    std::size_t n = 0;
-    text[n++] = '0';
-    text[n++] = '.';
-    for (std::size_t i = 0; i < d.count; ++i) {
-        text[n++] = d.digits[i];
-    }
-    if (d.sticky) {
-        text[n++] = '1';
-    }
-    text[n++] = 'e';
-    char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
+    char text[decimalTextRoom];
+    char* last = decimalText(d, text);
     float value = 0.0F;
 #ifdef __cpp_lib_to_chars
     if (std::from_chars(text, last, value).ec == std::errc::result_out_of_range) {
-        value = e > 0 ? std::numeric_limits<float>::infinity() : zero;
+        value = d.exponent > 0 ? std::numeric_limits<float>::infinity() : zero;
     }
 #else // a standard library without floating-point from_chars: strtof rounds as correctly
     *last = '\0';
@@ -187,19 +196,8 @@ double toDouble(const Decimal& d, bool negative)
     if (d.count == 0) {
         return negative ? -zero : zero;
     }
-    const std::int64_t e = std::clamp(d.exponent, -exponentLimit, exponentLimit);
-    char text[2 + keptDigits + 1 + 1 + std::numeric_limits<std::int64_t>::digits10 + 2];
-    std::size_t n = 0;
-    text[n++] = '0';
-    text[n++] = '.';
-    for (std::size_t i = 0; i < d.count; ++i) {
-        text[n++] = d.digits[i];
-    }
-    if (d.sticky) {
-        text[n++] = '1';
-    }
-    text[n++] = 'e';
-    char* last = std::to_chars(text + n, text + sizeof text, e).ptr;
+    char text[decimalTextRoom];
+    char* last = decimalText(d, text);
     *last = '\0';
     const double value =
         std::strtod(text, nullptr); // correctly rounded; beyond the range, inf or 0

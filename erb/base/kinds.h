@@ -18,10 +18,9 @@ inline Conversion conversionOf(Kind kind)
     return conversions[static_cast<int>(kind)];
 }
 
-// A fresh set of values with typed in the field of kind.
-inline ErbValues typedAs(Kind kind, float typed)
+// typed in the field of kind of v, the others left as they are.
+template <class Values, class T> Values withTyped(Kind kind, T typed, Values v)
 {
-    ErbValues v{};
     switch (kind) {
     case Kind::frequency:
         v.freqHz = typed;
@@ -35,6 +34,9 @@ inline ErbValues typedAs(Kind kind, float typed)
     }
     return v;
 }
+
+// A fresh set of values with typed in the field of kind (the others 0).
+inline ErbValues typedAs(Kind kind, float typed) { return withTyped(kind, typed, ErbValues{}); }
 
 } // namespace erb::kinds
 

@@ -819,19 +819,7 @@ const DoubleLimits& doubleLimits(Profile profile)
 ErbValues64 typedAs64(Kind kind, double typed)
 {
     const double none = std::numeric_limits<double>::quiet_NaN();
-    ErbValues64 v{none, none, none, none, none};
-    switch (kind) {
-    case Kind::frequency:
-        v.freqHz = typed;
-        break;
-    case Kind::erbNumber:
-        v.ErbNo = typed;
-        break;
-    case Kind::erbWidth:
-        v.ERBwidth = typed;
-        break;
-    }
-    return v;
+    return kinds::withTyped(kind, typed, ErbValues64{none, none, none, none, none});
 }
 
 ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace, unsigned wanted)

@@ -147,13 +147,10 @@ namespace {
 // "WHERE: out of range: "V" (reason)": the value as the shortest text that reads back to the
 // double given, and the scale's reason for it (which the rule works out from the value as the
 // library takes it, rounded to single precision).
-std::size_t refusal(std::string_view where, double given, Kind kind, const scale::Scale& s,
-                    char* text, std::size_t size)
+// "WHERE: out of range: "V" (why)" into text.
+std::size_t refusalOf(std::string_view where, double given, const char* why, char* text,
+                      std::size_t size)
 {
-    ErbValues v{};
-    const Status status = scale::onScale(kind, static_cast<float>(given), v, s);
-    char why[192];
-    scale::reason(kind, status, s, why, sizeof why);
     texts::ReasonText r;
     if (!where.empty()) {
         texts::append(r, where);
@@ -165,6 +162,16 @@ std::size_t refusal(std::string_view where, double given, Kind kind, const scale
     texts::append(r, why);
     texts::append(r, ")");
     return texts::copyOut(r, text, size);
+}
+
+std::size_t refusal(std::string_view where, double given, Kind kind, const scale::Scale& s,
+                    char* text, std::size_t size)
+{
+    ErbValues v{};
+    const Status status = scale::onScale(kind, static_cast<float>(given), v, s);
+    char why[192];
+    scale::reason(kind, status, s, why, sizeof why);
+    return refusalOf(where, given, why, text, size);
 }
 
 } // namespace
@@ -326,17 +333,7 @@ std::size_t refusalText64(std::string_view where, double given, Kind kind, Profi
     const Status status = onScale64(kind, given, v, profile);
     char why[192];
     scaleReason64(kind, status, profile, why, sizeof why);
-    texts::ReasonText r;
-    if (!where.empty()) {
-        texts::append(r, where);
-        texts::append(r, ": ");
-    }
-    texts::append(r, "out of range: \"");
-    texts::appendDouble(r, given);
-    texts::append(r, "\" (");
-    texts::append(r, why);
-    texts::append(r, ")");
-    return texts::copyOut(r, text, size);
+    return refusalOf(where, given, why, text, size);
 }
 
 } // namespace erb

@@ -280,20 +280,21 @@ def _convert_field(kind, field, pointer_in, pointer_out, n, scale, first):
                                          ctypes.byref(first), ctypes.byref(scale.constants))
 
 
-def _floats_of_sequence(a):
+def _sequence(a, convert, c_type):
+    """A sequence of numbers as given, as the library takes them (convert) and as its C array."""
     if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
         raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
     given = list(a)
-    typed = [_single(x) for x in given]
-    return given, typed, (ctypes.c_float * len(typed))(*typed)
+    typed = [convert(x) for x in given]
+    return given, typed, (c_type * len(typed))(*typed)
+
+
+def _floats_of_sequence(a):
+    return _sequence(a, _single, ctypes.c_float)
 
 
 def _doubles_of_sequence(a):
-    if isinstance(a, (str, bytes, bytearray, memoryview, collections.abc.Mapping)):
-        raise TypeError("the values must be a sequence of numbers, not %s" % type(a).__name__)
-    given = list(a)
-    typed = [_double(x) for x in given]
-    return given, typed, (ctypes.c_double * len(typed))(*typed)
+    return _sequence(a, _double, ctypes.c_double)
 
 
 def _wide(a, constants):
