@@ -392,6 +392,15 @@ _FIELD_FREQUENCY, _FIELD_NUMBER, _FIELD_WIDTH = 0, 2, 3
 def _plain(name, kind, field, a, constants, profile, invalid):
     """One field of the conversions of a, as a plain array of a's shape, a float for a scalar and
     a Series named name for a Series."""
+    if type(a) in (float, int) and constants is None:  # the commonest: one number, one C call
+        _checked_invalid(invalid)
+        number = _profile_of(_OWN if profile is None else _scale(profile, None))
+        typed, out, first = ctypes.c_double(_double(a)), ctypes.c_double(), ctypes.c_size_t()
+        _lib.bandcalc_erb_profile_field_on_scale64(number, kind, field, ctypes.byref(typed),
+                                                   ctypes.byref(out), 1, ctypes.byref(first))
+        if first.value == 0 and invalid == "raise":
+            raise ValueError(_clib._out_of_range64("", a, kind, number))
+        return out.value
     scale = _scale(profile, constants)
     _checked_invalid(invalid)
     first = ctypes.c_size_t(0)

@@ -170,6 +170,8 @@ def test_plain_arrays_are_one_column_of_the_rows(plain, kind, field):
     assert [float(x) for x in plain(typed)] == wide
     assert isinstance(plain(typed[1]), float) and plain(typed[1]) == wide[1]
     assert math.isnan(plain(-1.0, invalid="nan"))
+    with pytest.raises(ValueError, match=r'^out of range: "-1" \('):  # one number: no index
+        plain(-1)
     with pytest.raises(ValueError, match="out of range"):
         plain([typed[0], -1.0])
     assert plain(typed[1], profile="ltfat") == SINGLE[kind](typed[1], profile="ltfat")[field]
