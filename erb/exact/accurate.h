@@ -261,7 +261,7 @@ template <std::size_t L> Value<L> sqrt(const Value<L>& a)
     return {s, own + a.err / rootBelow(aBelow)};
 }
 
-// Whether the double approximation of |x| is at most limit.
+// x as a double, near enough to choose a way to work a function out (never to decide one).
 template <std::size_t L> double approximately(const Value<L>& x) { return wide::toDouble(x.v); }
 
 // atanh(z) = z + z^3/3 + z^5/5 + ... for |z| <= 0.21: the terms until one is below 2^-(32L+8) of
