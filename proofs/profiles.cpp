@@ -161,7 +161,7 @@ void checkField(const Formulas<long double>& quick, const Worked<long double>& f
         for (mpfr_prec_t bits : {128, 256, 512}) {
             precision = bits;
             const Formulas<Big> exact{quick.profile};
-            const Fields<Big> all = exact.of(kind, typed);
+            const Fields<Big> all = exact.of(kind, static_cast<double>(typed));
             const Worked<Big>* const fields[] = {&all.freqHz, &all.freqkHz, &all.ErbNo,
                                                  &all.ERBwidth, &all.p};
             const long double growth = std::isfinite(first.growth) ? first.growth : 1e30L;
@@ -209,7 +209,7 @@ void checkValue(const Formulas<long double>& quick, erb::Kind kind, float typed,
         return; // outside the scale's limits, checked apart
     }
     const float at = typed == 0.0F ? 0.0F : typed;
-    const Fields<long double> first = quick.of(kind, at);
+    const Fields<long double> first = quick.of(kind, static_cast<double>(at));
     if (kind != erb::Kind::frequency && typed == erb::lowestOf(kind, quick.profile)
         && first.freqHz.value < 0.0L) {
         ++tally.checked; // the lowest, below the exact value at 0 Hz, is 0 Hz: checkLimits
@@ -244,7 +244,7 @@ int checkLimits(erb::Profile profile)
             ++wrong;
         }
     };
-    const Fields<Big> atZero = exact.of(erb::Kind::frequency, 0.0F);
+    const Fields<Big> atZero = exact.of(erb::Kind::frequency, 0.0);
     for (erb::Kind kind : {erb::Kind::erbNumber, erb::Kind::erbWidth}) {
         const Big& limit =
             kind == erb::Kind::erbNumber ? atZero.ErbNo.value : atZero.ERBwidth.value;
