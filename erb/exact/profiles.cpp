@@ -392,15 +392,19 @@ Limits limitsOf(Profile profile)
     return found;
 }
 
+// make(profile) of every profile, in the order of Profile: the tables worked out once.
+template <class T, class Make> std::array<T, profileCount> perProfile(Make make)
+{
+    std::array<T, profileCount> all{};
+    for (int i = 0; i < profileCount; ++i) {
+        all[static_cast<std::size_t>(i)] = make(static_cast<Profile>(i));
+    }
+    return all;
+}
+
 const Limits& limits(Profile profile)
 {
-    static const std::array<Limits, profileCount> all = [] {
-        std::array<Limits, profileCount> l{};
-        for (int i = 0; i < profileCount; ++i) {
-            l[static_cast<std::size_t>(i)] = limitsOf(static_cast<Profile>(i));
-        }
-        return l;
-    }();
+    static const std::array<Limits, profileCount> all = perProfile<Limits>(limitsOf);
     return all[indexOf(profile)];
 }
 
@@ -613,14 +617,8 @@ const Formula& formulaInDouble(Profile profile)
 
 template <class V> const Terms<V>& termsInDouble(Profile profile)
 {
-    static const std::array<Terms<V>, profileCount> all = [] {
-        std::array<Terms<V>, profileCount> terms{};
-        for (int i = 0; i < profileCount; ++i) {
-            terms[static_cast<std::size_t>(i)] =
-                termsOf<V>(formulaInDouble(static_cast<Profile>(i)));
-        }
-        return terms;
-    }();
+    static const std::array<Terms<V>, profileCount> all =
+        perProfile<Terms<V>>([](Profile p) { return termsOf<V>(formulaInDouble(p)); });
     return all[indexOf(profile)];
 }
 
@@ -806,13 +804,8 @@ DoubleLimits doubleLimitsOf(Profile profile)
 
 const DoubleLimits& doubleLimits(Profile profile)
 {
-    static const std::array<DoubleLimits, profileCount> all = [] {
-        std::array<DoubleLimits, profileCount> l{};
-        for (int i = 0; i < profileCount; ++i) {
-            l[static_cast<std::size_t>(i)] = doubleLimitsOf(static_cast<Profile>(i));
-        }
-        return l;
-    }();
+    static const std::array<DoubleLimits, profileCount> all =
+        perProfile<DoubleLimits>(doubleLimitsOf);
     return all[indexOf(profile)];
 }
 
