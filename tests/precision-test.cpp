@@ -13,6 +13,7 @@
 
 #include "exact/accurate.h"
 #include "exact/double_double.h"
+#include "exact/quick.h"
 #include "exact/wide.h"
 
 namespace {
@@ -101,13 +102,6 @@ TEST(DoubleDouble, eachPrimitiveIsWithinItsBound)
         check(erb::dd::sqrt(a), r, 0x1p-102, 0.0, "sqrt");
         mpfr_log(r.v, x.v, MPFR_RNDN);
         check(erb::dd::log(a), r, 0x1p-101, 0x1p-97, "log");
-        // the start an ulp, four ulps and 2^-40 off the correctly rounded log
-        const double start = std::log(a.hi);
-        for (const double off :
-             {std::nextafter(start, INFINITY), std::nextafter(start, -INFINITY),
-              start + 4.0 * (std::nextafter(start, INFINITY) - start), start * (1.0 + 0x1p-40)}) {
-            check(erb::dd::logFrom(a, off), r, 0x1p-101, 0x1p-97, "log from a start off");
-        }
         // (below e^-600 the low part of a double-double loses bits to underflow)
         const DD e = ddNear(std::uniform_real_distribution<double>(-600.0, 700.0)(random), random);
         Exact ex(e);
@@ -122,7 +116,172 @@ TEST(DoubleDouble, eachPrimitiveIsWithinItsBound)
             check(erb::dd::expm1(small), r, 0x1p-101, 0.0, "expm1");
         }
     }
+    // The logarithm's ends and the edges of its table: the whole range of doubles, subnormals
+    // too, and both sides of each centre's reach, of 1 and of 0.75 and 1.5.
+    std::vector<double> logs{0x1p-1074,     0x1.8p-1070,
+                             0x1p-1022,     0x1.fffffffffffffp+1023,
+                             1.0 - 0x1p-53, 1.0 + 0x1p-52,
+                             0.75,          1.5 - 0x1p-52,
+                             1.5,           3.0};
+    for (int i = -32; i <= 64; ++i) {
+        for (const double side : {-0x1p-8, 0x1p-8}) {
+            const double edge = 1.0 + i / 128.0 + side;
+            logs.insert(logs.end(), {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 2.0)});
+        }
+    }
+    for (int i = 0; i < 2000; ++i) {
+        logs.push_back(std::ldexp(1.0 + std::uniform_real_distribution<double>(0.0, 1.0)(random),
+                                  std::uniform_int_distribution<int>(-1074, 1023)(random)));
+    }
+    for (const double x : logs) {
+        const DD a = x < 0x1p-960 || x > 0x1p1000 ? DD{x, 0.0} : ddNear(x, random);
+        Exact ex(a);
+        Exact r;
+        mpfr_log(r.v, ex.v, MPFR_RNDN);
+        check(erb::dd::log(a), r, 0x1p-101, 0x1p-97, "log at an edge");
+    }
+    // The exponential's ends, and where its whole number of 64ths of ln 2 changes.
+    std::vector<double> exps{709.69, -600.0, 0x1p-10, -0x1p-10, 0.0};
+    for (int k = -64; k <= 64; ++k) {
+        const double edge = (k + 0.5) * 0x1.62e42fefa39efp-1 / 64.0;
+        exps.insert(exps.end(), {std::nextafter(edge, -1.0), edge, std::nextafter(edge, 1.0)});
+    }
+    for (const double x : exps) {
+        const DD e = ddNear(x, random);
+        Exact ex(e);
+        Exact r;
+        mpfr_exp(r.v, ex.v, MPFR_RNDN);
+        check(erb::dd::exp(e), r, 0x1p-98 + std::fabs(e.hi) * 0x1p-104, 0.0, "exp at an edge");
+        if (std::fabs(e.hi) < 1.0) {
+            mpfr_expm1(r.v, ex.v, MPFR_RNDN);
+            const double absolute = std::exp(e.hi) * (0x1p-98 + std::fabs(e.hi) * 0x1p-104);
+            check(erb::dd::expm1(e), r, 0x1p-101, absolute, "expm1 at an edge");
+        }
+    }
     std::printf("worst error ÷ bound of the double-double primitives: %.3g\n", worst);
+}
+
+// The log's and exp's tables: each pair the double nearest its value and the double nearest the
+// rest, worked out here again in MPFR.
+TEST(DoubleDouble, tablesHoldTheNearestPairs)
+{
+    const auto expectPair = [](const double(&entry)[2], const Exact& value, const char* what) {
+        Exact rest;
+        EXPECT_EQ(entry[0], mpfr_get_d(value.v, MPFR_RNDN)) << what;
+        mpfr_sub_d(rest.v, value.v, entry[0], MPFR_RNDN);
+        EXPECT_EQ(entry[1], mpfr_get_d(rest.v, MPFR_RNDN)) << what;
+    };
+    for (int i = -32; i <= 64; ++i) {
+        Exact v;
+        mpfr_set_si(v.v, 128 + i, MPFR_RNDN);
+        mpfr_div_ui(v.v, v.v, 128, MPFR_RNDN);
+        mpfr_log(v.v, v.v, MPFR_RNDN);
+        expectPair(erb::dd::tables::logOfCentre[i + 32], v, "log(1 + i/128)");
+    }
+    for (int j = 0; j < 64; ++j) {
+        Exact v;
+        mpfr_set_si(v.v, j, MPFR_RNDN);
+        mpfr_div_ui(v.v, v.v, 64, MPFR_RNDN);
+        mpfr_exp2(v.v, v.v, MPFR_RNDN);
+        expectPair(erb::dd::tables::exp2OfSixtyFourth[j], v, "2^(j/64)");
+    }
+    Exact sixtyFourth;
+    mpfr_const_log2(sixtyFourth.v, MPFR_RNDN);
+    mpfr_div_ui(sixtyFourth.v, sixtyFourth.v, 64, MPFR_RNDN);
+    mpfr_sub_d(sixtyFourth.v, sixtyFourth.v, erb::dd::tables::ln2Over64Head, MPFR_RNDN);
+    EXPECT_LT(std::fabs(mpfr_get_d(sixtyFourth.v, MPFR_RNDN)), 0x1p-42);     // the head is near
+    EXPECT_EQ(std::fmod(erb::dd::tables::ln2Over64Head * 0x1p42, 1.0), 0.0); // and of 36 bits
+    expectPair(erb::dd::tables::ln2Over64Rest, sixtyFourth, "ln 2 / 64 less its head");
+}
+
+// The quick step's values hold the exact value within their bounds, the bounds are small enough
+// to decide most doubles, and a double they decide is MPFR's nearest.
+TEST(Quick, boundsHoldTheExactValueAndDecideAsMpfr)
+{
+    using erb::quick::Q;
+    std::mt19937_64 random(1990);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int checked = 0;
+    int decidedCount = 0;
+    const auto check = [&](Q got, const Exact& exact, double wantedRel, const char* what) {
+        ASSERT_LT(got.rel, wantedRel) << what << " " << got.hi;
+        Exact sum;
+        mpfr_set_d(sum.v, got.hi, MPFR_RNDN);
+        mpfr_add_d(sum.v, sum.v, got.lo, MPFR_RNDN);
+        EXPECT_LE(errorOf(sum, exact), got.rel * std::fabs(got.hi)) << what << " " << got.hi;
+        double nearest = 0.0;
+        if (erb::quick::decided(got, nearest)) {
+            ++decidedCount;
+            EXPECT_EQ(nearest, mpfr_get_d(exact.v, MPFR_RNDN)) << what << " " << got.hi;
+        }
+        ++checked;
+    };
+    // An operand whose exact value lies somewhere within its bound.
+    const auto operand = [&](double x, double rel, Exact& exact) {
+        const DD d = ddNear(x, random);
+        mpfr_set_d(exact.v, d.hi, MPFR_RNDN);
+        mpfr_add_d(exact.v, exact.v, d.lo, MPFR_RNDN);
+        Exact shift;
+        mpfr_set_d(shift.v, d.hi * rel * unit(random), MPFR_RNDN);
+        mpfr_add(exact.v, exact.v, shift.v, MPFR_RNDN);
+        return Q{d.hi, d.lo, rel};
+    };
+    std::vector<double> ys{1.0 + 0x1p-52, 1.0 + 0x1p-7, 2.0 - 0x1p-52, 2.0, 0x1p999};
+    for (int i = 1; i < 128; ++i) {
+        const double edge = 1.0 + i / 128.0;
+        ys.insert(ys.end(), {std::nextafter(edge, 0.0), edge, 4.0 * edge});
+    }
+    for (int i = 0; i < 20000; ++i) {
+        ys.push_back(std::exp2(std::uniform_real_distribution<double>(0.0, 999.0)(random)));
+        ys.push_back(1.0 + std::exp2(std::uniform_real_distribution<double>(-7.0, 0.0)(random)));
+    }
+    for (const double y : ys) {
+        for (const double rel : {0.0, 0x1p-100}) {
+            Exact exact;
+            const Q q = operand(y, rel, exact);
+            mpfr_log(exact.v, exact.v, MPFR_RNDN);
+            // near 1 the bound is absolute: large relative to log y, and left to the next path
+            const double wanted = y < 1.0 + 0x1p-7 ? HUGE_VAL : 0x1p-57;
+            check(erb::quick::logAtLeastOne(q), exact, wanted, "log");
+        }
+    }
+    std::vector<double> ts{0x1p-6, 700.0, 1.0};
+    for (int k = 2; k < 64 * 1011; k += 61) {
+        const double edge = (k + 0.5) * 0x1.62e42fefa39efp-1 / 64.0;
+        if (edge >= 0x1p-6 && edge <= 700.0) {
+            ts.insert(ts.end(), {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1e3)});
+        }
+    }
+    for (int i = 0; i < 20000; ++i) {
+        ts.push_back(std::exp2(std::uniform_real_distribution<double>(-6.0, 9.45)(random)));
+    }
+    for (const double t : ts) {
+        Exact exact;
+        const Q q = operand(t, 0x1p-100, exact);
+        mpfr_expm1(exact.v, exact.v, MPFR_RNDN);
+        check(erb::quick::expm1From(q), exact, t < 0.5 ? 0x1p-58 : 0x1p-62, "expm1");
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const auto magnitude = [&] { return std::exp2(unit(random) * 440.0); };
+        Exact x;
+        Exact y;
+        const Q a = operand(magnitude(), 0x1p-90, x);
+        const Q b = operand(magnitude() * (i % 2 == 0 ? 1.0 : -1.0), 0x1p-95, y);
+        Exact r;
+        mpfr_mul(r.v, x.v, y.v, MPFR_RNDN);
+        check(erb::quick::times(a, b), r, 0x1p-88, "times");
+        mpfr_ui_div(r.v, 1, x.v, MPFR_RNDN);
+        check(erb::quick::reciprocal(a), r, 0x1p-88, "reciprocal");
+        // sums of near magnitudes, cancelling where the signs differ
+        const Q c =
+            operand(a.hi * (1.0 + unit(random) * 0x1p-20) * (i % 2 == 0 ? 1.0 : -1.0), 0x1p-95, y);
+        mpfr_add(r.v, x.v, y.v, MPFR_RNDN);
+        const double cancelling = (std::fabs(a.hi) + std::fabs(c.hi)) / std::fabs(a.hi + c.hi);
+        check(erb::quick::plus(a, c), r, 0x1p-86 * cancelling, "plus");
+    }
+    std::printf("quick step: %d values within their bounds, %d decided as MPFR\n", checked,
+                decidedCount);
+    EXPECT_GT(decidedCount, checked * 9 / 10);
 }
 
 template <std::size_t L> void checkWide(std::mt19937_64& random)

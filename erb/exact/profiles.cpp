@@ -20,6 +20,7 @@
 #include "exact/bounded.h"
 #include "exact/expansion.h"
 #include "exact/profiles.h"
+#include "exact/quick.h"
 
 namespace erb {
 namespace {
@@ -815,6 +816,100 @@ ErbValues64 typedAs64(Kind kind, double typed)
     return kinds::withTyped(kind, typed, ErbValues64{none, none, none, none, none});
 }
 
+// The quick step's constants of a linear profile (quick.h), from the double-double ones and
+// their bounds.
+struct QuickTerms {
+    quick::Q a, b, r, K, overK, overR, overB, thousandth;
+};
+
+quick::Q quickOf(const Bounded<DD>& c)
+{
+    return {c.v.hi, c.v.lo, c.err / std::fabs(c.v.hi) * quick::up};
+}
+
+QuickTerms quickTermsOf(Profile profile)
+{
+    const Terms<Bounded<DD>>& t = termsInDouble<Bounded<DD>>(profile);
+    if (t.shape != Shape::linear) {
+        return {};
+    }
+    const quick::Q b = quickOf(t.b);
+    const quick::Q r = quickOf(t.r);
+    const quick::Q K = quickOf(t.K);
+    return {quickOf(t.a),
+            b,
+            r,
+            K,
+            quick::reciprocal(K),
+            quick::reciprocal(r),
+            quick::reciprocal(b),
+            quick::reciprocal(quick::exactly(1000.0))};
+}
+
+const QuickTerms& quickTerms(Profile profile)
+{
+    static const std::array<QuickTerms, profileCount> all = perProfile<QuickTerms>(quickTermsOf);
+    return all[indexOf(profile)];
+}
+
+// The linear formulas' fields in the quick step: writes each field of wanted that it decides
+// and returns those it leaves (the field typed left out).
+unsigned quickLinear(Profile profile, Kind kind, double typed, unsigned wanted,
+                     double* const (&into)[5])
+{
+    using quick::Q;
+    const QuickTerms& t = quickTerms(profile);
+    const Q x = quick::exactly(typed);
+    Q f;
+    Q width;
+    switch (kind) {
+    case Kind::frequency:
+        if (!(typed >= 0.0)) {
+            return wanted;
+        }
+        f = x;
+        break;
+    case Kind::erbNumber:
+        f = quick::times(quick::expm1From(quick::times(x, t.overK)), t.overR);
+        break;
+    case Kind::erbWidth:
+        f = quick::times(quick::minus(x, t.a), t.overB);
+        width = x;
+        break;
+    }
+    unsigned left = wanted & ~bitOf(fieldOf(kind));
+    const auto settle = [&left, &into](int field, Q value) {
+        if (quick::decided(value, *into[field])) {
+            left &= ~bitOf(field);
+        }
+    };
+    if ((left & bitOf(freqHz)) != 0) {
+        settle(freqHz, f);
+    }
+    if ((left & bitOf(freqkHz)) != 0) {
+        if (kind == Kind::frequency) {
+            *into[freqkHz] = typed / 1000.0; // one rounding of the exact quotient
+            left &= ~bitOf(freqkHz);
+        } else {
+            settle(freqkHz, quick::times(f, t.thousandth));
+        }
+    }
+    if ((left & bitOf(ErbNo)) != 0) {
+        const Q y = quick::plus(quick::exactly(1.0), quick::times(t.r, f));
+        settle(ErbNo, quick::times(t.K, quick::logAtLeastOne(y)));
+    }
+    if (kind != Kind::erbWidth && (left & (bitOf(ERBwidth) | bitOf(p))) != 0) {
+        width = quick::plus(t.a, quick::times(t.b, f));
+        if ((left & bitOf(ERBwidth)) != 0) {
+            settle(ERBwidth, width);
+        }
+    }
+    if ((left & bitOf(p)) != 0) {
+        settle(p, quick::times(Q{4.0 * f.hi, 4.0 * f.lo, f.rel}, quick::reciprocal(width)));
+    }
+    return left;
+}
+
 ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace, unsigned wanted)
 {
     const auto column = static_cast<std::size_t>(kind);
@@ -834,6 +929,12 @@ ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace,
             values.p = accurate::nearestDouble((accurate::exactly<16>(4.0) / t.b).v);
         }
         return values;
+    }
+    if (formulaInDouble(profile).shape == Shape::linear) {
+        wanted = quickLinear(profile, kind, typed, wanted, into);
+        if (wanted == 0) {
+            return values;
+        }
     }
     const Fields<Bounded<DD>> fast =
         fieldsOf(termsInDouble<Bounded<DD>>(profile), kind, exact<DD>(typed), wanted);
