@@ -907,6 +907,9 @@ TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
                 x = std::pow(10.0, exponent(random)) / (kind == erb::Kind::erbNumber ? 1e5 : 1.0)
                     + (kind == erb::Kind::erbWidth ? 30.0 : 0.0);
             }
+            // and the scale's lowest value, which may stand for 0 Hz, its neighbour, and zeros
+            const double lowest = erb::lowestOf64(kind, profile);
+            typed.insert(typed.end(), {lowest, std::nextafter(lowest, 1e300), 0.0, -0.0, 1000.0});
             for (const erb::Field field :
                  {erb::Field::freqHz, erb::Field::freqkHz, erb::Field::ErbNo, erb::Field::ERBwidth,
                   erb::Field::p}) {

@@ -984,9 +984,22 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
     if (!knownProfile(profile) || field < 0 || field > 4) {
         return std::numeric_limits<double>::quiet_NaN();
     }
+    typed = typed == 0.0 ? 0.0 : typed;
+    if (field == fieldOf(kind)) {
+        return typed;
+    }
+    const DoubleLimits& ends = doubleLimits(profile);
+    const auto column = static_cast<std::size_t>(kind);
+    const bool standsForZero = typed == ends.lowest[column] && ends.belowZero[column];
+    if (formulaInDouble(profile).shape == Shape::linear && !standsForZero) {
+        double value = 0.0;
+        double* const into[] = {&value, &value, &value, &value, &value};
+        if (quickLinear(profile, kind, typed, bitOf(field), into) == 0) {
+            return value;
+        }
+    }
     Trace trace;
-    const ErbValues64 v =
-        doubleValues(profile, kind, typed == 0.0 ? 0.0 : typed, trace, bitOf(field));
+    const ErbValues64 v = doubleValues(profile, kind, typed, trace, bitOf(field));
     const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
     return fields[field];
 }
