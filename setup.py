@@ -1,7 +1,8 @@
 """The build of the Python package: the conversions library compiled by the project's own CMake
-build and put inside the package, and a wheel tagged for every Python 3 of this platform (the
-package is pure Python over the library through ctypes: no CPython extension). The metadata is
-in pyproject.toml."""
+build and put inside the package, with the ufuncs' extension for the interpreter that runs this
+where its headers and numpy's are installed. With the extension the wheel is of that interpreter
+(cpXY-cpXY-PLAT); without it, of every Python 3 of this platform (py3-none-PLAT: the package is
+Python over the library through ctypes). The metadata is in pyproject.toml."""
 
 import os
 import shutil
@@ -35,13 +36,18 @@ class BuildWithLibrary(build_py):
         build = tempfile.mkdtemp(prefix="bandcalc-library-")
         try:
             subprocess.run([cmake, "-S", HERE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                            "-DBANDCALC_LIBRARY_ONLY=ON"], check=True, stdout=sys.stderr)
-            subprocess.run([cmake, "--build", build, "--target", "erb_shared", "--parallel"],
+                            "-DBANDCALC_LIBRARY_ONLY=ON", "-DBANDCALC_PYTHON=" + sys.executable],
                            check=True, stdout=sys.stderr)
+            subprocess.run([cmake, "--build", build, "--parallel"], check=True, stdout=sys.stderr)
             built = os.path.join(build, "erb", LIBRARY)
             into = os.path.join(self.build_lib, "bandcalc", LIBRARY)
             shutil.copyfile(os.path.realpath(built), into)  # the file, not its link
             os.chmod(into, 0o755)
+            extensions = os.path.join(build, "python", "bandcalc")
+            for name in os.listdir(extensions) if os.path.isdir(extensions) else []:
+                if name.startswith("_ufuncs."):
+                    shutil.copyfile(os.path.join(extensions, name),
+                                    os.path.join(self.build_lib, "bandcalc", name))
         finally:
             shutil.rmtree(build, ignore_errors=True)
 
@@ -57,13 +63,18 @@ commands = {"build_py": BuildWithLibrary}
 
 if bdist_wheel is not None:
     class PlatformWheel(bdist_wheel):
-        """A wheel of this platform (it holds a shared library) for any Python 3: py3-none-PLAT."""
+        """A wheel of this platform (it holds a shared library): of this interpreter where it holds
+        the ufuncs' extension, else for any Python 3 (py3-none-PLAT)."""
 
         def finalize_options(self):
             super().finalize_options()
             self.root_is_pure = False
 
         def get_tag(self):
+            package = os.path.join(self.bdist_dir, "bandcalc")
+            if any(name.startswith("_ufuncs.") for name in
+                   (os.listdir(package) if os.path.isdir(package) else [])):
+                return super().get_tag()
             return "py3", "none", sysconfig.get_platform().replace("-", "_").replace(".", "_")
 
     commands["bdist_wheel"] = PlatformWheel

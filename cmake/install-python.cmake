@@ -24,3 +24,7 @@ file(WRITE "${BANDCALC_STAGING}/_library.py"
 list(TRANSFORM BANDCALC_PYTHON_MODULES PREPEND "${BANDCALC_PACKAGE_SOURCE}/")
 file(INSTALL DESTINATION "${dir}/bandcalc" TYPE FILE
      FILES ${BANDCALC_PYTHON_MODULES} "${BANDCALC_STAGING}/_library.py")
+# The ufuncs' extension, where it was built (the library inside it).
+if(BANDCALC_UFUNCS_FILE)
+  file(INSTALL DESTINATION "${dir}/bandcalc" TYPE SHARED_LIBRARY FILES "${BANDCALC_UFUNCS_FILE}")
+endif()

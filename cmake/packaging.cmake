@@ -170,11 +170,27 @@ one, pkg-config's bandcalc-erb and the CMake package (find_package(bandcalc)),
 with examples in C and Python.")
 
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
-set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
+# With the ufuncs' extension the package is of its architecture, for the one Python it was built
+# for, and recommends the numpy of the extension's ABI (numpy's package provides
+# python3-numpy-abiN); without numpy, or with another ABI, the package takes its ctypes path.
+if(BANDCALC_UFUNCS)
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" python_now "${BANDCALC_PYTHON_VERSION}")
+  math(EXPR python_next_minor "${CMAKE_MATCH_2} + 1")
+  set(python_next "${CMAKE_MATCH_1}.${python_next_minor}")
+  file(STRINGS "${Python3_NumPy_INCLUDE_DIRS}/numpy/_numpyconfig.h" abi_line
+       REGEX "define NPY_ABI_VERSION")
+  string(REGEX REPLACE ".*0x0*([0-9a-fA-F]+).*" "\\1" numpy_abi "${abi_line}")
+  math(EXPR numpy_abi "0x${numpy_abi} & 0xff")
+  set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS
+      "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3 (>= ${python_now}~), python3 (<< ${python_next})")
+  set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_RECOMMENDS "python3-numpy-abi${numpy_abi}")
+else()
+  set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
+  set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_ARCHITECTURE all) # pure Python
+endif()
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS
-    "python3-numpy, python3-pandas, python3-soundfile, python3-distributed")
+    "python3-numpy, python3-pandas, python3-soundfile, python3-distributed, python3-dask, python3-xarray")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_ARCHITECTURE all) # pure Python
 # Byte code made at install and removed before removal, as Debian's Python packages do: a purge
 # then leaves no folder behind, which Python would import as an empty package.
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_CONTROL_EXTRA
@@ -187,8 +203,10 @@ Moore (1990), one value at a time or as arrays, and channels spaced evenly on
 the ERB-number scale, with results identical to the bit to those of bandcalc
 and erbtable.
 
-Pure Python over the library's C interface (ctypes); a numpy array in gives a
-numpy structured array out, ready for pandas, where numpy is installed.")
+Python over the library's C interface (ctypes); a numpy array in gives a
+numpy structured array out, ready for pandas, where numpy is installed, and
+the plain conversions are numpy ufuncs too (bandcalc.ufuncs), which dask
+arrays and xarray's DataArrays go through as they go through numpy's own.")
 
 set(CPACK_DEBIAN_OCTAVE-BANDCALC_PACKAGE_NAME octave-bandcalc)
 set(CPACK_DEBIAN_OCTAVE-BANDCALC_PACKAGE_DEPENDS "octave")

@@ -22,13 +22,16 @@ endif()
 set(BANDCALC_PYTHON_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/python)
 file(MAKE_DIRECTORY ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc)
 # The package's modules: __init__.py hands on the names of the others.
-set(BANDCALC_PYTHON_MODULES __init__.py _clib.py values.py spacing.py bands.py filters.py bank.py sound.py)
+set(BANDCALC_PYTHON_MODULES __init__.py _clib.py values.py ufuncs.py spacing.py bands.py filters.py bank.py
+    sound.py)
 foreach(module ${BANDCALC_PYTHON_MODULES})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/python/bandcalc/${module}
        ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/${module} SYMBOLIC)
 endforeach()
 file(GENERATE OUTPUT ${BANDCALC_PYTHON_BUILD_DIR}/bandcalc/_library.py
      CONTENT "# The conversions library this package loads first: the build's.\nPATH = \"$<TARGET_FILE_DIR:erb_shared>/$<TARGET_SONAME_FILE_NAME:erb_shared>\"\n")
+
+include(${PROJECT_SOURCE_DIR}/cmake/ufuncs.cmake)
 
 # Installed where the interpreter looks, as Debian has it: lib/python3/dist-packages under /usr,
 # lib/python3.X/dist-packages under /usr/local, lib/python3.X/site-packages under any other
@@ -40,5 +43,6 @@ install(CODE "
   set(BANDCALC_PYTHON_MODULES \"${BANDCALC_PYTHON_MODULES}\")
   set(BANDCALC_LIBRARY_IN_PREFIX \"${CMAKE_INSTALL_LIBDIR}/libbandcalc-erb.so.${PROJECT_VERSION_MAJOR}\")
   set(BANDCALC_STAGING \"${CMAKE_CURRENT_BINARY_DIR}/python-install\")
+  set(BANDCALC_UFUNCS_FILE \"${ufuncs_file}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-python.cmake\")"
   COMPONENT python3-bandcalc)

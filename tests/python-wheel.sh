@@ -25,13 +25,24 @@ cd "$work" # away from the source tree: nothing of it on sys.path
 echo "-- python3 -m build --no-isolation"
 "$debian" -m build --no-isolation --outdir "$work/dist" "$source" >"$work/build.log" 2>&1 \
   || { cat "$work/build.log"; exit 1; }
-wheel=$work/dist/bandcalc-$version-py3-none-linux_x86_64.whl
+# Of Debian's interpreter, with the ufuncs' extension, where its headers and numpy's are installed;
+# else for any Python 3.
+if [[ -e /usr/bin/python3-config ]] && "$debian" -c 'import numpy' 2>/dev/null; then
+  tag=$("$debian" -c 'import sys; print("cp%d%d-cp%d%d" % (sys.version_info[:2] * 2))')
+  wheel=$work/dist/bandcalc-$version-$tag-linux_x86_64.whl
+  "$debian" -c 'import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+assert any(n.startswith("bandcalc/_ufuncs.") and n.endswith(".so") for n in names), names' "$wheel" \
+    || { echo "the wheel holds no ufuncs extension"; exit 1; }
+else
+  wheel=$work/dist/bandcalc-$version-py3-none-linux_x86_64.whl
+fi
 sdist=$work/dist/bandcalc-$version.tar.gz
 ls "$wheel" "$sdist"
 # The sdist builds the library elsewhere: its sources and the build that compiles them.
 listing=$(tar tzf "$sdist")
 for file in CMakeLists.txt erb/CMakeLists.txt erb/exact/profiles.cpp erb/bandcalc/erb_c.h setup.py \
-            pyproject.toml python/bandcalc/_clib.py; do
+            pyproject.toml python/bandcalc/_clib.py python/ufuncs.c cmake/ufuncs.cmake; do
   grep -qx "bandcalc-$version/$file" <<<"$listing" || { echo "the sdist has no $file"; exit 1; }
 done
 

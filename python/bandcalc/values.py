@@ -15,6 +15,14 @@ try:
 except ImportError:
     numpy = None
 
+if numpy is not None:
+    try:
+        from . import ufuncs as _ufuncs
+    except ImportError:  # the extension not built: the ctypes path serves every array
+        _ufuncs = None
+else:
+    _ufuncs = None
+
 Values = _clib._record(__name__, "Values", "frequency_hz p erb_width_hz erb_number", """\
 The four values of one point of the scale, as erbtable's columns name them: the frequency (Hz),
 p = 4 f / ERB, the ERB width (Hz) and the ERB number. Of a value in double precision (a Python
@@ -83,6 +91,7 @@ def _profiles():
 #: The profiles, by name, in the library's order: PROFILES["ltfat"].source says where its formulas
 #: come from. "bandcalc" is the library's own (the default).
 PROFILES = _profiles()
+_PROFILE_NAMES = tuple(PROFILES)
 
 _INVALID = ("raise", "nan")
 
@@ -389,9 +398,62 @@ def from_erb_widths(a, constants=None, profile=None, invalid="raise"):
 _FIELD_FREQUENCY, _FIELD_NUMBER, _FIELD_WIDTH = 0, 2, 3
 
 
+def _carried(a):
+    """Whether a is an array that numpy does not hold but carries through a ufunc by its own
+    protocol (a dask array, an xarray DataArray): neither numpy's nor a pandas Series."""
+    return (_ufuncs is not None and hasattr(type(a), "__array_ufunc__")
+            and not isinstance(a, (numpy.ndarray, numpy.generic)) and _series_of(a) is None)
+
+
+def _first_off_raised(typed, out, kind, scale, start=()):
+    """With the values typed and their results out (numpy arrays of one shape), ValueError for the
+    first value off the scale (a number whose result is not one), its index offset by start."""
+    off = numpy.isnan(out) & ~numpy.isnan(typed)
+    if not off.any():
+        return
+    local = numpy.unravel_index(int(numpy.argmax(off)), typed.shape)
+    index = tuple(int(i) + int(s) for i, s in zip(local, start or (0,) * len(local)))
+    where = "index %s" % (index[0] if len(index) == 1 else index,)
+    x = typed[local]
+    if out.dtype == numpy.float64:
+        raise ValueError(_clib._out_of_range64(where, float(x), kind, _profile_of(scale)))
+    raise _refusal(kind, numpy.float32(x), scale, where)
+
+
+def _through_ufunc(name, kind, a, scale, invalid):
+    """One field of a carried array by the profile's ufunc: a dask array (an xarray DataArray's
+    too) block by block, so that it stays lazy and the invalid rule applies where a block is
+    computed (there, the first value off the scale in the block that raises); an xarray DataArray
+    with its dims and coordinates."""
+    ufunc = getattr(_ufuncs.of_profile(_PROFILE_NAMES[_profile_of(scale)]), name)
+
+    def convert(typed, block_info=None):
+        typed = numpy.asarray(typed)
+        with numpy.errstate(invalid="ignore"):
+            out = ufunc(typed)
+        if invalid == "raise":
+            start = ([begin for begin, _ in block_info[0]["array-location"]]
+                     if isinstance(block_info, dict) else ())
+            _first_off_raised(typed, out, kind, scale, start)
+        return out
+
+    dask = sys.modules.get("dask.array")
+    if dask is not None and isinstance(a, dask.Array):
+        return dask.map_blocks(convert, a, dtype=ufunc(numpy.zeros(0, a.dtype)).dtype)
+    with numpy.errstate(invalid="ignore"):
+        out = ufunc(a)
+    data = getattr(out, "data", None)
+    if dask is not None and isinstance(data, dask.Array):
+        return out.copy(data=dask.map_blocks(convert, a.data, dtype=data.dtype))
+    if invalid == "raise":
+        _first_off_raised(numpy.asarray(a), numpy.asarray(out), kind, scale)
+    return out
+
+
 def _plain(name, kind, field, a, constants, profile, invalid):
     """One field of the conversions of a, as a plain array of a's shape, a float for a scalar and
-    a Series named name for a Series."""
+    a Series named name for a Series; for an array carried by a ufunc (_carried), the ufunc's
+    result."""
     if type(a) in (float, int) and constants is None:  # the commonest: one number, one C call
         _checked_invalid(invalid)
         number = _profile_of(_OWN if profile is None else _scale(profile, None))
@@ -403,6 +465,8 @@ def _plain(name, kind, field, a, constants, profile, invalid):
         return out.value
     scale = _scale(profile, constants)
     _checked_invalid(invalid)
+    if constants is None and _carried(a):
+        return _through_ufunc(name, kind, a, scale, invalid)
     first = ctypes.c_size_t(0)
     scalar = not isinstance(a, (collections.abc.Sequence, collections.abc.Iterable)) or (
         numpy is not None and isinstance(a, numpy.generic))

@@ -1,17 +1,20 @@
 """Runs the package's tests where pytest is not installed (an interpreter with nothing but the
 package): the test files of this folder, each test function once for every case of its
 parametrize marks, with as much of pytest's interface as they use (mark.parametrize, mark.skipif,
-raises, skip, importorskip). Prints a line per failure and the counts; exits 1 on any failure.
+raises, warns, skip, importorskip). Prints a line per failure and the counts; exits 1 on any
+failure.
 
     python3 runner.py
 """
 import contextlib
+import importlib
 import importlib.util
 import itertools
 import os
 import re
 import sys
 import traceback
+import warnings
 import types
 
 
@@ -23,11 +26,21 @@ def skip(reason=""):
     raise Skipped(reason)
 
 
-def importorskip(name):
+def importorskip(name, reason=None):
     try:
-        return __import__(name)
+        return importlib.import_module(name)
     except ImportError:
-        raise Skipped("no %s" % name) from None
+        raise Skipped(reason or "no %s" % name) from None
+
+
+@contextlib.contextmanager
+def warns(category, match=None):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        yield caught
+    if not any(issubclass(w.category, category)
+               and (match is None or re.search(match, str(w.message))) for w in caught):
+        raise AssertionError("did not warn %s" % category.__name__)
 
 
 class _Raised:
@@ -71,6 +84,7 @@ pytest.mark = _Mark()
 pytest.raises = raises
 pytest.skip = skip
 pytest.importorskip = importorskip
+pytest.warns = warns
 
 
 def calls(function):

@@ -1,0 +1,176 @@
+/* bandcalc._ufuncs: the plain conversions as numpy ufuncs, a float32 and a float64 loop over the
+ * conversions library's array calls (bandcalc_erb_profile_field_on_scale and its 64 form), for
+ * each profile: ufuncs[4 * profile + function], the functions in the order of FUNCTIONS below.
+ *
+ * A value off the scale comes out as not a number and raises numpy's "invalid value" (a
+ * RuntimeWarning, or what numpy.errstate makes of it), as numpy's own functions do; a value that
+ * is not a number comes out as one, quietly. The library's own floating-point flags are not
+ * passed on. */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <numpy/ufuncobject.h>
+
+#include <fenv.h>
+#include <math.h>
+#include <stddef.h>
+#include <string.h>
+
+#include "bandcalc/erb_c.h"
+
+enum { chunk = 512 };
+
+typedef struct {
+    int profile;
+    int kind;
+    int field;
+} Conversion;
+
+typedef struct {
+    const char* name;
+    int kind;
+    int field;
+    const char* doc;
+} Function;
+
+/* kind: 0 frequency, 1 ERB number, 2 ERB width; field: 0 Hz, 2 ERB number, 3 ERB width */
+static const Function FUNCTIONS[] = {
+    {"erb_number", 0, 2, "The ERB numbers of frequencies (Hz)."},
+    {"erb_width", 0, 3, "The ERB widths (Hz) of frequencies (Hz)."},
+    {"frequency_of_erb_number", 1, 0, "The frequencies (Hz) of ERB numbers."},
+    {"frequency_of_erb_width", 2, 0, "The frequencies (Hz) of ERB widths (Hz)."},
+};
+enum { functionCount = sizeof FUNCTIONS / sizeof FUNCTIONS[0] };
+
+static Conversion conversions[BANDCALC_ERB_PROFILES * functionCount];
+static void* loopData[BANDCALC_ERB_PROFILES * functionCount][2];
+static char docs[BANDCALC_ERB_PROFILES * functionCount][160];
+
+/* Whether some value of a chunk went off the scale: its result not a number, itself a number. */
+static int offScale64(const double* typed, const double* out, size_t m, size_t first)
+{
+    for (size_t k = first; k < m; ++k) {
+        if (isnan(out[k]) && !isnan(typed[k])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static int offScale32(const float* typed, const float* out, size_t m, size_t first)
+{
+    for (size_t k = first; k < m; ++k) {
+        if (isnan(out[k]) && !isnan(typed[k])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void loop64(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data)
+{
+    const Conversion* c = data;
+    const npy_intp n = dimensions[0];
+    double typed[chunk];
+    double out[chunk];
+    int off = 0;
+    fenv_t saved;
+    feholdexcept(&saved);
+    for (npy_intp start = 0; start < n; start += chunk) {
+        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy(&typed[k], args[0] + (start + (npy_intp)k) * steps[0], sizeof(double));
+        }
+        size_t first = m;
+        bandcalc_erb_profile_field_on_scale64(c->profile, c->kind, c->field, typed, out, m, &first);
+        off |= offScale64(typed, out, m, first);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy(args[1] + (start + (npy_intp)k) * steps[1], &out[k], sizeof(double));
+        }
+    }
+    fesetenv(&saved);
+    if (off) {
+        feraiseexcept(FE_INVALID);
+    }
+}
+
+static void loop32(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data)
+{
+    const Conversion* c = data;
+    const npy_intp n = dimensions[0];
+    float typed[chunk];
+    float out[chunk];
+    int off = 0;
+    fenv_t saved;
+    feholdexcept(&saved);
+    for (npy_intp start = 0; start < n; start += chunk) {
+        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy(&typed[k], args[0] + (start + (npy_intp)k) * steps[0], sizeof(float));
+        }
+        size_t first = m;
+        bandcalc_erb_profile_field_on_scale(c->profile, c->kind, c->field, typed, out, m, &first);
+        off |= offScale32(typed, out, m, first);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy(args[1] + (start + (npy_intp)k) * steps[1], &out[k], sizeof(float));
+        }
+    }
+    fesetenv(&saved);
+    if (off) {
+        feraiseexcept(FE_INVALID);
+    }
+}
+
+static PyUFuncGenericFunction loops[] = {loop32, loop64};
+static char types[] = {NPY_FLOAT, NPY_FLOAT, NPY_DOUBLE, NPY_DOUBLE};
+
+static struct PyModuleDef module = {
+    PyModuleDef_HEAD_INIT,
+    "_ufuncs",
+    "The plain conversions as numpy ufuncs, for each profile (bandcalc.ufuncs).",
+    -1,
+    NULL,
+    NULL,
+    NULL,
+    NULL,
+    NULL};
+
+PyMODINIT_FUNC PyInit__ufuncs(void)
+{
+    import_array();
+    import_umath();
+    PyObject* m = PyModule_Create(&module);
+    if (m == NULL) {
+        return NULL;
+    }
+    PyObject* all = PyTuple_New(BANDCALC_ERB_PROFILES * functionCount);
+    if (all == NULL) {
+        Py_DECREF(m);
+        return NULL;
+    }
+    for (int profile = 0; profile < BANDCALC_ERB_PROFILES; ++profile) {
+        for (int f = 0; f < functionCount; ++f) {
+            const int i = profile * functionCount + f;
+            conversions[i] = (Conversion){profile, FUNCTIONS[f].kind, FUNCTIONS[f].field};
+            loopData[i][0] = &conversions[i];
+            loopData[i][1] = &conversions[i];
+            snprintf(docs[i], sizeof docs[i], "%s In the profile %d.", FUNCTIONS[f].doc, profile);
+            PyObject* u = PyUFunc_FromFuncAndData(loops, loopData[i], types, 2, 1, 1, PyUFunc_None,
+                                                  FUNCTIONS[f].name, docs[i], 0);
+            if (u == NULL) {
+                Py_DECREF(all);
+                Py_DECREF(m);
+                return NULL;
+            }
+            PyTuple_SET_ITEM(all, i, u);
+        }
+    }
+    if (PyModule_AddObject(m, "ufuncs", all) < 0) {
+        Py_DECREF(all);
+        Py_DECREF(m);
+        return NULL;
+    }
+    return m;
+}
