@@ -13,9 +13,9 @@
 #ifndef BANDCALC_ERB_QUICK_H
 #define BANDCALC_ERB_QUICK_H
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "exact/dd_tables.h"
@@ -36,6 +36,21 @@ constexpr double up = 1.0 + 0x1p-40;
 constexpr double unknown = std::numeric_limits<double>::infinity();
 
 inline Q exactly(double x) { return {x, 0.0, 0.0}; }
+
+// By memcpy: not every standard library has std::bit_cast yet.
+inline std::uint64_t bitsOf(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+inline double doubleOf(std::uint64_t bits)
+{
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 inline bool inRange(double x) { return std::fabs(x) >= 0x1p-900 && std::fabs(x) <= 0x1p900; }
 
@@ -106,13 +121,13 @@ inline Q logAtLeastOne(Q y)
     if (!(y.hi >= 1.0 && y.hi < 0x1p1000 && y.rel < 0x1p-60)) {
         return {0.0, 0.0, unknown};
     }
-    const auto bits = std::bit_cast<std::uint64_t>(y.hi);
+    const std::uint64_t bits = bitsOf(y.hi);
     const auto k = static_cast<double>(static_cast<int>(bits >> 52U) - 1023);
     const auto i = static_cast<std::size_t>((bits >> 45U) & 127U);
     constexpr std::uint64_t fraction = (std::uint64_t{1} << 52U) - 1U;
-    const double m = std::bit_cast<double>((bits & fraction) | std::bit_cast<std::uint64_t>(1.0));
+    const double m = doubleOf((bits & fraction) | bitsOf(1.0));
     constexpr std::uint64_t low27 = (std::uint64_t{1} << 27U) - 1U;
-    const double mHigh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & ~low27);
+    const double mHigh = doubleOf(bitsOf(m) & ~low27);
     const double mLow = m - mHigh;
     const double v = dd::tables::inverseOfCentre[i];
     const double z = (mHigh * v - 1.0) + mLow * v; // each product exact, the first sum too
