@@ -26,6 +26,11 @@ Series): erb_number(hz), erb_width(hz), frequency_of_erb_number(n), frequency_of
 Values outside the scale are refused as erbtable refuses them, by the library's rule: a ValueError
 with erbtable's reason, or with invalid="nan" rows of NaN.
 
+The same four as numpy ufuncs (broadcasting, out=, where=, dtype=; dask arrays stay lazy, xarray
+DataArrays keep dims and coordinates), where the package holds its compiled extension; the four
+above take them for dask arrays and DataArrays:
+    bandcalc.ufuncs.erb_number and the others, bandcalc.ufuncs.of_profile(name).erb_number
+
 Channels equally spaced on the ERB-number scale:
     space(low, high, count, kind="frequency"), space_by_step(low, high, step, kind="frequency")
 
