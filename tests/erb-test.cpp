@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -892,42 +893,70 @@ TEST(Doubles, ownProfileIsItsFormulasInDouble)
     EXPECT_GT(differ, 0);
 }
 
-TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
+// The plain arrays work out the field asked for alone where every field is surely finite: the
+// same bits as the whole conversion's, on log-uniform values of every profile and kind, the
+// scale's lowest value (which may stand for 0 Hz), its neighbour and zeros among them; in double
+// and, for the profiles other than the library's own, in single precision.
+template <class T> void expectFieldsAloneAsWholeConversions(erb::Profile profile)
 {
-    // the plain arrays work out the field asked for alone where every field is finite: the same
-    // double as the whole conversion's, on log-uniform values of every profile and kind
     std::mt19937_64 random(44);
     std::uniform_real_distribution<double> exponent(-8.0, 7.0);
-    for (int p = 0; p < erb::profileCount; ++p) {
-        const auto profile = static_cast<erb::Profile>(p);
-        for (const erb::Kind kind :
-             {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
-            std::vector<double> typed(3000);
-            for (double& x : typed) {
-                x = std::pow(10.0, exponent(random)) / (kind == erb::Kind::erbNumber ? 1e5 : 1.0)
-                    + (kind == erb::Kind::erbWidth ? 30.0 : 0.0);
-            }
-            // and the scale's lowest value, which may stand for 0 Hz, its neighbour, and zeros
-            const double lowest = erb::lowestOf64(kind, profile);
-            typed.insert(typed.end(), {lowest, std::nextafter(lowest, 1e300), 0.0, -0.0, 1000.0});
-            for (const erb::Field field :
-                 {erb::Field::freqHz, erb::Field::freqkHz, erb::Field::ErbNo, erb::Field::ERBwidth,
-                  erb::Field::p}) {
-                std::vector<double> out(typed.size());
+    for (const erb::Kind kind : {erb::Kind::frequency, erb::Kind::erbNumber, erb::Kind::erbWidth}) {
+        std::vector<T> typed(3000);
+        for (T& x : typed) {
+            x = static_cast<T>(std::pow(10.0, exponent(random))
+                                   / (kind == erb::Kind::erbNumber ? 1e5 : 1.0)
+                               + (kind == erb::Kind::erbWidth ? 30.0 : 0.0));
+        }
+        T lowest{};
+        if constexpr (std::is_same_v<T, double>) {
+            lowest = erb::lowestOf64(kind, profile);
+        } else {
+            lowest = erb::lowestOf(kind, profile);
+        }
+        typed.insert(typed.end(), {lowest, std::nextafter(lowest, T(1e30)), T(0), T(-0.0), T(1000),
+                                   T(299.5), T(1e15)});
+        for (const erb::Field field : {erb::Field::freqHz, erb::Field::freqkHz, erb::Field::ErbNo,
+                                       erb::Field::ERBwidth, erb::Field::p}) {
+            std::vector<T> out(typed.size());
+            if constexpr (std::is_same_v<T, double>) {
                 erb::fieldOnScale64(kind, field, typed, out, profile);
-                int differ = 0;
-                for (std::size_t i = 0; i < typed.size(); ++i) {
-                    erb::ErbValues64 v{};
-                    const bool on = erb::onScale64(kind, typed[i], v, profile) == erb::Status::ok;
-                    const double fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
-                    const double want = on ? fields[static_cast<int>(field)] : std::nan("");
-                    differ += std::memcmp(&out[i], &want, sizeof want) != 0
-                              && !(std::isnan(want) && std::isnan(out[i]));
-                }
-                EXPECT_EQ(differ, 0)
-                    << erb::profileName(profile) << " kind " << static_cast<int>(kind) << " field "
-                    << static_cast<int>(field);
+            } else {
+                erb::fieldOnScale(kind, field, typed, out, profile);
             }
+            int differ = 0;
+            for (std::size_t i = 0; i < typed.size(); ++i) {
+                bool on = false;
+                T fields[5] = {};
+                if constexpr (std::is_same_v<T, double>) {
+                    erb::ErbValues64 v{};
+                    on = erb::onScale64(kind, typed[i], v, profile) == erb::Status::ok;
+                    fields[0] = v.freqHz, fields[1] = v.freqkHz, fields[2] = v.ErbNo;
+                    fields[3] = v.ERBwidth, fields[4] = v.p;
+                } else {
+                    erb::ErbValues v{};
+                    on = erb::onScale(kind, typed[i], v, profile) == erb::Status::ok;
+                    fields[0] = v.freqHz, fields[1] = v.freqkHz, fields[2] = v.ErbNo;
+                    fields[3] = v.ERBwidth, fields[4] = v.p;
+                }
+                const T want =
+                    on ? fields[static_cast<int>(field)] : std::numeric_limits<T>::quiet_NaN();
+                differ += std::memcmp(&out[i], &want, sizeof want) != 0
+                          && !(std::isnan(want) && std::isnan(out[i]));
+            }
+            EXPECT_EQ(differ, 0) << erb::profileName(profile) << " kind " << static_cast<int>(kind)
+                                 << " field " << static_cast<int>(field) << " in " << sizeof(T) * 8
+                                 << " bits";
+        }
+    }
+}
+
+TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
+{
+    for (int p = 0; p < erb::profileCount; ++p) {
+        expectFieldsAloneAsWholeConversions<double>(static_cast<erb::Profile>(p));
+        if (p != 0) {
+            expectFieldsAloneAsWholeConversions<float>(static_cast<erb::Profile>(p));
         }
     }
 }

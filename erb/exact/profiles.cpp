@@ -1056,6 +1056,29 @@ ErbValues exactValues(Profile profile, Kind kind, float typed)
     return values;
 }
 
+float exactField(Profile profile, Kind kind, int field, float typed)
+{
+    typed = typed == 0.0F ? 0.0F : typed;
+    if (field == fieldOf(kind)) {
+        return typed;
+    }
+    const auto column = static_cast<std::size_t>(kind);
+    const bool standsForZero =
+        typed == limits(profile).lowest[column] && limits(profile).belowZero[column];
+    float out = 0.0F;
+    if (!standsForZero) {
+        const Fields<Bounded<double>> first =
+            fieldsOf(inDouble[indexOf(profile)], kind, exact<double>(static_cast<double>(typed)),
+                     bitOf(field));
+        if (bounded::decided(first[static_cast<std::size_t>(field)], out)) {
+            return out;
+        }
+    }
+    const ErbValues v = exactValues(profile, kind, typed);
+    const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+    return fields[field];
+}
+
 ErbValues spacedValues(Profile profile, const Spot& spot)
 {
     ErbValues values{};

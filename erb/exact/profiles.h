@@ -10,6 +10,8 @@ namespace erb::profiles {
 // The conversion of kind of typed in profile (not Profile::bandcalc): each field the float nearest
 // the exact value of the profile's formulas at typed, the field typed left as it is.
 ErbValues exactValues(Profile profile, Kind kind, float typed);
+// One field of it (0 to 4, in the order of ErbValues), worked out alone where it can be.
+float exactField(Profile profile, Kind kind, int field, float typed);
 
 // A row of a spacing between two ends low and high of kind: the ERB number
 // (weightLow e(low) + weightHigh e(high) + steps) / divisor, of the exact ERB numbers of the ends

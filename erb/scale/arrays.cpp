@@ -6,6 +6,7 @@
 
 #include "bandcalc/erb.h"
 #include "base/kinds.h"
+#include "exact/profiles.h"
 #include "scale/erb_arrays.h"
 #include "scale/scale.h"
 
@@ -124,6 +125,32 @@ std::size_t valuesOn(Kind kind, std::span<const float> typed, std::span<ErbValue
     return rowsOnScale(kind, typed.first(n), values.first(n), s, 0, n);
 }
 
+// A profile's field: worked out alone where every field is surely finite (the scale's rule then
+// takes the value as it is), the whole conversion and the rule elsewhere.
+std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
+                           std::span<float> out, Profile profile)
+{
+    const float lowest = profiles::lowest(profile, kind);
+    const float highest = profiles::highest(profile, kind);
+    const float safe = kind == Kind::erbNumber ? 300.0F : 1e15F;
+    std::size_t firstOff = typed.size();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const float x = typed[i];
+        if (x >= lowest && x <= highest && x <= safe) {
+            out[i] = profiles::exactField(profile, kind, static_cast<int>(field), x);
+            continue;
+        }
+        ErbValues v{};
+        if (scale::onScale(kind, x, v, scale::of(profile)) != Status::ok) {
+            v = {notANumber, notANumber, notANumber, notANumber, notANumber};
+            firstOff = std::min(firstOff, i);
+        }
+        const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+        out[i] = fields[static_cast<int>(field)];
+    }
+    return firstOff;
+}
+
 std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::span<float> out,
                     const scale::Scale& s)
 {
@@ -131,6 +158,9 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
     if (scale::check(s) != Status::ok) {
         std::fill_n(out.begin(), n, notANumber);
         return 0;
+    }
+    if (s.profile != Profile::bandcalc) {
+        return profileFieldOn(kind, field, typed.first(n), out, s.profile);
     }
     // A part at a time, in rows on the stack.
     constexpr std::size_t part = 512;
