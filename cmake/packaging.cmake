@@ -171,8 +171,8 @@ with examples in C and Python.")
 
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_NAME python3-bandcalc)
 # With the ufuncs' extension the package is of its architecture, for the one Python it was built
-# for, and recommends the numpy of the extension's ABI (numpy's package provides
-# python3-numpy-abiN); without numpy, or with another ABI, the package takes its ctypes path.
+# for, and depends on the numpy of the extension's ABI (numpy's package provides
+# python3-numpy-abiN), as Debian's policy for numpy extensions has it.
 if(BANDCALC_UFUNCS)
   string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" python_now "${BANDCALC_PYTHON_VERSION}")
   math(EXPR python_next_minor "${CMAKE_MATCH_2} + 1")
@@ -182,14 +182,13 @@ if(BANDCALC_UFUNCS)
   string(REGEX REPLACE ".*0x0*([0-9a-fA-F]+).*" "\\1" numpy_abi "${abi_line}")
   math(EXPR numpy_abi "0x${numpy_abi} & 0xff")
   set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS
-      "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3 (>= ${python_now}~), python3 (<< ${python_next})")
-  set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_RECOMMENDS "python3-numpy-abi${numpy_abi}")
+      "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3 (>= ${python_now}~), python3 (<< ${python_next}), python3-numpy-abi${numpy_abi}")
 else()
   set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_DEPENDS "libbandcalc-erb1 (= ${PROJECT_VERSION}), python3")
   set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_ARCHITECTURE all) # pure Python
 endif()
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SUGGESTS
-    "python3-numpy, python3-pandas, python3-soundfile, python3-distributed, python3-dask, python3-xarray")
+    "python3-pandas, python3-soundfile, python3-distributed, python3-dask, python3-xarray")
 set(CPACK_DEBIAN_PYTHON3-BANDCALC_PACKAGE_SECTION python)
 # Byte code made at install and removed before removal, as Debian's Python packages do: a purge
 # then leaves no folder behind, which Python would import as an empty package.
