@@ -27,4 +27,9 @@ file(INSTALL DESTINATION "${dir}/bandcalc" TYPE FILE
 # The ufuncs' extension, where it was built (the library inside it).
 if(BANDCALC_UFUNCS_FILE)
   file(INSTALL DESTINATION "${dir}/bandcalc" TYPE SHARED_LIBRARY FILES "${BANDCALC_UFUNCS_FILE}")
+  get_filename_component(name "${BANDCALC_UFUNCS_FILE}" NAME)
+  if(CMAKE_INSTALL_DO_STRIP AND BANDCALC_STRIP) # stripped as install(TARGETS) strips (CPack)
+    execute_process(COMMAND "${BANDCALC_STRIP}" "$ENV{DESTDIR}${dir}/bandcalc/${name}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 endif()

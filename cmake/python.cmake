@@ -44,5 +44,6 @@ install(CODE "
   set(BANDCALC_LIBRARY_IN_PREFIX \"${CMAKE_INSTALL_LIBDIR}/libbandcalc-erb.so.${PROJECT_VERSION_MAJOR}\")
   set(BANDCALC_STAGING \"${CMAKE_CURRENT_BINARY_DIR}/python-install\")
   set(BANDCALC_UFUNCS_FILE \"${ufuncs_file}\")
+  set(BANDCALC_STRIP \"${CMAKE_STRIP}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/install-python.cmake\")"
   COMPONENT python3-bandcalc)

@@ -13,6 +13,7 @@
 #define BANDCALC_ERB_DOUBLE_DOUBLE_H
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "exact/dd_tables.h"

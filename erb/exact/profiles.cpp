@@ -1004,6 +1004,31 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
     return fields[field];
 }
 
+bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* typed, double* out,
+                         unsigned char* done, std::size_t n, double low, double high)
+{
+#ifdef BANDCALC_ERB_AVX2
+    if (!knownProfile(profile) || formulaInDouble(profile).shape != Shape::linear
+        || !quick::haveAvx2AndFma()) {
+        return false;
+    }
+    const QuickTerms& t = quickTerms(profile);
+    if (kind == Kind::frequency && field == ERBwidth) {
+        quick::linearAvx2({t.a, t.b, true, low, high}, typed, out, done, n);
+        return true;
+    }
+    if (kind == Kind::erbWidth && field == freqHz) {
+        quick::linearAvx2({t.a, t.overB, false, low, high}, typed, out, done, n);
+        return true;
+    }
+#else
+    static_cast<void>(profile), static_cast<void>(kind), static_cast<void>(field);
+    static_cast<void>(typed), static_cast<void>(out), static_cast<void>(done);
+    static_cast<void>(n), static_cast<void>(low), static_cast<void>(high);
+#endif
+    return false;
+}
+
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed)
 {
     DoubleTrace trace;

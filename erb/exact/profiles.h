@@ -3,6 +3,8 @@
 #ifndef BANDCALC_ERB_PROFILES_H
 #define BANDCALC_ERB_PROFILES_H
 
+#include <cstddef>
+
 #include "bandcalc/erb.h"
 
 namespace erb::profiles {
@@ -58,6 +60,11 @@ bool leadingTerm(Profile profile, Kind kind, int field, Leading& leading);
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed);
 // One field of them (0 to 4, in the order of ErbValues64), worked out alone.
 double fieldInDouble(Profile profile, Kind kind, int field, double typed);
+// The field of each of the n values typed that a vector path decides, into out, done[i] set for
+// each (the others left to fieldInDouble); only values between low and high. False where no
+// vector path serves the profile, kind and field here (done then not written).
+bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* typed, double* out,
+                         unsigned char* done, std::size_t n, double low, double high);
 double lowestInDouble(Profile profile, Kind kind);
 double highestInDouble(Profile profile, Kind kind);
 

@@ -14,8 +14,10 @@
 #define BANDCALC_ERB_QUICK_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "exact/dd_tables.h"
@@ -210,6 +212,24 @@ inline bool decided(Q x, double& out)
     out = low;
     return true;
 }
+
+#ifdef BANDCALC_ERB_AVX2
+// The vector path of a linear profile's width of a frequency, a + b f (widthOf), or frequency of
+// a width, (w - a) b with b = 1/b; for values typed between low and high (quick_avx2.cpp).
+struct LinearMap {
+    Q a;
+    Q b;
+    bool widthOf = true;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// out[i] the double nearest the exact value where done[i] is set; the others left to the scalar
+// path. Only where haveAvx2AndFma().
+void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
+                std::size_t n);
+bool haveAvx2AndFma();
+#endif
 
 } // namespace erb::quick
 

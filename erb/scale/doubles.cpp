@@ -104,18 +104,32 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
     // Where every field is surely finite the one asked for is worked out alone; past that, all of
     // them, for the scale's rule.
     const double safe = kind == Kind::erbNumber ? 1000.0 : 1e15;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = typed[i];
-        if (x >= lowest && x <= highest && x <= safe) {
-            out[i] = profiles::fieldInDouble(profile, kind, static_cast<int>(field), x);
-            continue;
+    // A part at a time: first the vector path, where one serves, for the values above the lowest
+    // (which may stand for 0 Hz) up to the safe ones; then the rest one by one.
+    constexpr std::size_t part = 256;
+    unsigned char done[part] = {};
+    const double above = std::nextafter(lowest, std::numeric_limits<double>::infinity());
+    for (std::size_t start = 0; start < n; start += part) {
+        const std::size_t m = std::min(part, n - start);
+        const bool vector = profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field),
+                                                          &typed[start], &out[start], done, m,
+                                                          above, std::min(highest, safe));
+        for (std::size_t i = start; i < start + m; ++i) {
+            if (vector && done[i - start] != 0) {
+                continue;
+            }
+            const double x = typed[i];
+            if (x >= lowest && x <= highest && x <= safe) {
+                out[i] = profiles::fieldInDouble(profile, kind, static_cast<int>(field), x);
+                continue;
+            }
+            ErbValues64 v{};
+            if (onScale64(kind, x, v, profile) != Status::ok) {
+                v = none();
+                firstOff = std::min(firstOff, i);
+            }
+            out[i] = fieldOf(v, field);
         }
-        ErbValues64 v{};
-        if (onScale64(kind, x, v, profile) != Status::ok) {
-            v = none();
-            firstOff = std::min(firstOff, i);
-        }
-        out[i] = fieldOf(v, field);
     }
     return firstOff;
 }
