@@ -1021,6 +1021,10 @@ bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* ty
         quick::linearAvx2({t.a, t.overB, false, low, high}, typed, out, done, n);
         return true;
     }
+    if (kind == Kind::frequency && field == ErbNo) {
+        quick::numbersAvx2({t.r, t.K, low, high}, typed, out, done, n);
+        return true;
+    }
 #else
     static_cast<void>(profile), static_cast<void>(kind), static_cast<void>(field);
     static_cast<void>(typed), static_cast<void>(out), static_cast<void>(done);

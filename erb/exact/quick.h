@@ -224,10 +224,20 @@ struct LinearMap {
     double high = 0.0;
 };
 
+// The ERB number of a frequency, K log(1 + r f), of a linear profile.
+struct NumberMap {
+    Q r;
+    Q K;
+    double low = 0.0;
+    double high = 0.0;
+};
+
 // out[i] the double nearest the exact value where done[i] is set; the others left to the scalar
 // path. Only where haveAvx2AndFma().
 void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
                 std::size_t n);
+void numbersAvx2(const NumberMap& map, const double* typed, double* out, unsigned char* done,
+                 std::size_t n);
 bool haveAvx2AndFma();
 #endif
 

@@ -21,28 +21,31 @@ struct Lanes {
     __m256d lo;
 };
 
-[[gnu::target("avx2,fma")]] __m256d all(double x) { return _mm256_set1_pd(x); }
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d all(double x)
+{
+    return _mm256_set1_pd(x);
+}
 
-[[gnu::target("avx2,fma")]] __m256d magnitude(__m256d x)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d magnitude(__m256d x)
 {
     return _mm256_andnot_pd(all(-0.0), x);
 }
 
-[[gnu::target("avx2,fma")]] Lanes twoSum(__m256d a, __m256d b)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes twoSum(__m256d a, __m256d b)
 {
     const __m256d s = _mm256_add_pd(a, b);
     const __m256d bb = _mm256_sub_pd(s, a);
     return {s, _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb)), _mm256_sub_pd(b, bb))};
 }
 
-[[gnu::target("avx2,fma")]] Lanes fastTwoSum(__m256d a, __m256d b)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes fastTwoSum(__m256d a, __m256d b)
 {
     const __m256d s = _mm256_add_pd(a, b);
     return {s, _mm256_sub_pd(b, _mm256_sub_pd(s, a))};
 }
 
 // Lanes whose magnitude is in quick.h's range (2^-900 to 2^900), as a mask.
-[[gnu::target("avx2,fma")]] __m256d inRange(__m256d x)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d inRange(__m256d x)
 {
     const __m256d m = magnitude(x);
     return _mm256_and_pd(_mm256_cmp_pd(m, all(0x1p-900), _CMP_GE_OQ),
@@ -53,16 +56,16 @@ struct Lanes {
 // constantFirst false, times(x, c) (the order of the low terms' sum); a lane's `ok` cleared
 // where the scalar step would give an unknown value or where x is 0, which the callers below
 // leave to it.
-[[gnu::target("avx2,fma")]] Lanes times(const Q& c, Lanes x, __m256d rel, bool constantFirst,
-                                        __m256d& outRel, __m256d& ok)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
+times(const Q& c, Lanes x, __m256d rel, bool constantFirst, __m256d& outRel, __m256d& ok)
 {
     const __m256d ch = all(c.hi);
     const __m256d p = _mm256_mul_pd(ch, x.hi);
     const __m256d e = _mm256_fmsub_pd(ch, x.hi, p); // exact: c.hi x.hi - p
     ok = _mm256_and_pd(ok, _mm256_and_pd(inRange(x.hi), inRange(p)));
-    const __m256d cross = constantFirst
-                              ? _mm256_add_pd(_mm256_mul_pd(ch, x.lo), _mm256_mul_pd(all(c.lo), x.hi))
-                              : _mm256_add_pd(_mm256_mul_pd(x.hi, all(c.lo)), _mm256_mul_pd(x.lo, ch));
+    const __m256d cross =
+        constantFirst ? _mm256_add_pd(_mm256_mul_pd(ch, x.lo), _mm256_mul_pd(all(c.lo), x.hi))
+                      : _mm256_add_pd(_mm256_mul_pd(x.hi, all(c.lo)), _mm256_mul_pd(x.lo, ch));
     const __m256d lo = _mm256_add_pd(e, cross);
     const __m256d r = _mm256_add_pd(
         _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(all(c.rel), rel), _mm256_mul_pd(all(c.rel), rel)),
@@ -73,8 +76,8 @@ struct Lanes {
 }
 
 // plus(a, b) of quick.h, b's bound brel; the bound relative to the sum into outRel.
-[[gnu::target("avx2,fma")]] Lanes plus(Lanes a, __m256d arel, Lanes b, __m256d brel,
-                                       __m256d& outRel, __m256d& ok)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
+plus(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
 {
     const Lanes s = twoSum(a.hi, b.hi);
     const Lanes out = twoSum(s.hi, _mm256_add_pd(s.lo, _mm256_add_pd(a.lo, b.lo)));
@@ -89,7 +92,8 @@ struct Lanes {
 }
 
 // decided of quick.h: the lanes whose bound decides them, as a mask, their doubles into out.
-[[gnu::target("avx2,fma")]] __m256d decide(Lanes x, __m256d rel, __m256d ok, __m256d& out)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d decide(Lanes x, __m256d rel,
+                                                                      __m256d ok, __m256d& out)
 {
     const __m256d size = magnitude(x.hi);
     ok = _mm256_and_pd(ok, _mm256_cmp_pd(rel, all(0x1p-58), _CMP_LT_OQ));
@@ -104,13 +108,107 @@ struct Lanes {
 }
 
 // The lanes of typed that the caller lets the vector path take (between low and high).
-[[gnu::target("avx2,fma")]] __m256d taken(__m256d x, double low, double high)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d taken(__m256d x, double low,
+                                                                     double high)
 {
     return _mm256_and_pd(_mm256_cmp_pd(x, all(low), _CMP_GE_OQ),
                          _mm256_cmp_pd(x, all(high), _CMP_LE_OQ));
 }
 
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d bitsAsDouble(__m256i x)
+{
+    return _mm256_castsi256_pd(x);
+}
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256i doubleAsBits(__m256d x)
+{
+    return _mm256_castpd_si256(x);
+}
+
+// logAtLeastOne of quick.h, lane by lane: its bound into outRel, `ok` cleared where it gives an
+// unknown value.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
+logAtLeastOne(Lanes y, __m256d yRel, __m256d& outRel, __m256d& ok)
+{
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(y.hi, all(1.0), _CMP_GE_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(y.hi, all(0x1p1000), _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(yRel, all(0x1p-60), _CMP_LT_OQ));
+    const __m256i bits = doubleAsBits(y.hi);
+    // the exponent, 0 to 2047, as a double: its bits under those of 2^52, less 2^52
+    const __m256i biased = _mm256_srli_epi64(bits, 52);
+    const __m256d k = _mm256_sub_pd(
+        _mm256_sub_pd(bitsAsDouble(_mm256_or_si256(biased, doubleAsBits(all(0x1p52)))),
+                      all(0x1p52)),
+        all(1023.0));
+    const __m256i i = _mm256_and_si256(_mm256_srli_epi64(bits, 45), _mm256_set1_epi64x(127));
+    const __m256i fraction = _mm256_set1_epi64x(static_cast<long long>((1ULL << 52U) - 1U));
+    const __m256d m =
+        bitsAsDouble(_mm256_or_si256(_mm256_and_si256(bits, fraction), doubleAsBits(all(1.0))));
+    const __m256i low27 = _mm256_set1_epi64x((1LL << 27) - 1);
+    const __m256d mHigh = bitsAsDouble(_mm256_andnot_si256(low27, doubleAsBits(m)));
+    const __m256d mLow = _mm256_sub_pd(m, mHigh);
+    const __m256d v = _mm256_i64gather_pd(dd::tables::inverseOfCentre, i, 8);
+    const __m256d z =
+        _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(mHigh, v), all(1.0)), _mm256_mul_pd(mLow, v));
+    __m256d h = all(1.0 / 10.0);
+    for (const double c :
+         {1.0 / 9.0, 1.0 / 8.0, 1.0 / 7.0, 1.0 / 6.0, 1.0 / 5.0, 1.0 / 4.0, 1.0 / 3.0, 1.0 / 2.0}) {
+        h = _mm256_sub_pd(all(c), _mm256_mul_pd(z, h));
+    }
+    const __m256d squares =
+        _mm256_mul_pd(_mm256_sub_pd(all(0.0), _mm256_mul_pd(z, z)), h); // -(z z) h
+    const __m256i pair = _mm256_slli_epi64(i, 1);
+    const double* logs = &dd::tables::minusLogOfInverse[0][0];
+    const __m256d logHigh = _mm256_i64gather_pd(logs, pair, 8);
+    const __m256d logLow = _mm256_i64gather_pd(logs + 1, pair, 8);
+    const Lanes s1 = twoSum(_mm256_mul_pd(k, all(dd::tables::ln2Head)), logHigh);
+    const Lanes s2 = twoSum(s1.hi, z);
+    const __m256d small =
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_add_pd(s1.lo, s2.lo),
+                                                  _mm256_mul_pd(k, all(dd::tables::ln2Rest))),
+                                    logLow),
+                      _mm256_div_pd(y.lo, y.hi));
+    const __m256d lo = _mm256_add_pd(squares, small);
+    const Lanes sum = twoSum(s2.hi, lo);
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(sum.hi, all(0.0), _CMP_GT_OQ));
+    const __m256d err = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(all(0x1p-51), magnitude(squares)),
+                                                  _mm256_mul_pd(all(0x1p-52), magnitude(lo))),
+                                    all(0x1p-79)),
+                      _mm256_mul_pd(all(0x1p-94), sum.hi)),
+        _mm256_mul_pd(all(1.01), yRel));
+    outRel = _mm256_mul_pd(_mm256_div_pd(err, sum.hi), all(up));
+    return sum;
+}
+
 } // namespace
+
+[[gnu::target("avx2,fma")]] void numbersAvx2(const NumberMap& map, const double* typed, double* out,
+                                             unsigned char* done, std::size_t n)
+{
+    const __m256d zero = all(0.0);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d x = _mm256_loadu_pd(typed + i);
+        __m256d ok = taken(x, map.low, map.high);
+        __m256d productRel = zero;
+        const Lanes product = times(map.r, {x, zero}, zero, true, productRel, ok);
+        __m256d yRel = zero;
+        const Lanes y = plus({all(1.0), zero}, zero, product, productRel, yRel, ok);
+        __m256d logRel = zero;
+        const Lanes log = logAtLeastOne(y, yRel, logRel, ok);
+        __m256d rel = zero;
+        const Lanes number = times(map.K, log, logRel, true, rel, ok);
+        __m256d value = zero;
+        const int decided = _mm256_movemask_pd(decide(number, rel, ok, value));
+        _mm256_storeu_pd(out + i, value);
+        for (int k = 0; k < 4; ++k) {
+            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
+        }
+    }
+    for (; i < n; ++i) {
+        done[i] = 0;
+    }
+}
 
 [[gnu::target("avx2,fma")]] void linearAvx2(const LinearMap& map, const double* typed, double* out,
                                             unsigned char* done, std::size_t n)
@@ -129,9 +227,8 @@ struct Lanes {
             y = plus(a, all(map.a.rel), product, productRel, rel, ok);
         } else { // (w - a) (1/b)
             __m256d differenceRel = zero;
-            const Lanes difference =
-                plus({x, zero}, zero, {all(-map.a.hi), all(-map.a.lo)}, all(map.a.rel),
-                     differenceRel, ok);
+            const Lanes difference = plus({x, zero}, zero, {all(-map.a.hi), all(-map.a.lo)},
+                                          all(map.a.rel), differenceRel, ok);
             y = times(map.b, difference, differenceRel, false, rel, ok);
         }
         __m256d value = zero;
