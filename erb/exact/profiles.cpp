@@ -1025,6 +1025,10 @@ bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* ty
         quick::numbersAvx2({t.r, t.K, low, high}, typed, out, done, n);
         return true;
     }
+    if (kind == Kind::erbNumber && field == freqHz) {
+        quick::frequenciesOfNumbersAvx2({t.overK, t.overR, low, high}, typed, out, done, n);
+        return true;
+    }
 #else
     static_cast<void>(profile), static_cast<void>(kind), static_cast<void>(field);
     static_cast<void>(typed), static_cast<void>(out), static_cast<void>(done);

@@ -232,12 +232,22 @@ struct NumberMap {
     double high = 0.0;
 };
 
+// The frequency of an ERB number, expm1(E / K) / r, of a linear profile: overK = 1/K, overR = 1/r.
+struct FrequencyMap {
+    Q overK;
+    Q overR;
+    double low = 0.0;
+    double high = 0.0;
+};
+
 // out[i] the double nearest the exact value where done[i] is set; the others left to the scalar
 // path. Only where haveAvx2AndFma().
 void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
                 std::size_t n);
 void numbersAvx2(const NumberMap& map, const double* typed, double* out, unsigned char* done,
                  std::size_t n);
+void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, double* out,
+                              unsigned char* done, std::size_t n);
 bool haveAvx2AndFma();
 #endif
 

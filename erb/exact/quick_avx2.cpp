@@ -180,7 +180,94 @@ logAtLeastOne(Lanes y, __m256d yRel, __m256d& outRel, __m256d& ok)
     return sum;
 }
 
+// 2^q for whole numbers q in double lanes (0 to 1023 here), by the exponent's bits.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d powerOfTwo(__m256i q)
+{
+    return bitsAsDouble(_mm256_slli_epi64(_mm256_add_epi64(q, _mm256_set1_epi64x(1023)), 52));
+}
+
+// expm1From of quick.h, lane by lane.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes expm1From(Lanes t, __m256d tRel,
+                                                                       __m256d& outRel, __m256d& ok)
+{
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(t.hi, all(0x1p-6), _CMP_GE_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(t.hi, all(700.0), _CMP_LE_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(tRel, all(0x1p-60), _CMP_LT_OQ));
+    const __m256d k = _mm256_round_pd(_mm256_mul_pd(t.hi, all(64.0 / 0x1.62e42fefa39efp-1)),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // k as a whole number in each lane: the low bits of k + 2^52 (k from 0 to 2^16 here; a lane
+    // outside, which ok excludes, gives some other number, masked below to stay in the tables)
+    const __m256i whole =
+        _mm256_and_si256(doubleAsBits(_mm256_add_pd(k, all(0x1p52))), _mm256_set1_epi64x(0xFFFFF));
+    const __m256i j = _mm256_and_si256(whole, _mm256_set1_epi64x(63));
+    const __m256i q = _mm256_srli_epi64(whole, 6);
+    const __m256d minusK = _mm256_sub_pd(all(0.0), k);
+    const Lanes head = twoSum(t.hi, _mm256_mul_pd(minusK, all(dd::tables::ln2Over64Head)));
+    const Lanes r =
+        twoSum(head.hi, _mm256_sub_pd(_mm256_add_pd(head.lo, t.lo),
+                                      _mm256_mul_pd(k, all(dd::tables::ln2Over64Rest[0]))));
+    __m256d h = all(1.0 / 40320.0);
+    for (const double c : {1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5}) {
+        h = _mm256_add_pd(all(c), _mm256_mul_pd(r.hi, h));
+    }
+    const __m256d squares = _mm256_mul_pd(_mm256_mul_pd(r.hi, r.hi), h);
+    const __m256i pair = _mm256_slli_epi64(j, 1);
+    const double* powers = &dd::tables::exp2OfSixtyFourth[0][0];
+    const __m256d powerHigh = _mm256_i64gather_pd(powers, pair, 8);
+    const __m256d powerLow = _mm256_i64gather_pd(powers + 1, pair, 8);
+    const __m256d ah = _mm256_mul_pd(powerHigh, r.hi);
+    const __m256d al = _mm256_fmsub_pd(powerHigh, r.hi, ah); // exact
+    const Lanes s = fastTwoSum(powerHigh, ah);
+    const __m256d scaled = _mm256_mul_pd(powerHigh, squares);
+    const __m256d lo = _mm256_add_pd(
+        _mm256_add_pd(
+            _mm256_add_pd(s.lo, al),
+            _mm256_add_pd(_mm256_mul_pd(powerHigh, _mm256_add_pd(r.lo, _mm256_mul_pd(r.hi, r.lo))),
+                          scaled)),
+        _mm256_mul_pd(powerLow, _mm256_add_pd(all(1.0), r.hi)));
+    const __m256d errScaled =
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(all(0x1p-49), magnitude(scaled)),
+                                                  _mm256_mul_pd(all(0x1p-50), magnitude(lo))),
+                                    all(0x1p-79)),
+                      _mm256_mul_pd(_mm256_mul_pd(all(2.05), tRel), t.hi));
+    const __m256d scale = powerOfTwo(q);
+    const Lanes less = twoSum(_mm256_mul_pd(s.hi, scale), all(-1.0));
+    const __m256d lo2 = _mm256_add_pd(less.lo, _mm256_mul_pd(lo, scale));
+    const Lanes out = fastTwoSum(less.hi, lo2);
+    const __m256d err = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(errScaled, scale), all(up)),
+                                      _mm256_mul_pd(all(0x1p-52), magnitude(lo2)));
+    outRel = _mm256_mul_pd(_mm256_div_pd(err, out.hi), all(up));
+    return out;
+}
+
 } // namespace
+
+[[gnu::target("avx2,fma")]] void frequenciesOfNumbersAvx2(const FrequencyMap& map,
+                                                          const double* typed, double* out,
+                                                          unsigned char* done, std::size_t n)
+{
+    const __m256d zero = all(0.0);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d x = _mm256_loadu_pd(typed + i);
+        __m256d ok = taken(x, map.low, map.high);
+        __m256d tRel = zero;
+        const Lanes t = times(map.overK, {x, zero}, zero, false, tRel, ok);
+        __m256d less = zero;
+        const Lanes power = expm1From(t, tRel, less, ok);
+        __m256d rel = zero;
+        const Lanes f = times(map.overR, power, less, false, rel, ok);
+        __m256d value = zero;
+        const int decided = _mm256_movemask_pd(decide(f, rel, ok, value));
+        _mm256_storeu_pd(out + i, value);
+        for (int k = 0; k < 4; ++k) {
+            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
+        }
+    }
+    for (; i < n; ++i) {
+        done[i] = 0;
+    }
+}
 
 [[gnu::target("avx2,fma")]] void numbersAvx2(const NumberMap& map, const double* typed, double* out,
                                              unsigned char* done, std::size_t n)
