@@ -1004,8 +1004,12 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
     return fields[field];
 }
 
-bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* typed, double* out,
-                         unsigned char* done, std::size_t n, double low, double high)
+namespace {
+
+// The vector path of a linear profile's field of kind where one serves, in either precision.
+template <class T>
+bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, unsigned char* done,
+                 std::size_t n, double low, double high)
 {
 #ifdef BANDCALC_ERB_AVX2
     if (!knownProfile(profile) || formulaInDouble(profile).shape != Shape::linear
@@ -1035,6 +1039,22 @@ bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* ty
     static_cast<void>(n), static_cast<void>(low), static_cast<void>(high);
 #endif
     return false;
+}
+
+} // namespace
+
+bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* typed, double* out,
+                         unsigned char* done, std::size_t n, double low, double high)
+{
+    return vectorField(profile, kind, field, typed, out, done, n, low, high);
+}
+
+bool vectorField(Profile profile, Kind kind, int field, const float* typed, float* out,
+                 unsigned char* done, std::size_t n, float low, float high)
+{
+    return profile != Profile::bandcalc
+           && vectorField<float>(profile, kind, field, typed, out, done, n,
+                                 static_cast<double>(low), static_cast<double>(high));
 }
 
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed)

@@ -14,6 +14,11 @@ namespace erb::profiles {
 ErbValues exactValues(Profile profile, Kind kind, float typed);
 // One field of it (0 to 4, in the order of ErbValues), worked out alone where it can be.
 float exactField(Profile profile, Kind kind, int field, float typed);
+// The field of each of the n values typed that a vector path decides, into out, done[i] set for
+// each (the others left to exactField); only values between low and high. False where no vector
+// path serves the profile, kind and field here (done then not written).
+bool vectorField(Profile profile, Kind kind, int field, const float* typed, float* out,
+                 unsigned char* done, std::size_t n, float low, float high);
 
 // A row of a spacing between two ends low and high of kind: the ERB number
 // (weightLow e(low) + weightHigh e(high) + steps) / divisor, of the exact ERB numbers of the ends

@@ -248,6 +248,13 @@ void numbersAvx2(const NumberMap& map, const double* typed, double* out, unsigne
                  std::size_t n);
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, double* out,
                               unsigned char* done, std::size_t n);
+// The same of floats, each out[i] decided the float nearest the exact value.
+void linearAvx2(const LinearMap& map, const float* typed, float* out, unsigned char* done,
+                std::size_t n);
+void numbersAvx2(const NumberMap& map, const float* typed, float* out, unsigned char* done,
+                 std::size_t n);
+void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float* out,
+                              unsigned char* done, std::size_t n);
 bool haveAvx2AndFma();
 #endif
 

@@ -240,86 +240,100 @@ logAtLeastOne(Lanes y, __m256d yRel, __m256d& outRel, __m256d& ok)
     return out;
 }
 
-} // namespace
+// Each map's value of four typed values x, with its bound and the lanes it may decide.
+struct Result {
+    Lanes y;
+    __m256d rel;
+    __m256d ok;
+};
 
-[[gnu::target("avx2,fma")]] void frequenciesOfNumbersAvx2(const FrequencyMap& map,
-                                                          const double* typed, double* out,
-                                                          unsigned char* done, std::size_t n)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const FrequencyMap& map,
+                                                                      __m256d x)
 {
     const __m256d zero = all(0.0);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d x = _mm256_loadu_pd(typed + i);
-        __m256d ok = taken(x, map.low, map.high);
-        __m256d tRel = zero;
-        const Lanes t = times(map.overK, {x, zero}, zero, false, tRel, ok);
-        __m256d less = zero;
-        const Lanes power = expm1From(t, tRel, less, ok);
-        __m256d rel = zero;
-        const Lanes f = times(map.overR, power, less, false, rel, ok);
-        __m256d value = zero;
-        const int decided = _mm256_movemask_pd(decide(f, rel, ok, value));
-        _mm256_storeu_pd(out + i, value);
-        for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
-        }
-    }
-    for (; i < n; ++i) {
-        done[i] = 0;
-    }
+    __m256d ok = taken(x, map.low, map.high);
+    __m256d tRel = zero;
+    const Lanes t = times(map.overK, {x, zero}, zero, false, tRel, ok);
+    __m256d lessRel = zero;
+    const Lanes less = expm1From(t, tRel, lessRel, ok);
+    __m256d rel = zero;
+    const Lanes f = times(map.overR, less, lessRel, false, rel, ok);
+    return {f, rel, ok};
 }
 
-[[gnu::target("avx2,fma")]] void numbersAvx2(const NumberMap& map, const double* typed, double* out,
-                                             unsigned char* done, std::size_t n)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const NumberMap& map,
+                                                                      __m256d x)
 {
     const __m256d zero = all(0.0);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d x = _mm256_loadu_pd(typed + i);
-        __m256d ok = taken(x, map.low, map.high);
+    __m256d ok = taken(x, map.low, map.high);
+    __m256d productRel = zero;
+    const Lanes product = times(map.r, {x, zero}, zero, true, productRel, ok);
+    __m256d yRel = zero;
+    const Lanes y = plus({all(1.0), zero}, zero, product, productRel, yRel, ok);
+    __m256d logRel = zero;
+    const Lanes log = logAtLeastOne(y, yRel, logRel, ok);
+    __m256d rel = zero;
+    const Lanes number = times(map.K, log, logRel, true, rel, ok);
+    return {number, rel, ok};
+}
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const LinearMap& map,
+                                                                      __m256d x)
+{
+    const __m256d zero = all(0.0);
+    const Lanes a{all(map.a.hi), all(map.a.lo)};
+    __m256d ok = taken(x, map.low, map.high);
+    __m256d rel = zero;
+    Lanes y{};
+    if (map.widthOf) { // a + b f
         __m256d productRel = zero;
-        const Lanes product = times(map.r, {x, zero}, zero, true, productRel, ok);
-        __m256d yRel = zero;
-        const Lanes y = plus({all(1.0), zero}, zero, product, productRel, yRel, ok);
-        __m256d logRel = zero;
-        const Lanes log = logAtLeastOne(y, yRel, logRel, ok);
-        __m256d rel = zero;
-        const Lanes number = times(map.K, log, logRel, true, rel, ok);
-        __m256d value = zero;
-        const int decided = _mm256_movemask_pd(decide(number, rel, ok, value));
-        _mm256_storeu_pd(out + i, value);
-        for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
-        }
+        const Lanes product = times(map.b, {x, zero}, zero, true, productRel, ok);
+        y = plus(a, all(map.a.rel), product, productRel, rel, ok);
+    } else { // (w - a) (1/b)
+        __m256d differenceRel = zero;
+        const Lanes difference = plus({x, zero}, zero, {all(-map.a.hi), all(-map.a.lo)},
+                                      all(map.a.rel), differenceRel, ok);
+        y = times(map.b, difference, differenceRel, false, rel, ok);
     }
-    for (; i < n; ++i) {
-        done[i] = 0;
-    }
+    return {y, rel, ok};
 }
 
-[[gnu::target("avx2,fma")]] void linearAvx2(const LinearMap& map, const double* typed, double* out,
+// The float nearest the exact value that a result bounds, where decide's ends round to the same
+// float once widened by a double each (so that they lie outside the bound even where decide's
+// own rounding to double lands one on a midpoint between two floats, which rounds to even):
+// rounding to float is monotonic. Only positive values (the maps' values are).
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m128 decideFloat(const Result& r,
+                                                                          __m256d& taken)
+{
+    const __m256d size = magnitude(r.y.hi);
+    __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(r.rel, all(0x1p-58), _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p-1000), _CMP_GE_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p1020), _CMP_LE_OQ));
+    const __m256d err = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(r.rel, size), all(up)),
+                                      _mm256_mul_pd(all(0x1p-100), size));
+    const __m256d low = _mm256_add_pd(r.y.hi, _mm256_sub_pd(r.y.lo, err));
+    const __m256d high = _mm256_add_pd(r.y.hi, _mm256_add_pd(r.y.lo, err));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(low, all(0.0), _CMP_GT_OQ));
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256d below = bitsAsDouble(_mm256_sub_epi64(doubleAsBits(low), one));
+    const __m256d above = bitsAsDouble(_mm256_add_epi64(doubleAsBits(high), one));
+    const __m128 lowFloat = _mm256_cvtpd_ps(below);
+    const __m128 highFloat = _mm256_cvtpd_ps(above);
+    const __m128 same = _mm_and_ps(_mm_cmp_ps(lowFloat, highFloat, _CMP_EQ_OQ),
+                                   _mm_cmp_ps(lowFloat, _mm_set1_ps(3.4e38F), _CMP_LT_OQ));
+    taken = _mm256_and_pd(ok, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same))));
+    return lowFloat;
+}
+
+template <class Map>
+[[gnu::target("avx2,fma")]] void runDoubles(const Map& map, const double* typed, double* out,
                                             unsigned char* done, std::size_t n)
 {
-    const Lanes a{all(map.a.hi), all(map.a.lo)};
-    const __m256d zero = all(0.0);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m256d x = _mm256_loadu_pd(typed + i);
-        __m256d ok = taken(x, map.low, map.high);
-        __m256d rel = zero;
-        Lanes y{};
-        if (map.widthOf) { // a + b f
-            __m256d productRel = zero;
-            const Lanes product = times(map.b, {x, zero}, zero, true, productRel, ok);
-            y = plus(a, all(map.a.rel), product, productRel, rel, ok);
-        } else { // (w - a) (1/b)
-            __m256d differenceRel = zero;
-            const Lanes difference = plus({x, zero}, zero, {all(-map.a.hi), all(-map.a.lo)},
-                                          all(map.a.rel), differenceRel, ok);
-            y = times(map.b, difference, differenceRel, false, rel, ok);
-        }
-        __m256d value = zero;
-        const int decided = _mm256_movemask_pd(decide(y, rel, ok, value));
+        const Result r = compute(map, _mm256_loadu_pd(typed + i));
+        __m256d value = all(0.0);
+        const int decided = _mm256_movemask_pd(decide(r.y, r.rel, r.ok, value));
         _mm256_storeu_pd(out + i, value);
         for (int k = 0; k < 4; ++k) {
             done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
@@ -328,6 +342,64 @@ logAtLeastOne(Lanes y, __m256d yRel, __m256d& outRel, __m256d& ok)
     for (; i < n; ++i) {
         done[i] = 0;
     }
+}
+
+template <class Map>
+[[gnu::target("avx2,fma")]] void runFloats(const Map& map, const float* typed, float* out,
+                                           unsigned char* done, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Result r = compute(map, _mm256_cvtps_pd(_mm_loadu_ps(typed + i)));
+        __m256d taken = all(0.0);
+        const __m128 value = decideFloat(r, taken);
+        _mm_storeu_ps(out + i, value);
+        const int decided = _mm256_movemask_pd(taken);
+        for (int k = 0; k < 4; ++k) {
+            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
+        }
+    }
+    for (; i < n; ++i) {
+        done[i] = 0;
+    }
+}
+
+} // namespace
+
+void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, double* out,
+                              unsigned char* done, std::size_t n)
+{
+    runDoubles(map, typed, out, done, n);
+}
+
+void numbersAvx2(const NumberMap& map, const double* typed, double* out, unsigned char* done,
+                 std::size_t n)
+{
+    runDoubles(map, typed, out, done, n);
+}
+
+void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
+                std::size_t n)
+{
+    runDoubles(map, typed, out, done, n);
+}
+
+void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float* out,
+                              unsigned char* done, std::size_t n)
+{
+    runFloats(map, typed, out, done, n);
+}
+
+void numbersAvx2(const NumberMap& map, const float* typed, float* out, unsigned char* done,
+                 std::size_t n)
+{
+    runFloats(map, typed, out, done, n);
+}
+
+void linearAvx2(const LinearMap& map, const float* typed, float* out, unsigned char* done,
+                std::size_t n)
+{
+    runFloats(map, typed, out, done, n);
 }
 
 bool haveAvx2AndFma()

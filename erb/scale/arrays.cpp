@@ -2,6 +2,7 @@
 // single conversions for the rest.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 #include "bandcalc/erb.h"
@@ -134,19 +135,33 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
     const float highest = profiles::highest(profile, kind);
     const float safe = kind == Kind::erbNumber ? 300.0F : 1e15F;
     std::size_t firstOff = typed.size();
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const float x = typed[i];
-        if (x >= lowest && x <= highest && x <= safe) {
-            out[i] = profiles::exactField(profile, kind, static_cast<int>(field), x);
-            continue;
+    // A part at a time: first the vector path, where one serves, for the values above the lowest
+    // (which may stand for 0 Hz) up to the safe ones; then the rest one by one.
+    constexpr std::size_t part = 256;
+    unsigned char done[part] = {};
+    const float above = std::nextafter(lowest, std::numeric_limits<float>::infinity());
+    for (std::size_t start = 0; start < typed.size(); start += part) {
+        const std::size_t m = std::min(part, typed.size() - start);
+        const bool vector =
+            profiles::vectorField(profile, kind, static_cast<int>(field), &typed[start],
+                                  &out[start], done, m, above, std::min(highest, safe));
+        for (std::size_t i = start; i < start + m; ++i) {
+            if (vector && done[i - start] != 0) {
+                continue;
+            }
+            const float x = typed[i];
+            if (x >= lowest && x <= highest && x <= safe) {
+                out[i] = profiles::exactField(profile, kind, static_cast<int>(field), x);
+                continue;
+            }
+            ErbValues v{};
+            if (scale::onScale(kind, x, v, scale::of(profile)) != Status::ok) {
+                v = {notANumber, notANumber, notANumber, notANumber, notANumber};
+                firstOff = std::min(firstOff, i);
+            }
+            const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+            out[i] = fields[static_cast<int>(field)];
         }
-        ErbValues v{};
-        if (scale::onScale(kind, x, v, scale::of(profile)) != Status::ok) {
-            v = {notANumber, notANumber, notANumber, notANumber, notANumber};
-            firstOff = std::min(firstOff, i);
-        }
-        const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
-        out[i] = fields[static_cast<int>(field)];
     }
     return firstOff;
 }
