@@ -819,7 +819,9 @@ ErbValues64 typedAs64(Kind kind, double typed)
 // The quick step's constants of a linear profile (quick.h), from the double-double ones and
 // their bounds.
 struct QuickTerms {
-    quick::Q a, b, r, K, overK, overR, overB, thousandth;
+    Shape shape = Shape::linear;
+    quick::Q a, b, r, K, overK, overR, overB, thousandth; // linear
+    quick::Q q0, q1, q2, C, gamma, beta, alpha;           // the others (no inverses)
 };
 
 quick::Q quickOf(const Bounded<DD>& c)
@@ -830,20 +832,60 @@ quick::Q quickOf(const Bounded<DD>& c)
 QuickTerms quickTermsOf(Profile profile)
 {
     const Terms<Bounded<DD>>& t = termsInDouble<Bounded<DD>>(profile);
-    if (t.shape != Shape::linear) {
-        return {};
+    QuickTerms q;
+    q.shape = t.shape;
+    q.thousandth = quick::reciprocal(quick::exactly(1000.0));
+    q.K = quickOf(t.K);
+    if (t.shape == Shape::linear) {
+        q.a = quickOf(t.a);
+        q.b = quickOf(t.b);
+        q.r = quickOf(t.r);
+        q.overK = quick::reciprocal(q.K);
+        q.overR = quick::reciprocal(q.r);
+        q.overB = quick::reciprocal(q.b);
+        return q;
     }
-    const quick::Q b = quickOf(t.b);
-    const quick::Q r = quickOf(t.r);
-    const quick::Q K = quickOf(t.K);
-    return {quickOf(t.a),
-            b,
-            r,
-            K,
-            quick::reciprocal(K),
-            quick::reciprocal(r),
-            quick::reciprocal(b),
-            quick::reciprocal(quick::exactly(1000.0))};
+    q.q0 = quickOf(t.q0);
+    q.q1 = quickOf(t.q1);
+    q.q2 = quickOf(t.q2);
+    q.gamma = quickOf(t.gamma);
+    if (t.shape == Shape::quadratic) {
+        q.C = quickOf(t.C);
+        q.beta = quick::minus(q.gamma, quickOf(t.gammaLessBeta));
+    } else {
+        q.alpha = quickOf(t.alpha);
+    }
+    return q;
+}
+
+// The quick step's ERB number and width of a frequency f, each shape's formula: the quadratic
+// one's number as C - K log((f + gamma) / (f + beta)), its logarithm's argument at least 1.
+quick::Q quickNumber(const QuickTerms& t, quick::Q f)
+{
+    using quick::Q;
+    switch (t.shape) {
+    case Shape::linear:
+        return quick::times(
+            t.K, quick::logAtLeastOne(quick::plus(quick::exactly(1.0), quick::times(t.r, f))));
+    case Shape::quadratic: {
+        const Q y =
+            quick::times(quick::plus(f, t.gamma), quick::reciprocal(quick::plus(f, t.beta)));
+        return quick::minus(t.C, quick::times(t.K, quick::logAtLeastOne(y)));
+    }
+    case Shape::voicebox:
+        break;
+    }
+    const Q share =
+        quick::times(quick::times(t.alpha, f), quick::reciprocal(quick::plus(f, t.gamma)));
+    return quick::times(t.K, quick::logAtLeastOne(quick::plus(quick::exactly(1.0), share)));
+}
+
+quick::Q quickWidth(const QuickTerms& t, quick::Q f)
+{
+    if (t.shape == Shape::linear) {
+        return quick::plus(t.a, quick::times(t.b, f));
+    }
+    return quick::plus(t.q0, quick::times(f, quick::plus(t.q1, quick::times(t.q2, f))));
 }
 
 const QuickTerms& quickTerms(Profile profile)
@@ -852,13 +894,17 @@ const QuickTerms& quickTerms(Profile profile)
     return all[indexOf(profile)];
 }
 
-// The linear formulas' fields in the quick step: writes each field of wanted that it decides
-// and returns those it leaves (the field typed left out).
-unsigned quickLinear(Profile profile, Kind kind, double typed, unsigned wanted,
+// The fields in the quick step, of a frequency in every profile and of the other kinds in the
+// linear ones: writes each field of wanted that it decides and returns those it leaves (the
+// field typed left out).
+unsigned quickFields(Profile profile, Kind kind, double typed, unsigned wanted,
                      double* const (&into)[5])
 {
     using quick::Q;
     const QuickTerms& t = quickTerms(profile);
+    if (t.shape != Shape::linear && kind != Kind::frequency) {
+        return wanted; // no quick inverse of the others' formulas
+    }
     const Q x = quick::exactly(typed);
     Q f;
     Q width;
@@ -895,11 +941,10 @@ unsigned quickLinear(Profile profile, Kind kind, double typed, unsigned wanted,
         }
     }
     if ((left & bitOf(ErbNo)) != 0) {
-        const Q y = quick::plus(quick::exactly(1.0), quick::times(t.r, f));
-        settle(ErbNo, quick::times(t.K, quick::logAtLeastOne(y)));
+        settle(ErbNo, quickNumber(t, f));
     }
     if (kind != Kind::erbWidth && (left & (bitOf(ERBwidth) | bitOf(p))) != 0) {
-        width = quick::plus(t.a, quick::times(t.b, f));
+        width = quickWidth(t, f);
         if ((left & bitOf(ERBwidth)) != 0) {
             settle(ERBwidth, width);
         }
@@ -930,11 +975,9 @@ ErbValues64 doubleValues(Profile profile, Kind kind, double typed, Trace& trace,
         }
         return values;
     }
-    if (formulaInDouble(profile).shape == Shape::linear) {
-        wanted = quickLinear(profile, kind, typed, wanted, into);
-        if (wanted == 0) {
-            return values;
-        }
+    wanted = quickFields(profile, kind, typed, wanted, into);
+    if (wanted == 0) {
+        return values;
     }
     const Fields<Bounded<DD>> fast =
         fieldsOf(termsInDouble<Bounded<DD>>(profile), kind, exact<DD>(typed), wanted);
@@ -991,10 +1034,10 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
     const DoubleLimits& ends = doubleLimits(profile);
     const auto column = static_cast<std::size_t>(kind);
     const bool standsForZero = typed == ends.lowest[column] && ends.belowZero[column];
-    if (formulaInDouble(profile).shape == Shape::linear && !standsForZero) {
+    if (!standsForZero) {
         double value = 0.0;
         double* const into[] = {&value, &value, &value, &value, &value};
-        if (quickLinear(profile, kind, typed, bitOf(field), into) == 0) {
+        if (quickFields(profile, kind, typed, bitOf(field), into) == 0) {
             return value;
         }
     }
