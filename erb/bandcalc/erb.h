@@ -261,9 +261,10 @@ BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<cons
 // the exact value of the profile's formulas with their constants as the decimals printed, to
 // nearest, ties to even (Profile::bandcalc's formulas with c1 = 24.673, c2 = 4.37 and
 // c3 = 2302.6 / (c1 c2), rounded once: not the single-precision results' step-by-step
-// rounding). Worked out in double-double with a bound on its error, and where that bound leaves
-// the double in doubt, in 256 to 4096 bits until it decides it (the rational fields exactly at a
-// midpoint): no double is known that this does not decide. Tested, not proven over every
+// rounding). Worked out first with a quick bound (a double with a low part), then in
+// double-double with a bound on its error, and where that bound leaves the double in doubt, in
+// 256 to 4096 bits until it decides it (the rational fields exactly at a midpoint): no double is
+// known that this does not decide. Tested, not proven over every
 // double: prove-doubles compares with MPFR on 10^8 random doubles a profile and kind and every
 // double within 2^20 ulp of each end of the scales and of each spot where a formula is
 // ill-conditioned. The field typed is left as it is; -0 is taken as 0.
@@ -281,7 +282,9 @@ BANDCALC_ERB_API std::size_t scaleReason64(Kind kind, Status status, Profile pro
                                            std::size_t size);
 BANDCALC_ERB_API std::size_t refusalText64(std::string_view where, double given, Kind kind,
                                            Profile profile, char* text, std::size_t size);
-// The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double.
+// The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double;
+// fieldOnScale64 of a linear profile on a vector path where the processor has AVX2 and FMA (the
+// same doubles).
 BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
                                              std::span<ErbValues64> values, Profile profile);
 BANDCALC_ERB_API std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,
