@@ -298,15 +298,23 @@ static mxArray* field64(const mxArray* kind, const mxArray* which, const mxArray
     const int f = intOf(which, "field");
     const int raise = intOf(invalid, "invalid") == 0;
     size_t n = 0;
-    double* typed = numbersOf(x, &n, "the values");
+    /* a double array as it is; other numbers converted into a copy */
+    const int asItIs = mxIsDouble(x) && !mxIsComplex(x) && !mxIsSparse(x);
+    double* typed = asItIs ? mxGetPr(x) : numbersOf(x, &n, "the values");
     mxArray* out = doubleLike(x);
-    size_t firstOff = n;
+    size_t firstOff = 0;
+    if (asItIs) {
+        n = mxGetNumberOfElements(x);
+    }
+    firstOff = n;
     checkStatus(bandcalc_erb_profile_field_on_scale64(p >= 0 ? p : 0, k, f, typed, mxGetPr(out), n,
                                                       &firstOff));
+    if (!asItIs) {
+        mxFree(typed);
+    }
     if (firstOff < n && raise) {
         outOfScale64(p >= 0 ? p : 0, k, x, firstOff);
     }
-    mxFree(typed);
     return out;
 }
 
