@@ -69,9 +69,11 @@ int floats(std::uint64_t every)
     int served = 0;
     for (int p = 1; p < erb::profileCount; ++p) {
         const auto profile = static_cast<erb::Profile>(p);
-        for (const auto& [kind, field] :
+        for (const auto& spot :
              {std::pair{erb::Kind::frequency, 2}, std::pair{erb::Kind::frequency, 3},
               std::pair{erb::Kind::erbNumber, 0}, std::pair{erb::Kind::erbWidth, 0}}) {
+            const erb::Kind kind = spot.first;
+            const int field = spot.second;
             std::atomic<std::uint64_t> differences{0};
             std::atomic<std::uint64_t> vectored{0};
             std::atomic<std::uint64_t> checked{0};
