@@ -166,6 +166,7 @@ inline DD expm1Kernel(DD r)
     const double x = r.hi;
     double tail = 1.0 / 39916800.0; // 1/11!
     for (const double c : {1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0}) {
+        // cppcheck-suppress useStlAlgorithm ; Horner's rule, whose order is its bound's
         tail = c + x * tail;
     }
     DD p{tail * x, 0.0};

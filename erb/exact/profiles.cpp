@@ -1077,9 +1077,15 @@ bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, 
         return true;
     }
 #else
-    static_cast<void>(profile), static_cast<void>(kind), static_cast<void>(field);
-    static_cast<void>(typed), static_cast<void>(out), static_cast<void>(done);
-    static_cast<void>(n), static_cast<void>(low), static_cast<void>(high);
+    static_cast<void>(profile);
+    static_cast<void>(kind);
+    static_cast<void>(field);
+    static_cast<void>(typed);
+    static_cast<void>(out);
+    static_cast<void>(done);
+    static_cast<void>(n);
+    static_cast<void>(low);
+    static_cast<void>(high);
 #endif
     return false;
 }
@@ -1161,8 +1167,8 @@ float exactField(Profile profile, Kind kind, int field, float typed)
     const auto column = static_cast<std::size_t>(kind);
     const bool standsForZero =
         typed == limits(profile).lowest[column] && limits(profile).belowZero[column];
-    float out = 0.0F;
     if (!standsForZero) {
+        float out = 0.0F;
         const Fields<Bounded<double>> first =
             fieldsOf(inDouble[indexOf(profile)], kind, exact<double>(static_cast<double>(typed)),
                      bitOf(field));

@@ -94,7 +94,7 @@ inline Q plus(Q a, Q b)
     return {out.hi, out.lo, err / std::fabs(out.hi) * up * up};
 }
 
-inline Q minus(Q a, Q b) { return plus(a, {-b.hi, -b.lo, b.rel}); }
+inline Q minus(const Q& a, const Q& b) { return plus(a, {-b.hi, -b.lo, b.rel}); }
 
 // 1/a = q1 / (1 - e), e = 1 - q1 (a.hi + a.lo), |e| at most 2^-52: q1 (1 + e) leaves out
 // q1 e^2 (2^-104); 1 - q1 a.hi is exact, the rest of e and q1 e within 2^-103. And
@@ -136,6 +136,7 @@ inline Q logAtLeastOne(Q y)
     double h = 1.0 / 10.0;
     for (const double c :
          {1.0 / 9.0, 1.0 / 8.0, 1.0 / 7.0, 1.0 / 6.0, 1.0 / 5.0, 1.0 / 4.0, 1.0 / 3.0, 1.0 / 2.0}) {
+        // cppcheck-suppress useStlAlgorithm ; Horner's rule, whose order is its bound's
         h = c - z * h;
     }
     const double squares = -(z * z) * h; // log(1 + z) - z
@@ -175,6 +176,7 @@ inline Q expm1From(Q t)
     const DD r = dd::twoSum(head.hi, (head.lo + t.lo) - k * dd::tables::ln2Over64Rest[0]);
     double h = 1.0 / 40320.0;
     for (const double c : {1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5}) {
+        // cppcheck-suppress useStlAlgorithm ; Horner's rule, whose order is its bound's
         h = c + r.hi * h;
     }
     const double squares = r.hi * r.hi * h; // exp(r.hi) - 1 - r.hi

@@ -303,7 +303,7 @@ struct Result {
 // own rounding to double lands one on a midpoint between two floats, which rounds to even):
 // rounding to float is monotonic. Only positive values (the maps' values are).
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline __m128 decideFloat(const Result& r,
-                                                                          __m256d& taken)
+                                                                          __m256d& sure)
 {
     const __m256d size = magnitude(r.y.hi);
     __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(r.rel, all(0x1p-58), _CMP_LT_OQ));
@@ -321,7 +321,7 @@ struct Result {
     const __m128 highFloat = _mm256_cvtpd_ps(above);
     const __m128 same = _mm_and_ps(_mm_cmp_ps(lowFloat, highFloat, _CMP_EQ_OQ),
                                    _mm_cmp_ps(lowFloat, _mm_set1_ps(3.4e38F), _CMP_LT_OQ));
-    taken = _mm256_and_pd(ok, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same))));
+    sure = _mm256_and_pd(ok, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same))));
     return lowFloat;
 }
 
@@ -333,10 +333,10 @@ template <class Map>
     for (; i + 4 <= n; i += 4) {
         const Result r = compute(map, _mm256_loadu_pd(typed + i));
         __m256d value = all(0.0);
-        const int decided = _mm256_movemask_pd(decide(r.y, r.rel, r.ok, value));
+        const int lanes = _mm256_movemask_pd(decide(r.y, r.rel, r.ok, value));
         _mm256_storeu_pd(out + i, value);
         for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
+            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
         }
     }
     for (; i < n; ++i) {
@@ -351,12 +351,12 @@ template <class Map>
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const Result r = compute(map, _mm256_cvtps_pd(_mm_loadu_ps(typed + i)));
-        __m256d taken = all(0.0);
-        const __m128 value = decideFloat(r, taken);
+        __m256d sure = all(0.0);
+        const __m128 value = decideFloat(r, sure);
         _mm_storeu_ps(out + i, value);
-        const int decided = _mm256_movemask_pd(taken);
+        const int lanes = _mm256_movemask_pd(sure);
         for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((decided >> k) & 1);
+            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
         }
     }
     for (; i < n; ++i) {

@@ -111,9 +111,9 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
     const double above = std::nextafter(lowest, std::numeric_limits<double>::infinity());
     for (std::size_t start = 0; start < n; start += part) {
         const std::size_t m = std::min(part, n - start);
-        const bool vector = profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field),
-                                                          &typed[start], &out[start], done, m,
-                                                          above, std::min(highest, safe));
+        const bool vector =
+            profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field), &typed[start],
+                                          &out[start], done, m, above, std::min(highest, safe));
         for (std::size_t i = start; i < start + m; ++i) {
             if (vector && done[i - start] != 0) {
                 continue;
