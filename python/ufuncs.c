@@ -48,79 +48,78 @@ static Conversion conversions[BANDCALC_ERB_PROFILES * functionCount];
 static void* loopData[BANDCALC_ERB_PROFILES * functionCount][2];
 static char docs[BANDCALC_ERB_PROFILES * functionCount][160];
 
-/* Whether some value of a chunk went off the scale: its result not a number, itself a number. */
-static int offScale64(const double* typed, const double* out, size_t m, size_t first)
+/* One chunk of m values in a precision: converted from typed into out by the library's call,
+ * and whether some value went off the scale (its result not a number, itself a number). */
+typedef union {
+    double doubles[chunk];
+    float floats[chunk];
+} Values;
+typedef int (*Chunk)(const Conversion* c, const Values* typed, Values* out, size_t m);
+
+static int chunk64(const Conversion* c, const Values* typed, Values* out, size_t m)
 {
+    const double* in = typed->doubles;
+    double* got = out->doubles;
+    size_t first = m;
+    bandcalc_erb_profile_field_on_scale64(c->profile, c->kind, c->field, in, got, m, &first);
     for (size_t k = first; k < m; ++k) {
-        if (isnan(out[k]) && !isnan(typed[k])) {
+        if (isnan(got[k]) && !isnan(in[k])) {
             return 1;
         }
     }
     return 0;
 }
 
-static int offScale32(const float* typed, const float* out, size_t m, size_t first)
+static int chunk32(const Conversion* c, const Values* typed, Values* out, size_t m)
 {
+    const float* in = typed->floats;
+    float* got = out->floats;
+    size_t first = m;
+    bandcalc_erb_profile_field_on_scale(c->profile, c->kind, c->field, in, got, m, &first);
     for (size_t k = first; k < m; ++k) {
-        if (isnan(out[k]) && !isnan(typed[k])) {
+        if (isnan(got[k]) && !isnan(in[k])) {
             return 1;
         }
     }
     return 0;
+}
+
+/* The loop of either precision (size bytes a value): the values gathered a chunk at a time from
+ * their strides, converted, and scattered back; the library's own floating-point flags dropped,
+ * numpy's invalid flag raised where a value went off the scale. */
+static void loop(char** args, const npy_intp* dimensions, const npy_intp* steps,
+                 const Conversion* c, size_t size, Chunk convert)
+{
+    const npy_intp n = dimensions[0];
+    Values typed;
+    Values out;
+    int off = 0;
+    fenv_t saved;
+    feholdexcept(&saved);
+    for (npy_intp start = 0; start < n; start += chunk) {
+        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy((char*)&typed + k * size, args[0] + (start + (npy_intp)k) * steps[0], size);
+        }
+        off |= convert(c, &typed, &out, m);
+        for (size_t k = 0; k < m; ++k) {
+            memcpy(args[1] + (start + (npy_intp)k) * steps[1], (const char*)&out + k * size, size);
+        }
+    }
+    fesetenv(&saved);
+    if (off) {
+        feraiseexcept(FE_INVALID);
+    }
 }
 
 static void loop64(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data)
 {
-    const Conversion* c = data;
-    const npy_intp n = dimensions[0];
-    double typed[chunk];
-    double out[chunk];
-    int off = 0;
-    fenv_t saved;
-    feholdexcept(&saved);
-    for (npy_intp start = 0; start < n; start += chunk) {
-        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy(&typed[k], args[0] + (start + (npy_intp)k) * steps[0], sizeof(double));
-        }
-        size_t first = m;
-        bandcalc_erb_profile_field_on_scale64(c->profile, c->kind, c->field, typed, out, m, &first);
-        off |= offScale64(typed, out, m, first);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy(args[1] + (start + (npy_intp)k) * steps[1], &out[k], sizeof(double));
-        }
-    }
-    fesetenv(&saved);
-    if (off) {
-        feraiseexcept(FE_INVALID);
-    }
+    loop(args, dimensions, steps, data, sizeof(double), chunk64);
 }
 
 static void loop32(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data)
 {
-    const Conversion* c = data;
-    const npy_intp n = dimensions[0];
-    float typed[chunk];
-    float out[chunk];
-    int off = 0;
-    fenv_t saved;
-    feholdexcept(&saved);
-    for (npy_intp start = 0; start < n; start += chunk) {
-        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy(&typed[k], args[0] + (start + (npy_intp)k) * steps[0], sizeof(float));
-        }
-        size_t first = m;
-        bandcalc_erb_profile_field_on_scale(c->profile, c->kind, c->field, typed, out, m, &first);
-        off |= offScale32(typed, out, m, first);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy(args[1] + (start + (npy_intp)k) * steps[1], &out[k], sizeof(float));
-        }
-    }
-    fesetenv(&saved);
-    if (off) {
-        feraiseexcept(FE_INVALID);
-    }
+    loop(args, dimensions, steps, data, sizeof(float), chunk32);
 }
 
 static PyUFuncGenericFunction loops[] = {loop32, loop64};
