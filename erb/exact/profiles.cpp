@@ -1055,11 +1055,21 @@ bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, 
                  std::size_t n, double low, double high)
 {
 #ifdef BANDCALC_ERB_AVX2
-    if (!knownProfile(profile) || formulaInDouble(profile).shape != Shape::linear
-        || !quick::haveAvx2AndFma()) {
+    if (!knownProfile(profile) || !quick::haveAvx2AndFma()) {
         return false;
     }
     const QuickTerms& t = quickTerms(profile);
+    if (t.shape != Shape::linear) {
+        if (kind != Kind::frequency || (field != ErbNo && field != ERBwidth)) {
+            return false;
+        }
+        const auto which = field == ERBwidth             ? quick::MooreMap::width
+                           : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber
+                                                         : quick::MooreMap::voiceboxNumber;
+        quick::mooreAvx2({which, t.q0, t.q1, t.q2, t.K, t.C, t.gamma, t.beta, t.alpha, low, high},
+                         typed, out, done, n);
+        return true;
+    }
     if (kind == Kind::frequency && field == ERBwidth) {
         quick::linearAvx2({t.a, t.b, true, low, high}, typed, out, done, n);
         return true;

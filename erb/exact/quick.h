@@ -242,6 +242,17 @@ struct FrequencyMap {
     double high = 0.0;
 };
 
+// The width and ERB number of a frequency in the quadratic profiles and voicebox: the width
+// q0 + f (q1 + q2 f), the number C - K log((f + gamma) / (f + beta)) or, voicebox's,
+// K log(1 + alpha f / (f + gamma)).
+struct MooreMap {
+    enum Field { width, quadraticNumber, voiceboxNumber };
+    Field field = width;
+    Q q0, q1, q2, K, C, gamma, beta, alpha;
+    double low = 0.0;
+    double high = 0.0;
+};
+
 // out[i] the double nearest the exact value where done[i] is set; the others left to the scalar
 // path. Only where haveAvx2AndFma().
 void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
@@ -257,6 +268,10 @@ void numbersAvx2(const NumberMap& map, const float* typed, float* out, unsigned 
                  std::size_t n);
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float* out,
                               unsigned char* done, std::size_t n);
+void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned char* done,
+               std::size_t n);
+void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
+               std::size_t n);
 bool haveAvx2AndFma();
 #endif
 

@@ -91,6 +91,45 @@ plus(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
     return out;
 }
 
+// times(a, b) of quick.h of two values in lanes; lanes where either is 0 left to the scalar step.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
+product(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
+{
+    const __m256d p = _mm256_mul_pd(a.hi, b.hi);
+    const __m256d e = _mm256_fmsub_pd(a.hi, b.hi, p); // exact
+    ok = _mm256_and_pd(ok, _mm256_and_pd(_mm256_and_pd(inRange(a.hi), inRange(b.hi)), inRange(p)));
+    const __m256d lo =
+        _mm256_add_pd(e, _mm256_add_pd(_mm256_mul_pd(a.hi, b.lo), _mm256_mul_pd(a.lo, b.hi)));
+    const __m256d r = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(arel, brel), _mm256_mul_pd(arel, brel)), all(up)),
+        all(0x1p-99));
+    outRel = _mm256_mul_pd(r, all(up));
+    return fastTwoSum(p, lo);
+}
+
+// reciprocal(a) of quick.h.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
+reciprocal(Lanes a, __m256d arel, __m256d& outRel, __m256d& ok)
+{
+    ok = _mm256_and_pd(ok, inRange(a.hi));
+    const __m256d q1 = _mm256_div_pd(all(1.0), a.hi);
+    const __m256d p = _mm256_mul_pd(q1, a.hi);
+    const __m256d pl = _mm256_fmsub_pd(q1, a.hi, p); // exact
+    const __m256d e =
+        _mm256_sub_pd(_mm256_sub_pd(_mm256_sub_pd(all(1.0), p), pl), _mm256_mul_pd(q1, a.lo));
+    const __m256d r = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_mul_pd(arel, _mm256_add_pd(all(1.0), _mm256_mul_pd(all(2.0), arel))),
+                      all(up)),
+        all(0x1p-100));
+    outRel = _mm256_mul_pd(r, all(up));
+    return fastTwoSum(q1, _mm256_mul_pd(e, q1));
+}
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes broadcast(const Q& c)
+{
+    return {all(c.hi), all(c.lo)};
+}
+
 // decided of quick.h: the lanes whose bound decides them, as a mask, their doubles into out.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d decide(Lanes x, __m256d rel,
                                                                       __m256d ok, __m256d& out)
@@ -298,6 +337,59 @@ struct Result {
     return {y, rel, ok};
 }
 
+// The 1983 width, q0 + f (q1 + q2 f), and the quadratic profiles' and voicebox's numbers, as
+// quickWidth and quickNumber of profiles.cpp work them out.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const MooreMap& map,
+                                                                      __m256d x)
+{
+    const __m256d zero = all(0.0);
+    const Lanes f{x, zero};
+    __m256d ok = taken(x, map.low, map.high);
+    __m256d rel = zero;
+    if (map.field == MooreMap::width) {
+        __m256d r1 = zero;
+        const Lanes q2f = times(map.q2, f, zero, true, r1, ok);
+        __m256d r2 = zero;
+        const Lanes inner = plus(broadcast(map.q1), all(map.q1.rel), q2f, r1, r2, ok);
+        __m256d r3 = zero;
+        const Lanes outer = product(f, zero, inner, r2, r3, ok);
+        const Lanes w = plus(broadcast(map.q0), all(map.q0.rel), outer, r3, rel, ok);
+        return {w, rel, ok};
+    }
+    Lanes y{};
+    __m256d yRel = zero;
+    if (map.field == MooreMap::quadraticNumber) { // (f + gamma) / (f + beta)
+        __m256d r1 = zero;
+        const Lanes above = plus(f, zero, broadcast(map.gamma), all(map.gamma.rel), r1, ok);
+        __m256d r2 = zero;
+        const Lanes below = plus(f, zero, broadcast(map.beta), all(map.beta.rel), r2, ok);
+        __m256d r3 = zero;
+        const Lanes over = reciprocal(below, r2, r3, ok);
+        y = product(above, r1, over, r3, yRel, ok);
+    } else { // 1 + alpha f / (f + gamma)
+        __m256d r1 = zero;
+        const Lanes scaled = times(map.alpha, f, zero, true, r1, ok);
+        __m256d r2 = zero;
+        const Lanes below = plus(f, zero, broadcast(map.gamma), all(map.gamma.rel), r2, ok);
+        __m256d r3 = zero;
+        const Lanes over = reciprocal(below, r2, r3, ok);
+        __m256d r4 = zero;
+        const Lanes share = product(scaled, r1, over, r3, r4, ok);
+        y = plus({all(1.0), zero}, zero, share, r4, yRel, ok);
+    }
+    __m256d logRel = zero;
+    const Lanes log = logAtLeastOne(y, yRel, logRel, ok);
+    __m256d kRel = zero;
+    const Lanes scaledLog = times(map.K, log, logRel, true, kRel, ok);
+    if (map.field == MooreMap::voiceboxNumber) {
+        return {scaledLog, kRel, ok};
+    }
+    const Lanes number =
+        plus(broadcast(map.C), all(map.C.rel),
+             {_mm256_sub_pd(zero, scaledLog.hi), _mm256_sub_pd(zero, scaledLog.lo)}, kRel, rel, ok);
+    return {number, rel, ok};
+}
+
 // The float nearest the exact value that a result bounds, where decide's ends round to the same
 // float once widened by a double each (so that they lie outside the bound even where decide's
 // own rounding to double lands one on a midpoint between two floats, which rounds to even):
@@ -398,6 +490,18 @@ void numbersAvx2(const NumberMap& map, const float* typed, float* out, unsigned 
 
 void linearAvx2(const LinearMap& map, const float* typed, float* out, unsigned char* done,
                 std::size_t n)
+{
+    runFloats(map, typed, out, done, n);
+}
+
+void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned char* done,
+               std::size_t n)
+{
+    runDoubles(map, typed, out, done, n);
+}
+
+void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
+               std::size_t n)
 {
     runFloats(map, typed, out, done, n);
 }
