@@ -283,8 +283,9 @@ BANDCALC_ERB_API std::size_t scaleReason64(Kind kind, Status status, Profile pro
 BANDCALC_ERB_API std::size_t refusalText64(std::string_view where, double given, Kind kind,
                                            Profile profile, char* text, std::size_t size);
 // The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double;
-// fieldOnScale64 of a linear profile on a vector path where the processor has AVX2 and FMA (the
-// same doubles).
+// fieldOnScale64 on a vector path where the processor has AVX2 and FMA (the ERB number and
+// width of a frequency, the frequency of an ERB number or width in the linear profiles; the same
+// doubles).
 BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
                                              std::span<ErbValues64> values, Profile profile);
 BANDCALC_ERB_API std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,

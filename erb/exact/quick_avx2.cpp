@@ -1,11 +1,14 @@
-// The quick step's linear maps in the four double lanes of AVX2: a linear profile's width of a
-// frequency, a + b f, and frequency of a width, (w - a) (1/b), each lane worked out by the very
-// operations of quick.h's times, plus and decided, in their order, so that a lane has the scalar
-// step's values and bound to the bit: the error-free product by a fused multiply-add (exact, as
-// Dekker's product is), every other step an IEEE operation. A lane the bound decides is the
-// double nearest the exact value, the scalar path's; the others are left to it. Only the
-// functions marked avx2,fma use the instructions, and they run only once the processor is known
-// to have them. tests/erb-test.cpp (Doubles.vectorPathIsTheScalarPath) compares the two paths.
+// The quick step in the four double lanes of AVX2: the plain arrays' fields that have a vector
+// path (a frequency's ERB number and width in every profile, the frequency of an ERB number or
+// a width in the linear ones), each lane worked out by the very operations of quick.h (times,
+// plus, reciprocal, the logarithm, the exponential, decided) and of profiles.cpp's formulas, in
+// their order, so that a lane has the scalar step's values and bound to the bit: the error-free
+// product by a fused multiply-add (exact, as Dekker's product is), the tables gathered, every
+// other step an IEEE operation. A lane the bound decides is the double nearest the exact value,
+// the scalar path's; the others are left to it. A float lane decides the float the same way,
+// its bound's ends widened by a double. Only the functions marked avx2,fma use the instructions,
+// and they run only once the processor is known to have them. proofs/vectors.cpp
+// (prove-vectors) compares the two paths.
 #include <cstddef>
 #include <cstdint>
 
