@@ -19,7 +19,8 @@ into an error or silence; a value that is not a number gives one quietly.
 bandcalc.erb_number and the others take this path for arrays that numpy does not hold itself
 (dask, xarray), with their invalid= rule on top. This module needs the package's compiled
 extension, built where Python's and numpy's headers are installed; without it importing it raises
-ImportError, and the plain conversions keep their ctypes path.
+ImportError, and the plain conversions keep their ctypes path. The extension holds its own copy of
+the library: BANDCALC_ERB_LIBRARY names the ctypes path's library, not the ufuncs'.
 """
 
 import types
