@@ -96,7 +96,7 @@ plus(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
 
 // times(a, b) of quick.h of two values in lanes; lanes where either is 0 left to the scalar step.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes
-product(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
+timesBoth(Lanes a, __m256d arel, Lanes b, __m256d brel, __m256d& outRel, __m256d& ok)
 {
     const __m256d p = _mm256_mul_pd(a.hi, b.hi);
     const __m256d e = _mm256_fmsub_pd(a.hi, b.hi, p); // exact
@@ -355,7 +355,7 @@ struct Result {
         __m256d r2 = zero;
         const Lanes inner = plus(broadcast(map.q1), all(map.q1.rel), q2f, r1, r2, ok);
         __m256d r3 = zero;
-        const Lanes outer = product(f, zero, inner, r2, r3, ok);
+        const Lanes outer = timesBoth(f, zero, inner, r2, r3, ok);
         const Lanes w = plus(broadcast(map.q0), all(map.q0.rel), outer, r3, rel, ok);
         return {w, rel, ok};
     }
@@ -368,7 +368,7 @@ struct Result {
         const Lanes below = plus(f, zero, broadcast(map.beta), all(map.beta.rel), r2, ok);
         __m256d r3 = zero;
         const Lanes over = reciprocal(below, r2, r3, ok);
-        y = product(above, r1, over, r3, yRel, ok);
+        y = timesBoth(above, r1, over, r3, yRel, ok);
     } else { // 1 + alpha f / (f + gamma)
         __m256d r1 = zero;
         const Lanes scaled = times(map.alpha, f, zero, true, r1, ok);
@@ -377,7 +377,7 @@ struct Result {
         __m256d r3 = zero;
         const Lanes over = reciprocal(below, r2, r3, ok);
         __m256d r4 = zero;
-        const Lanes share = product(scaled, r1, over, r3, r4, ok);
+        const Lanes share = timesBoth(scaled, r1, over, r3, r4, ok);
         y = plus({all(1.0), zero}, zero, share, r4, yRel, ok);
     }
     __m256d logRel = zero;
