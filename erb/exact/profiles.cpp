@@ -668,13 +668,55 @@ int wideSignOf(std::initializer_list<Term> terms, double x, const Exact& m)
 // Where a field's bound leaves two neighbouring doubles low < high: which of them is nearest,
 // for a rational field, by the side of their midpoint its exact value lies on (a tie to the even
 // one); notKnown for the others.
+//
+// Where x and the two doubles lie between 2^-150 and 2^150 the midpoint is low + half exactly
+// (half the gap between neighbours, a power of 2), and the sums are held exactly in expansions
+// instead, some hundred times quicker: no product there underflows or overflows (a term is its
+// integer factors, below 2^64, times at most four such values, so below 2^664; each value's last
+// bit, and half's, is at least 2^-203, so that every part of a product is above 2^-820).
+int expansionSignOf(std::initializer_list<Term> terms, double x, double low, double half)
+{
+    expansion::Expansion sum;
+    for (const Term& t : terms) {
+        expansion::Expansion e;
+        expansion::grow(e, 1.0);
+        for (double f : t.factors) {
+            // cppcheck-suppress useStlAlgorithm ; a product of expansions, not of numbers
+            e = expansion::times(e, f);
+        }
+        for (int i = 0; i < t.powerOfX; ++i) {
+            e = expansion::times(e, x);
+        }
+        for (int i = 0; i < t.powerOfM; ++i) {
+            expansion::Expansion byLow = expansion::times(e, low);
+            expansion::add(byLow, expansion::times(e, half));
+            e = byLow;
+        }
+        expansion::add(sum, e);
+    }
+    return expansion::signOf(sum);
+}
+
+bool moderate(double x) { return std::fabs(x) >= 0x1p-150 && std::fabs(x) <= 0x1p150; }
+
 int exactSideOf(Profile profile, Kind kind, int field, double x, double low, double high)
 {
+    const Width w = widthTerms(formulaInDouble(profile));
+    if (moderate(x) && moderate(low) && moderate(high)) {
+        const double half = (high - low) / 2.0; // neighbours: exact
+        const int side =
+            rationalSideBy(w, kind, field, [x, low, half](std::initializer_list<Term> terms) {
+                return expansionSignOf(terms, x, low, half);
+            });
+        if (side != notKnown) {
+            return side;
+        }
+    }
     Exact m = Exact(low) + Exact(high);
     m.exponent -= 1;
-    return rationalSideBy(
-        widthTerms(formulaInDouble(profile)), kind, field,
-        [x, &m](std::initializer_list<Term> terms) { return wideSignOf(terms, x, m); });
+    return rationalSideBy(w, kind, field, [x, &m](std::initializer_list<Term> terms) {
+        return wideSignOf(terms, x, m);
+    });
 }
 
 using Trace = profiles::DoubleTrace;

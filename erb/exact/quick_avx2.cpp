@@ -9,6 +9,7 @@
 // its bound's ends widened by a double. Only the functions marked avx2,fma use the instructions,
 // and they run only once the processor is known to have them. proofs/vectors.cpp
 // (prove-vectors) compares the two paths.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -133,20 +134,25 @@ reciprocal(Lanes a, __m256d arel, __m256d& outRel, __m256d& ok)
     return {all(c.hi), all(c.lo)};
 }
 
-// decided of quick.h: the lanes whose bound decides them, as a mask, their doubles into out.
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d decide(Lanes x, __m256d rel,
-                                                                      __m256d ok, __m256d& out)
+// A value in lanes with an absolute bound: |exact - (y.hi + y.lo)| <= err where ok is set.
+struct Within {
+    Lanes y;
+    __m256d err;
+    __m256d ok;
+};
+
+// decided of quick.h: the lanes whose bound decides them, as a mask, their doubles into out. The
+// bound's ends are widened by 2^-100 |hi| past the rounding of lo - err and lo + err. A bound of
+// 2^-50 |hi| or more never decides (the ends are then more than four ulps of hi apart), so that
+// the maps below need not test theirs against |hi|.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d decide(const Within& x, __m256d& out)
 {
-    const __m256d size = magnitude(x.hi);
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(rel, all(0x1p-58), _CMP_LT_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p-1000), _CMP_GE_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p1020), _CMP_LE_OQ));
-    const __m256d err = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(rel, size), all(up)),
-                                      _mm256_mul_pd(all(0x1p-100), size));
-    const __m256d low = _mm256_add_pd(x.hi, _mm256_sub_pd(x.lo, err));
-    const __m256d high = _mm256_add_pd(x.hi, _mm256_add_pd(x.lo, err));
+    const __m256d size = magnitude(x.y.hi);
+    const __m256d err = _mm256_add_pd(x.err, _mm256_mul_pd(all(0x1p-100), size));
+    const __m256d low = _mm256_add_pd(x.y.hi, _mm256_sub_pd(x.y.lo, err));
+    const __m256d high = _mm256_add_pd(x.y.hi, _mm256_add_pd(x.y.lo, err));
     out = low;
-    return _mm256_and_pd(ok, _mm256_cmp_pd(low, high, _CMP_EQ_OQ));
+    return _mm256_and_pd(x.ok, _mm256_cmp_pd(low, high, _CMP_EQ_OQ));
 }
 
 // The lanes of typed that the caller lets the vector path take (between low and high).
@@ -289,6 +295,17 @@ struct Result {
     __m256d ok;
 };
 
+// A result's bound as an absolute one, in the lanes whose bound decided's checks let through
+// (bound below 2^-58, magnitude from 2^-1000 to 2^1020).
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within absolute(const Result& r)
+{
+    const __m256d size = magnitude(r.y.hi);
+    __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(r.rel, all(0x1p-58), _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p-1000), _CMP_GE_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p1020), _CMP_LE_OQ));
+    return {r.y, _mm256_mul_pd(_mm256_mul_pd(r.rel, size), all(up)), ok};
+}
+
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const FrequencyMap& map,
                                                                       __m256d x)
 {
@@ -393,22 +410,266 @@ struct Result {
     return {number, rel, ok};
 }
 
-// The float nearest the exact value that a result bounds, where decide's ends round to the same
+// The width a + b f of a linear profile (a and b above 0), f from 2^-900 to 2^900: b.hi f is
+// p + e exactly (by FMA), p + a.hi is s + t exactly, and the small terms b.lo f + a.lo are one
+// FMA (within 2^-106 s: each is below 2^-53 of its constant's part), added to t + e (below
+// 2^-52 s) in two roundings (below 2^-105 s and 2^-104 s). Every term is positive, so that the
+// constants' own bounds add to at most (a.rel + b.rel) s (1 + 2^-52): the bound is
+// (a.rel + b.rel + 2^-103) s (1 + 2^-51), one constant times s, worked out once by the caller
+// (`slope`) rounded up.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within widthOf(const LinearMap& map,
+                                                                      double slope, __m256d x)
+{
+    const __m256d ok = taken(x, map.low, map.high);
+    const __m256d b = all(map.b.hi);
+    const __m256d p = _mm256_mul_pd(b, x);
+    const __m256d e = _mm256_fmsub_pd(b, x, p); // exact
+    const Lanes s = twoSum(p, all(map.a.hi));
+    const __m256d small = _mm256_fmadd_pd(all(map.b.lo), x, all(map.a.lo));
+    const __m256d lo = _mm256_add_pd(_mm256_add_pd(s.lo, e), small);
+    return {{s.hi, lo}, _mm256_mul_pd(all(slope), s.hi), ok};
+}
+
+// The logarithm's tables side by side, a row a 128th of [1, 2): its 8-bit inverse and the
+// pair -log(inverse), so that a lane's row is one load (four loads and a transposition for four
+// lanes are quicker than the three gathers).
+struct Rows {
+    alignas(32) double row[128][4];
+};
+
+constexpr Rows rowsFromTables()
+{
+    Rows r{};
+    for (int i = 0; i < 128; ++i) {
+        r.row[i][0] = dd::tables::inverseOfCentre[i];
+        r.row[i][1] = dd::tables::minusLogOfInverse[i][0];
+        r.row[i][2] = dd::tables::minusLogOfInverse[i][1];
+    }
+    return r;
+}
+
+constexpr Rows logRows = rowsFromTables();
+
+struct Row {
+    __m256d inverse;
+    __m256d logHigh;
+    __m256d logLow;
+};
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Row rowsOf(__m256i i)
+{
+    const __m256d r0 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 0)]);
+    const __m256d r1 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 1)]);
+    const __m256d r2 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 2)]);
+    const __m256d r3 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 3)]);
+    const __m256d low01 = _mm256_unpacklo_pd(r0, r1);  // r0[0] r1[0] r0[2] r1[2]
+    const __m256d high01 = _mm256_unpackhi_pd(r0, r1); // r0[1] r1[1] r0[3] r1[3]
+    const __m256d low23 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d high23 = _mm256_unpackhi_pd(r2, r3);
+    return {_mm256_permute2f128_pd(low01, low23, 0x20),
+            _mm256_permute2f128_pd(high01, high23, 0x20),
+            _mm256_permute2f128_pd(low01, low23, 0x31)};
+}
+
+// log(y) of values y.hi + y.lo within yRel y.hi of y, y.hi from 1 to 2^1000 and yRel below
+// 2^-60 (where `check`, the lanes outside are cleared from ok; else the caller's values are),
+// as logAtLeastOne of quick.h takes it, with its tables, its bound absolute and without a
+// division of it:
+// - y.hi = 2^k m, v the 8-bit inverse for m's 128th, z = m v - 1 exact by one FMA (a whole
+//   number of 2^-60 below 2^-7 in size), log(1 + z) - z = -(z z) h, h = 1/2 - z/3 + ... -
+//   z^8/10 by Estrin's scheme with FMA (three roundings of about 1/2 each in h's own chain, the
+//   other parts' below 2^-14 of it, and two in the products: within 2^-50 of itself in all);
+//   log(y.hi + y.lo) = log(y.hi) + y.lo/y.hi, the division's error and (y.lo/y.hi)^2/2 below
+//   2^-104.
+// - The sums: k ln2Head is exact (ln2Head has 42 bits, k at most 10); it is 0 or at least ln 2
+//   and the table's -log(v) is 0 (i = 0, v = 1) or at least 2.9 times |z| (checked over the
+//   table), so that both head sums are exact as fast two-sums, as is the last one (the low
+//   terms are below |z| z / 2 + 2^-51 of the head, and z is 0 or at least 2^-52 where the head
+//   is z alone). The bound is logAtLeastOne's with 2^-50 for the polynomial: 2^-50 |squares| +
+//   2^-52 |lo| + 2^-79 + 2^-94 L + 1.01 yRel.
+template <bool check>
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within logOf(Lanes y, __m256d yRel,
+                                                                    __m256d ok)
+{
+    if constexpr (check) {
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(y.hi, all(1.0), _CMP_GE_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(y.hi, all(0x1p1000), _CMP_LT_OQ));
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(yRel, all(0x1p-60), _CMP_LT_OQ));
+    }
+    const __m256i bits = doubleAsBits(y.hi);
+    const __m256i biased = _mm256_srli_epi64(bits, 52);
+    const __m256d k = _mm256_sub_pd(
+        _mm256_sub_pd(bitsAsDouble(_mm256_or_si256(biased, doubleAsBits(all(0x1p52)))),
+                      all(0x1p52)),
+        all(1023.0));
+    const __m256i i = _mm256_and_si256(_mm256_srli_epi64(bits, 45), _mm256_set1_epi64x(127));
+    const __m256i fraction = _mm256_set1_epi64x(static_cast<long long>((1ULL << 52U) - 1U));
+    const __m256d m =
+        bitsAsDouble(_mm256_or_si256(_mm256_and_si256(bits, fraction), doubleAsBits(all(1.0))));
+    const Row row = rowsOf(i);
+    const __m256d z = _mm256_fmsub_pd(m, row.inverse, all(1.0)); // exact
+    // h by Estrin's scheme: pairs, then pairs of pairs, z^2 and z^4 as the steps
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    const __m256d z4 = _mm256_mul_pd(z2, z2);
+    const __m256d h01 = _mm256_fnmadd_pd(z, all(1.0 / 3.0), all(1.0 / 2.0));
+    const __m256d h23 = _mm256_fnmadd_pd(z, all(1.0 / 5.0), all(1.0 / 4.0));
+    const __m256d h45 = _mm256_fnmadd_pd(z, all(1.0 / 7.0), all(1.0 / 6.0));
+    const __m256d h67 = _mm256_fnmadd_pd(z, all(1.0 / 9.0), all(1.0 / 8.0));
+    const __m256d h03 = _mm256_fmadd_pd(z2, h23, h01);
+    const __m256d h47 = _mm256_fmadd_pd(z2, h67, h45);
+    const __m256d h48 = _mm256_fmadd_pd(z4, all(1.0 / 10.0), h47);
+    const __m256d h = _mm256_fmadd_pd(z4, h48, h03);
+    const __m256d squares = _mm256_fnmadd_pd(z2, h, all(0.0)); // -(z z) h
+    const Lanes s1 = fastTwoSum(_mm256_mul_pd(k, all(dd::tables::ln2Head)), row.logHigh);
+    const Lanes s2 = fastTwoSum(s1.hi, z);
+    const __m256d small =
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(s1.lo, s2.lo),
+                                    _mm256_fmadd_pd(k, all(dd::tables::ln2Rest), row.logLow)),
+                      _mm256_div_pd(y.lo, y.hi));
+    const __m256d lo = _mm256_add_pd(squares, small);
+    const Lanes log = fastTwoSum(s2.hi, lo);
+    const __m256d err = _mm256_fmadd_pd(
+        all(0x1p-50), magnitude(squares),
+        _mm256_fmadd_pd(
+            all(0x1p-52), magnitude(lo),
+            _mm256_fmadd_pd(all(0x1p-94), log.hi, _mm256_fmadd_pd(all(1.01), yRel, all(0x1p-79)))));
+    return {log, err, ok};
+}
+
+// A constant K above 0 times a value L above 0 with an absolute bound: K.hi L.hi = P + E exactly,
+// the cross terms in three roundings and K.lo L.lo left out (below 2^-103 P); with K's own bound,
+// (K.rel + 2^-100) P (1 + 2^-48) + K.hi (1 + 2^-48) L.err, rounded up by `up`.
+struct Scale {
+    Q K;
+    double kUp;  // K.hi (1 + 2^-48)
+    double kRel; // (K.rel + 2^-100) (1 + 2^-48)
+};
+
+Scale scaleOf(const Q& K)
+{
+    return {K, K.hi * (1.0 + 0x1p-48), (K.rel + 0x1p-100) * (1.0 + 0x1p-48) * up};
+}
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within scaled(const Scale& c,
+                                                                     const Within& L)
+{
+    const __m256d K = all(c.K.hi);
+    const __m256d P = _mm256_mul_pd(K, L.y.hi);
+    const __m256d E = _mm256_fmsub_pd(K, L.y.hi, P); // exact
+    const __m256d low =
+        _mm256_add_pd(E, _mm256_fmadd_pd(K, L.y.lo, _mm256_mul_pd(all(c.K.lo), L.y.hi)));
+    const __m256d err =
+        _mm256_mul_pd(_mm256_fmadd_pd(all(c.kUp), L.err, _mm256_mul_pd(all(c.kRel), P)), all(up));
+    return {{P, low}, err, L.ok};
+}
+
+// The ERB number K log(1 + r f) of a linear profile, f from 2^-900 to 2^900 (r and K above 0):
+// r.hi f = p + e exactly, 1 + p = yh + t exactly, yl = t + (r.lo f + e) in two roundings (below
+// 2^-105 p and 2^-104 yh); with r's own bound, y is within (r.rel + 2^-103) yh (1 + 2^-52) of
+// them (`yRel`, from the caller), yh at least 1 and below 2^1000.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within
+numberOf(const NumberMap& map, double yRel, const Scale& K, __m256d x)
+{
+    const __m256d ok = taken(x, map.low, map.high);
+    const __m256d r = all(map.r.hi);
+    const __m256d p = _mm256_mul_pd(r, x);
+    const __m256d e = _mm256_fmsub_pd(r, x, p); // exact
+    const Lanes y = twoSum(all(1.0), p);
+    const __m256d yl = _mm256_add_pd(y.lo, _mm256_fmadd_pd(all(map.r.lo), x, e));
+    return scaled(K, logOf<false>({y.hi, yl}, all(yRel), ok));
+}
+
+// f + c for f from 2^-900 to 2^900 and a constant c above 0, as hi + lo: f + c.hi exactly, c.lo
+// added in one rounding (below 2^-105 of the sum), within (c.rel + 2^-105) of the sum.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes plusConstant(__m256d f, const Q& c)
+{
+    const Lanes s = twoSum(f, all(c.hi));
+    return {s.hi, _mm256_add_pd(s.lo, all(c.lo))};
+}
+
+// a / b for a and b above 0 as hi + lo, a.lo and b.lo below 2^-51 of a.hi and b.hi: q = a.hi /
+// b.hi, a.hi - q b.hi exact by FMA, a / b = q + (a - q b) / b, the remainder's other terms and its
+// division in three roundings and b.lo / b.hi left out of the divisor: within 2^-101 of a / b.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes over(Lanes a, Lanes b)
+{
+    const __m256d q = _mm256_div_pd(a.hi, b.hi);
+    const __m256d remainder = _mm256_fnmadd_pd(q, b.hi, a.hi); // exact
+    const __m256d rest = _mm256_add_pd(remainder, _mm256_fnmadd_pd(q, b.lo, a.lo));
+    return {q, _mm256_div_pd(rest, b.hi)};
+}
+
+// The quadratic profiles' and voicebox's fields of a frequency f (from 2^-900 to 2^900) with
+// bounds: every constant is above 0 and every term of the width and of the logarithm's argument
+// is too, so that their bounds are the constants' own added, and the rounding of the steps, times
+// the value (`terms`, from the caller):
+// - the width q0 + f (q1 + q2 f): q2.hi f and f times the inner sum's head exact, the low terms
+//   in a few roundings each below 2^-104 of the value;
+// - the 1983 number C - K log((f + gamma) / (f + beta)), gamma above beta so that the argument is
+//   at least 1: the quotient by over(); then C less K L, whose absolute bound is K L's, C's own
+//   and the two roundings of the low terms (below 2^-103 (C + K L));
+// - voicebox's K log(1 + alpha f / (f + gamma)).
+struct MooreTerms {
+    double widthRel; // (q0.rel + q1.rel + q2.rel + 2^-100), rounded up
+    double yRel;     // the numbers' arguments: gamma.rel + beta.rel (or alpha.rel) + 2^-99
+    Scale K;
+    double cErr; // C.rel C.hi, rounded up
+};
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within
+mooreOf(const MooreMap& map, const MooreTerms& terms, __m256d f)
+{
+    const __m256d ok = taken(f, map.low, map.high);
+    if (map.field == MooreMap::width) {
+        const __m256d q2 = all(map.q2.hi);
+        const __m256d p = _mm256_mul_pd(q2, f);
+        const __m256d e = _mm256_fmsub_pd(q2, f, p); // exact
+        const Lanes inner = twoSum(all(map.q1.hi), p);
+        const __m256d innerLow = _mm256_add_pd(_mm256_add_pd(inner.lo, e),
+                                               _mm256_fmadd_pd(all(map.q2.lo), f, all(map.q1.lo)));
+        const __m256d outer = _mm256_mul_pd(f, inner.hi);
+        const __m256d outerLow =
+            _mm256_fmadd_pd(f, innerLow, _mm256_fmsub_pd(f, inner.hi, outer)); // the product exact
+        const Lanes w = twoSum(all(map.q0.hi), outer);
+        const __m256d low = _mm256_add_pd(_mm256_add_pd(w.lo, outerLow), all(map.q0.lo));
+        return {{w.hi, low}, _mm256_mul_pd(all(terms.widthRel), w.hi), ok};
+    }
+    Lanes y{};
+    if (map.field == MooreMap::quadraticNumber) {
+        y = over(plusConstant(f, map.gamma), plusConstant(f, map.beta));
+    } else {
+        const __m256d alpha = all(map.alpha.hi);
+        const __m256d product = _mm256_mul_pd(alpha, f);
+        const __m256d productLow =
+            _mm256_fmadd_pd(all(map.alpha.lo), f, _mm256_fmsub_pd(alpha, f, product));
+        const Lanes share = over({product, productLow}, plusConstant(f, map.gamma));
+        const Lanes sum = twoSum(all(1.0), share.hi);
+        y = {sum.hi, _mm256_add_pd(sum.lo, share.lo)};
+    }
+    const Within scaledLog = scaled(terms.K, logOf<false>(y, all(terms.yRel), ok));
+    if (map.field == MooreMap::voiceboxNumber) {
+        return scaledLog;
+    }
+    const Lanes n = twoSum(all(map.C.hi), _mm256_sub_pd(all(0.0), scaledLog.y.hi));
+    const __m256d low = _mm256_add_pd(n.lo, _mm256_sub_pd(all(map.C.lo), scaledLog.y.lo));
+    const __m256d rounding =
+        _mm256_mul_pd(all(0x1p-103), _mm256_add_pd(all(map.C.hi), scaledLog.y.hi));
+    const __m256d err = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_add_pd(scaledLog.err, all(terms.cErr)), rounding), all(up));
+    return {{n.hi, low}, err, ok};
+}
+
+// The float nearest the exact value that a bound holds, where decide's ends round to the same
 // float once widened by a double each (so that they lie outside the bound even where decide's
 // own rounding to double lands one on a midpoint between two floats, which rounds to even):
 // rounding to float is monotonic. Only positive values (the maps' values are).
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m128 decideFloat(const Result& r,
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m128 decideFloat(const Within& r,
                                                                           __m256d& sure)
 {
     const __m256d size = magnitude(r.y.hi);
-    __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(r.rel, all(0x1p-58), _CMP_LT_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p-1000), _CMP_GE_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p1020), _CMP_LE_OQ));
-    const __m256d err = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(r.rel, size), all(up)),
-                                      _mm256_mul_pd(all(0x1p-100), size));
+    const __m256d err = _mm256_add_pd(r.err, _mm256_mul_pd(all(0x1p-100), size));
     const __m256d low = _mm256_add_pd(r.y.hi, _mm256_sub_pd(r.y.lo, err));
     const __m256d high = _mm256_add_pd(r.y.hi, _mm256_add_pd(r.y.lo, err));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(low, all(0.0), _CMP_GT_OQ));
+    const __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(low, all(0.0), _CMP_GT_OQ));
     const __m256i one = _mm256_set1_epi64x(1);
     const __m256d below = bitsAsDouble(_mm256_sub_epi64(doubleAsBits(low), one));
     const __m256d above = bitsAsDouble(_mm256_add_epi64(doubleAsBits(high), one));
@@ -420,16 +681,53 @@ struct Result {
     return lowFloat;
 }
 
+// Each map's values in lanes with their bounds: the maps with a path of their own above, the
+// others by the scalar step's operations.
+struct Width {
+    const LinearMap& map;
+    double slope;
+};
+struct Number {
+    const NumberMap& map;
+    double yRel;
+    Scale K;
+};
+
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within valueOf(const Width& w, __m256d x)
+{
+    return widthOf(w.map, w.slope, x);
+}
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within valueOf(const Number& n, __m256d x)
+{
+    return numberOf(n.map, n.yRel, n.K, x);
+}
+struct Moore {
+    const MooreMap& map;
+    MooreTerms terms;
+};
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within valueOf(const Moore& m, __m256d x)
+{
+    return mooreOf(m.map, m.terms, x);
+}
+template <class Map>
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Within valueOf(const Map& map, __m256d x)
+{
+    return absolute(compute(map, x));
+}
+
 template <class Map>
 [[gnu::target("avx2,fma")]] void runDoubles(const Map& map, const double* typed, double* out,
                                             unsigned char* done, std::size_t n)
 {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Result r = compute(map, _mm256_loadu_pd(typed + i));
+        const __m256d x = _mm256_loadu_pd(typed + i);
+        const Within r = valueOf(map, x);
         __m256d value = all(0.0);
-        const int lanes = _mm256_movemask_pd(decide(r.y, r.rel, r.ok, value));
-        _mm256_storeu_pd(out + i, value);
+        const __m256d sure = decide(r, value);
+        // the lanes left keep the value typed, so that typed may be out itself
+        _mm256_storeu_pd(out + i, _mm256_blendv_pd(x, value, sure));
+        const int lanes = _mm256_movemask_pd(sure);
         for (int k = 0; k < 4; ++k) {
             done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
         }
@@ -445,10 +743,14 @@ template <class Map>
 {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Result r = compute(map, _mm256_cvtps_pd(_mm_loadu_ps(typed + i)));
+        const __m128 x = _mm_loadu_ps(typed + i);
+        const Within r = valueOf(map, _mm256_cvtps_pd(x));
         __m256d sure = all(0.0);
         const __m128 value = decideFloat(r, sure);
-        _mm_storeu_ps(out + i, value);
+        // the lanes left keep the value typed, so that typed may be out itself
+        const __m128 lanesSure = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(
+            _mm256_castpd_ps(sure), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+        _mm_storeu_ps(out + i, _mm_blendv_ps(x, value, lanesSure));
         const int lanes = _mm256_movemask_pd(sure);
         for (int k = 0; k < 4; ++k) {
             done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
@@ -456,6 +758,100 @@ template <class Map>
     }
     for (; i < n; ++i) {
         done[i] = 0;
+    }
+}
+
+// The maps' own paths' constants, rounded up; the map itself narrowed to the range they hold in.
+double slopeOf(const LinearMap& map)
+{
+    return (map.a.rel + map.b.rel + 0x1p-103) * (1.0 + 0x1p-51) * up;
+}
+
+double yRelOf(const NumberMap& map) { return (map.r.rel + 0x1p-103) * (1.0 + 0x1p-52) * up; }
+
+template <class Map> Map narrowed(Map map)
+{
+    map.low = std::max(map.low, 0x1p-900);
+    map.high = std::min(map.high, 0x1p900);
+    return map;
+}
+
+bool ownPath(const LinearMap& map) { return map.widthOf && map.a.hi > 0.0 && map.b.hi > 0.0; }
+
+bool ownPath(const NumberMap& map)
+{
+    return map.r.hi > 0.0 && map.K.hi > 0.0 && map.r.rel < 0x1p-70;
+}
+
+template <class T>
+void linear(const LinearMap& map, const T* typed, T* out, unsigned char* done, std::size_t n)
+{
+    if (ownPath(map)) {
+        const LinearMap inRange = narrowed(map);
+        if constexpr (sizeof(T) == sizeof(double)) {
+            runDoubles(Width{inRange, slopeOf(map)}, typed, out, done, n);
+        } else {
+            runFloats(Width{inRange, slopeOf(map)}, typed, out, done, n);
+        }
+    } else if constexpr (sizeof(T) == sizeof(double)) {
+        runDoubles(map, typed, out, done, n);
+    } else {
+        runFloats(map, typed, out, done, n);
+    }
+}
+
+bool ownPath(const MooreMap& map)
+{
+    switch (map.field) {
+    case MooreMap::width:
+        return map.q0.hi > 0.0 && map.q1.hi > 0.0 && map.q2.hi > 0.0;
+    case MooreMap::quadraticNumber:
+        return map.K.hi > 0.0 && map.C.hi > 0.0 && map.beta.hi > 0.0 && map.gamma.hi > map.beta.hi;
+    case MooreMap::voiceboxNumber:
+        return map.K.hi > 0.0 && map.alpha.hi > 0.0 && map.gamma.hi > 0.0;
+    }
+    return false;
+}
+
+MooreTerms termsOf(const MooreMap& map)
+{
+    const double arguments = map.field == MooreMap::quadraticNumber ? map.gamma.rel + map.beta.rel
+                                                                    : map.alpha.rel + map.gamma.rel;
+    return {(map.q0.rel + map.q1.rel + map.q2.rel + 0x1p-100) * up, (arguments + 0x1p-99) * up,
+            scaleOf(map.K), map.C.rel * map.C.hi * up};
+}
+
+template <class T>
+void moore(const MooreMap& map, const T* typed, T* out, unsigned char* done, std::size_t n)
+{
+    if (ownPath(map)) {
+        const MooreMap inRange = narrowed(map);
+        if constexpr (sizeof(T) == sizeof(double)) {
+            runDoubles(Moore{inRange, termsOf(map)}, typed, out, done, n);
+        } else {
+            runFloats(Moore{inRange, termsOf(map)}, typed, out, done, n);
+        }
+    } else if constexpr (sizeof(T) == sizeof(double)) {
+        runDoubles(map, typed, out, done, n);
+    } else {
+        runFloats(map, typed, out, done, n);
+    }
+}
+
+template <class T>
+void numbers(const NumberMap& map, const T* typed, T* out, unsigned char* done, std::size_t n)
+{
+    if (ownPath(map)) {
+        const NumberMap inRange = narrowed(map);
+        if constexpr (sizeof(T) == sizeof(double)) {
+            runDoubles(Number{inRange, yRelOf(map), scaleOf(map.K)}, typed, out, done, n);
+        } else {
+            runFloats(Number{inRange, yRelOf(map), scaleOf(map.K)}, typed, out, done, n);
+        }
+    } else if constexpr (sizeof(T) == sizeof(double)) {
+        runDoubles(map, typed, out, done, n);
+    } else {
+        runFloats(map, typed, out, done, n);
     }
 }
 
@@ -470,13 +866,13 @@ void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, doub
 void numbersAvx2(const NumberMap& map, const double* typed, double* out, unsigned char* done,
                  std::size_t n)
 {
-    runDoubles(map, typed, out, done, n);
+    numbers(map, typed, out, done, n);
 }
 
 void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
                 std::size_t n)
 {
-    runDoubles(map, typed, out, done, n);
+    linear(map, typed, out, done, n);
 }
 
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float* out,
@@ -488,25 +884,25 @@ void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float
 void numbersAvx2(const NumberMap& map, const float* typed, float* out, unsigned char* done,
                  std::size_t n)
 {
-    runFloats(map, typed, out, done, n);
+    numbers(map, typed, out, done, n);
 }
 
 void linearAvx2(const LinearMap& map, const float* typed, float* out, unsigned char* done,
                 std::size_t n)
 {
-    runFloats(map, typed, out, done, n);
+    linear(map, typed, out, done, n);
 }
 
 void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned char* done,
                std::size_t n)
 {
-    runDoubles(map, typed, out, done, n);
+    moore(map, typed, out, done, n);
 }
 
 void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
                std::size_t n)
 {
-    runFloats(map, typed, out, done, n);
+    moore(map, typed, out, done, n);
 }
 
 bool haveAvx2AndFma()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "bandcalc/erb.h"
@@ -145,6 +146,9 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
         const bool vector =
             profiles::vectorField(profile, kind, static_cast<int>(field), &typed[start],
                                   &out[start], done, m, above, std::min(highest, safe));
+        if (vector && std::memchr(done, 0, m) == nullptr) {
+            continue; // the vector path decided them all
+        }
         for (std::size_t i = start; i < start + m; ++i) {
             if (vector && done[i - start] != 0) {
                 continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -114,6 +115,9 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
         const bool vector =
             profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field), &typed[start],
                                           &out[start], done, m, above, std::min(highest, safe));
+        if (vector && std::memchr(done, 0, m) == nullptr) {
+            continue; // the vector path decided them all
+        }
         for (std::size_t i = start; i < start + m; ++i) {
             if (vector && done[i - start] != 0) {
                 continue;
