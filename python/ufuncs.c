@@ -48,18 +48,18 @@ static Conversion conversions[BANDCALC_ERB_PROFILES * functionCount];
 static void* loopData[BANDCALC_ERB_PROFILES * functionCount][2];
 static char docs[BANDCALC_ERB_PROFILES * functionCount][160];
 
-/* One chunk of m values in a precision: converted from typed into out by the library's call,
- * and whether some value went off the scale (its result not a number, itself a number). */
+/* m values in a precision: converted from in into out by the library's call, and whether some
+ * value went off the scale (its result not a number, itself a number). */
 typedef union {
     double doubles[chunk];
     float floats[chunk];
 } Values;
-typedef int (*Chunk)(const Conversion* c, const Values* typed, Values* out, size_t m);
+typedef int (*Chunk)(const Conversion* c, const void* in, void* out, size_t m);
 
-static int chunk64(const Conversion* c, const Values* typed, Values* out, size_t m)
+static int chunk64(const Conversion* c, const void* typed, void* out, size_t m)
 {
-    const double* in = typed->doubles;
-    double* got = out->doubles;
+    const double* in = typed;
+    double* got = out;
     size_t first = m;
     bandcalc_erb_profile_field_on_scale64(c->profile, c->kind, c->field, in, got, m, &first);
     for (size_t k = first; k < m; ++k) {
@@ -70,10 +70,10 @@ static int chunk64(const Conversion* c, const Values* typed, Values* out, size_t
     return 0;
 }
 
-static int chunk32(const Conversion* c, const Values* typed, Values* out, size_t m)
+static int chunk32(const Conversion* c, const void* typed, void* out, size_t m)
 {
-    const float* in = typed->floats;
-    float* got = out->floats;
+    const float* in = typed;
+    float* got = out;
     size_t first = m;
     bandcalc_erb_profile_field_on_scale(c->profile, c->kind, c->field, in, got, m, &first);
     for (size_t k = first; k < m; ++k) {
@@ -84,26 +84,33 @@ static int chunk32(const Conversion* c, const Values* typed, Values* out, size_t
     return 0;
 }
 
-/* The loop of either precision (size bytes a value): the values gathered a chunk at a time from
- * their strides, converted, and scattered back; the library's own floating-point flags dropped,
- * numpy's invalid flag raised where a value went off the scale. */
+/* The loop of either precision (size bytes a value): contiguous arrays, distinct, straight
+ * through the library's call; others gathered a chunk at a time from their strides, converted,
+ * and scattered back (an array converted in place, too: the call reads a value after writing
+ * others). The library's own floating-point flags dropped, numpy's invalid flag raised where a
+ * value went off the scale. */
 static void loop(char** args, const npy_intp* dimensions, const npy_intp* steps,
                  const Conversion* c, size_t size, Chunk convert)
 {
     const npy_intp n = dimensions[0];
-    Values typed;
-    Values out;
     int off = 0;
     fenv_t saved;
     feholdexcept(&saved);
-    for (npy_intp start = 0; start < n; start += chunk) {
-        const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy((char*)&typed + k * size, args[0] + (start + (npy_intp)k) * steps[0], size);
-        }
-        off |= convert(c, &typed, &out, m);
-        for (size_t k = 0; k < m; ++k) {
-            memcpy(args[1] + (start + (npy_intp)k) * steps[1], (const char*)&out + k * size, size);
+    if (steps[0] == (npy_intp)size && steps[1] == (npy_intp)size && args[0] != args[1]) {
+        off = convert(c, args[0], args[1], (size_t)n);
+    } else {
+        Values typed;
+        Values out;
+        for (npy_intp start = 0; start < n; start += chunk) {
+            const size_t m = (size_t)(n - start < chunk ? n - start : chunk);
+            for (size_t k = 0; k < m; ++k) {
+                memcpy((char*)&typed + k * size, args[0] + (start + (npy_intp)k) * steps[0], size);
+            }
+            off |= convert(c, &typed, &out, m);
+            for (size_t k = 0; k < m; ++k) {
+                memcpy(args[1] + (start + (npy_intp)k) * steps[1], (const char*)&out + k * size,
+                       size);
+            }
         }
     }
     fesetenv(&saved);
