@@ -10,8 +10,10 @@
 // and they run only once the processor is known to have them. proofs/vectors.cpp
 // (prove-vectors) compares the two paths.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -681,14 +683,162 @@ mooreOf(const MooreMap& map, const MooreTerms& terms, __m256d f)
     return lowFloat;
 }
 
+// The floats' own paths: a float is decided by a bound some 2^-49 of the value, so that plain
+// double arithmetic serves, each step's rounding (2^-53) and each constant's (its double within
+// 2^-53 of it, beside its low part and bound) counted in the bound, which is absolute and covers
+// the roundings of y - err and y + err too (2^-52 y more).
+struct Near {
+    __m256d y;
+    __m256d err;
+    __m256d ok;
+};
+
+// log(y) for y from 1 to 2^1000, within 2^-49 of it relatively: y = 2^k m, m in [sqrt(1/2),
+// sqrt(2)], f = m - 1 exact, log m = 2 atanh(s), s = f / (2 + f) (two roundings), atanh by its
+// series 1 + s^2/3 + ... + s^20/21 (|s| below 0.172: what is left out is below 2^-60), by
+// Estrin's scheme (every term positive: four roundings in the chain and u's), then k ln 2 by one
+// FMA; |log m| is at most the result, and k ln 2 at most twice it, so that the errors add to
+// 1.31 2^-50 of it.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d plainLog(__m256d y)
+{
+    const __m256i bits = doubleAsBits(y);
+    const __m256d exponent = _mm256_sub_pd(
+        _mm256_sub_pd(
+            bitsAsDouble(_mm256_or_si256(_mm256_srli_epi64(bits, 52), doubleAsBits(all(0x1p52)))),
+            all(0x1p52)),
+        all(1023.0));
+    const __m256i fraction = _mm256_set1_epi64x(static_cast<long long>((1ULL << 52U) - 1U));
+    const __m256d m1 =
+        bitsAsDouble(_mm256_or_si256(_mm256_and_si256(bits, fraction), doubleAsBits(all(1.0))));
+    const __m256d big = _mm256_cmp_pd(m1, all(0x1.6a09e667f3bcdp0), _CMP_GT_OQ); // above sqrt(2)
+    const __m256d m = _mm256_blendv_pd(m1, _mm256_mul_pd(m1, all(0.5)), big);
+    const __m256d k = _mm256_add_pd(exponent, _mm256_and_pd(big, all(1.0)));
+    const __m256d f = _mm256_sub_pd(m, all(1.0));
+    const __m256d sv = _mm256_div_pd(f, _mm256_add_pd(all(2.0), f));
+    const __m256d u = _mm256_mul_pd(sv, sv);
+    const __m256d u2 = _mm256_mul_pd(u, u);
+    const __m256d u4 = _mm256_mul_pd(u2, u2);
+    const __m256d u8 = _mm256_mul_pd(u4, u4);
+    const __m256d p01 = _mm256_fmadd_pd(u, all(1.0 / 3.0), all(1.0));
+    const __m256d p23 = _mm256_fmadd_pd(u, all(1.0 / 7.0), all(1.0 / 5.0));
+    const __m256d p45 = _mm256_fmadd_pd(u, all(1.0 / 11.0), all(1.0 / 9.0));
+    const __m256d p67 = _mm256_fmadd_pd(u, all(1.0 / 15.0), all(1.0 / 13.0));
+    const __m256d p89 = _mm256_fmadd_pd(u, all(1.0 / 19.0), all(1.0 / 17.0));
+    const __m256d p03 = _mm256_fmadd_pd(u2, p23, p01);
+    const __m256d p47 = _mm256_fmadd_pd(u2, p67, p45);
+    const __m256d p810 = _mm256_fmadd_pd(u2, all(1.0 / 21.0), p89);
+    const __m256d p07 = _mm256_fmadd_pd(u4, p47, p03);
+    const __m256d series = _mm256_fmadd_pd(u8, p810, p07);
+    const __m256d t = _mm256_mul_pd(_mm256_add_pd(sv, sv), series);
+    return _mm256_fmadd_pd(k, all(0x1.62e42fefa39efp-1), t);
+}
+
+// a + b f (f above 0; the caller's range): one FMA, the constants' doubles and its rounding
+// within 2^-52 (1 + 2^-40) y of the exact value.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near plainWidth(const LinearMap& map,
+                                                                       __m256d x)
+{
+    const __m256d y = _mm256_fmadd_pd(all(map.b.hi), x, all(map.a.hi));
+    return {y, _mm256_mul_pd(all(0x1p-50), y), taken(x, map.low, map.high)};
+}
+
+// K log(1 + r f): y by one FMA within 2^-52 (1 + 2^-40) y, so that log y is within 1.01 of that
+// absolutely beside plainLog's 2^-49 of it; K.hi L within 2^-52 (1 + 2^-40) of K L.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near plainNumber(const NumberMap& map,
+                                                                        __m256d x)
+{
+    const __m256d y = _mm256_fmadd_pd(all(map.r.hi), x, all(1.0));
+    const __m256d L = plainLog(y);
+    const __m256d errL = _mm256_fmadd_pd(all(0x1p-49), L, all(0x1.04p-52));
+    const __m256d N = _mm256_mul_pd(all(map.K.hi), L);
+    const __m256d err =
+        _mm256_fmadd_pd(all(map.K.hi * (1.0 + 0x1p-45)), errL, _mm256_mul_pd(all(0x1p-50), N));
+    return {N, err, taken(x, map.low, map.high)};
+}
+
+// The quadratic profiles' and voicebox's fields: the width q0 + f (q1 + q2 f) by two FMAs
+// (within 3 2^-53 (1 + 2^-40) y); the 1983 number C - K log((f + gamma) / (f + beta)), its
+// argument within 5 2^-53 of itself (two sums, a quotient, the two constants), less than C by
+// K L (rounded, and K's double), its own rounding and C's double; voicebox's K log(1 + alpha f /
+// (f + gamma)), the argument within 6 2^-53 of itself.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near plainMoore(const MooreMap& map,
+                                                                       __m256d x)
+{
+    const __m256d ok = taken(x, map.low, map.high);
+    if (map.field == MooreMap::width) {
+        const __m256d inner = _mm256_fmadd_pd(all(map.q2.hi), x, all(map.q1.hi));
+        const __m256d y = _mm256_fmadd_pd(inner, x, all(map.q0.hi));
+        return {y, _mm256_mul_pd(all(0x1p-49), y), ok};
+    }
+    const __m256d kUp = all(map.K.hi * (1.0 + 0x1p-45));
+    if (map.field == MooreMap::quadraticNumber) {
+        const __m256d y = _mm256_div_pd(_mm256_add_pd(x, all(map.gamma.hi)),
+                                        _mm256_add_pd(x, all(map.beta.hi)));
+        const __m256d L = plainLog(y);
+        const __m256d errL = _mm256_fmadd_pd(all(0x1p-49), L, all(0x1.1p-50));
+        const __m256d KL = _mm256_mul_pd(all(map.K.hi), L);
+        const __m256d N = _mm256_sub_pd(all(map.C.hi), KL);
+        const __m256d err = _mm256_fmadd_pd(
+            kUp, errL,
+            _mm256_fmadd_pd(all(0x1p-51), _mm256_add_pd(KL, magnitude(N)),
+                            all(0x1p-52 * map.C.hi)));
+        return {N, err, ok};
+    }
+    const __m256d share = _mm256_div_pd(_mm256_mul_pd(all(map.alpha.hi), x),
+                                        _mm256_add_pd(x, all(map.gamma.hi)));
+    const __m256d L = plainLog(_mm256_add_pd(all(1.0), share));
+    const __m256d errL = _mm256_fmadd_pd(all(0x1p-49), L, all(0x1.1p-50));
+    const __m256d N = _mm256_mul_pd(all(map.K.hi), L);
+    return {N, _mm256_fmadd_pd(kUp, errL, _mm256_mul_pd(all(0x1p-50), N)), ok};
+}
+
+// The float nearest the exact value where both ends of the bound (each a double below or above
+// every value the bound holds) round to the same float: rounding is monotonic.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline __m128 decideFloat(const Near& r,
+                                                                          __m256d& sure)
+{
+    const __m256d low = _mm256_sub_pd(r.y, r.err);
+    const __m256d high = _mm256_add_pd(r.y, r.err);
+    const __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(low, all(0.0), _CMP_GT_OQ));
+    const __m128 lowFloat = _mm256_cvtpd_ps(low);
+    const __m128 highFloat = _mm256_cvtpd_ps(high);
+    const __m128 same = _mm_and_ps(_mm_cmp_ps(lowFloat, highFloat, _CMP_EQ_OQ),
+                                   _mm_cmp_ps(lowFloat, _mm_set1_ps(3.4e38F), _CMP_LT_OQ));
+    sure = _mm256_and_pd(ok, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same))));
+    return lowFloat;
+}
+
+struct PlainWidth {
+    LinearMap map;
+};
+struct PlainNumber {
+    NumberMap map;
+};
+struct PlainMoore {
+    MooreMap map;
+};
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near valueOf(const PlainWidth& w, __m256d x)
+{
+    return plainWidth(w.map, x);
+}
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near valueOf(const PlainNumber& n,
+                                                                    __m256d x)
+{
+    return plainNumber(n.map, x);
+}
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near valueOf(const PlainMoore& m, __m256d x)
+{
+    return plainMoore(m.map, x);
+}
+
 // Each map's values in lanes with their bounds: the maps with a path of their own above, the
 // others by the scalar step's operations.
 struct Width {
-    const LinearMap& map;
+    LinearMap map;
     double slope;
 };
 struct Number {
-    const NumberMap& map;
+    NumberMap map;
     double yRel;
     Scale K;
 };
@@ -702,7 +852,7 @@ struct Number {
     return numberOf(n.map, n.yRel, n.K, x);
 }
 struct Moore {
-    const MooreMap& map;
+    MooreMap map;
     MooreTerms terms;
 };
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline Within valueOf(const Moore& m, __m256d x)
@@ -715,22 +865,35 @@ template <class Map>
     return absolute(compute(map, x));
 }
 
+// The four bytes of done for each mask of lanes: byte k 1 where lane k is set.
+constexpr std::array<std::array<unsigned char, 4>, 16> laneBytesOf()
+{
+    std::array<std::array<unsigned char, 4>, 16> bytes{};
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        for (unsigned k = 0; k < 4; ++k) {
+            bytes[mask][k] = static_cast<unsigned char>((mask >> k) & 1U);
+        }
+    }
+    return bytes;
+}
+
+constexpr std::array<std::array<unsigned char, 4>, 16> laneBytes = laneBytesOf();
+
 template <class Map>
 [[gnu::target("avx2,fma")]] void runDoubles(const Map& map, const double* typed, double* out,
                                             unsigned char* done, std::size_t n)
 {
+    const Map local = map; // not aliased by the stores, so that its terms stay in registers
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m256d x = _mm256_loadu_pd(typed + i);
-        const Within r = valueOf(map, x);
+        const Within r = valueOf(local, x);
         __m256d value = all(0.0);
         const __m256d sure = decide(r, value);
         // the lanes left keep the value typed, so that typed may be out itself
         _mm256_storeu_pd(out + i, _mm256_blendv_pd(x, value, sure));
         const int lanes = _mm256_movemask_pd(sure);
-        for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
-        }
+        std::memcpy(done + i, &laneBytes[static_cast<std::size_t>(lanes)], 4);
     }
     for (; i < n; ++i) {
         done[i] = 0;
@@ -741,10 +904,11 @@ template <class Map>
 [[gnu::target("avx2,fma")]] void runFloats(const Map& map, const float* typed, float* out,
                                            unsigned char* done, std::size_t n)
 {
+    const Map local = map; // not aliased by the stores, so that its terms stay in registers
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128 x = _mm_loadu_ps(typed + i);
-        const Within r = valueOf(map, _mm256_cvtps_pd(x));
+        const auto r = valueOf(local, _mm256_cvtps_pd(x));
         __m256d sure = all(0.0);
         const __m128 value = decideFloat(r, sure);
         // the lanes left keep the value typed, so that typed may be out itself
@@ -752,9 +916,7 @@ template <class Map>
             _mm256_castpd_ps(sure), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
         _mm_storeu_ps(out + i, _mm_blendv_ps(x, value, lanesSure));
         const int lanes = _mm256_movemask_pd(sure);
-        for (int k = 0; k < 4; ++k) {
-            done[i + static_cast<std::size_t>(k)] = static_cast<unsigned char>((lanes >> k) & 1);
-        }
+        std::memcpy(done + i, &laneBytes[static_cast<std::size_t>(lanes)], 4);
     }
     for (; i < n; ++i) {
         done[i] = 0;
@@ -791,7 +953,7 @@ void linear(const LinearMap& map, const T* typed, T* out, unsigned char* done, s
         if constexpr (sizeof(T) == sizeof(double)) {
             runDoubles(Width{inRange, slopeOf(map)}, typed, out, done, n);
         } else {
-            runFloats(Width{inRange, slopeOf(map)}, typed, out, done, n);
+            runFloats(PlainWidth{inRange}, typed, out, done, n);
         }
     } else if constexpr (sizeof(T) == sizeof(double)) {
         runDoubles(map, typed, out, done, n);
@@ -829,7 +991,7 @@ void moore(const MooreMap& map, const T* typed, T* out, unsigned char* done, std
         if constexpr (sizeof(T) == sizeof(double)) {
             runDoubles(Moore{inRange, termsOf(map)}, typed, out, done, n);
         } else {
-            runFloats(Moore{inRange, termsOf(map)}, typed, out, done, n);
+            runFloats(PlainMoore{inRange}, typed, out, done, n);
         }
     } else if constexpr (sizeof(T) == sizeof(double)) {
         runDoubles(map, typed, out, done, n);
@@ -846,7 +1008,7 @@ void numbers(const NumberMap& map, const T* typed, T* out, unsigned char* done, 
         if constexpr (sizeof(T) == sizeof(double)) {
             runDoubles(Number{inRange, yRelOf(map), scaleOf(map.K)}, typed, out, done, n);
         } else {
-            runFloats(Number{inRange, yRelOf(map), scaleOf(map.K)}, typed, out, done, n);
+            runFloats(PlainNumber{inRange}, typed, out, done, n);
         }
     } else if constexpr (sizeof(T) == sizeof(double)) {
         runDoubles(map, typed, out, done, n);
