@@ -896,7 +896,8 @@ TEST(Doubles, ownProfileIsItsFormulasInDouble)
 // The plain arrays work out the field asked for alone where every field is surely finite: the
 // same bits as the whole conversion's, on log-uniform values of every profile and kind, the
 // scale's lowest value (which may stand for 0 Hz), its neighbour and zeros among them; in double
-// and, for the profiles other than the library's own, in single precision.
+// and, for the profiles other than the library's own, in single precision; and the same again
+// with the array converted in place.
 template <class T> void expectFieldsAloneAsWholeConversions(erb::Profile profile)
 {
     std::mt19937_64 random(44);
@@ -947,6 +948,16 @@ template <class T> void expectFieldsAloneAsWholeConversions(erb::Profile profile
             EXPECT_EQ(differ, 0) << erb::profileName(profile) << " kind " << static_cast<int>(kind)
                                  << " field " << static_cast<int>(field) << " in " << sizeof(T) * 8
                                  << " bits";
+            // in place, the array its own output: the same bits
+            std::vector<T> inPlace = typed;
+            if constexpr (std::is_same_v<T, double>) {
+                erb::fieldOnScale64(kind, field, inPlace, inPlace, profile);
+            } else {
+                erb::fieldOnScale(kind, field, inPlace, inPlace, profile);
+            }
+            EXPECT_EQ(std::memcmp(inPlace.data(), out.data(), out.size() * sizeof(T)), 0)
+                << erb::profileName(profile) << " kind " << static_cast<int>(kind) << " field "
+                << static_cast<int>(field) << " in " << sizeof(T) * 8 << " bits, in place";
         }
     }
 }

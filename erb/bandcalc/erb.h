@@ -251,7 +251,8 @@ BANDCALC_ERB_API std::size_t valuesOnScale(Kind kind, std::span<const float> typ
 enum class Field { freqHz = 0, freqkHz = 1, ErbNo = 2, ERBwidth = 3, p = 4 };
 
 // One field of each conversion, as a plain array: out[i] is field of valuesOnScale's row of
-// typed[i] (not a number off the scale). Returns as valuesOnScale.
+// typed[i] (not a number off the scale). Returns as valuesOnScale. typed and out may be one array
+// (converted in place), not otherwise overlapping ones.
 BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed,
                                           std::span<float> out, const ErbConstants& constants);
 BANDCALC_ERB_API std::size_t fieldOnScale(Kind kind, Field field, std::span<const float> typed,
@@ -285,7 +286,7 @@ BANDCALC_ERB_API std::size_t refusalText64(std::string_view where, double given,
 // The array conversions with the scale's rule, as valuesOnScale and fieldOnScale, in double;
 // fieldOnScale64 on a vector path where the processor has AVX2 and FMA (the ERB number and
 // width of a frequency, the frequency of an ERB number or width in the linear profiles; the same
-// doubles).
+// doubles), its typed and out one array or apart, as fieldOnScale's.
 BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> typed,
                                              std::span<ErbValues64> values, Profile profile);
 BANDCALC_ERB_API std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,

@@ -1158,6 +1158,45 @@ bool vectorField(Profile profile, Kind kind, int field, const float* typed, floa
                                  static_cast<double>(low), static_cast<double>(high));
 }
 
+bool vectorBounds(Profile profile, int field, bool floats, const double* typed, double* hi,
+                  double* lo, double* err, unsigned char* taken, std::size_t n)
+{
+#ifdef BANDCALC_ERB_AVX2
+    if (!knownProfile(profile) || !quick::haveAvx2AndFma() || (field != ErbNo && field != ERBwidth)
+        || (floats && profile == Profile::bandcalc)) {
+        return false;
+    }
+    const QuickTerms& t = quickTerms(profile);
+    const double low = std::nextafter(0.0, 1.0);
+    const double high = floats ? 1e15 : std::min(highestInDouble(profile, Kind::frequency), 1e15);
+    const quick::LaneBounds into{hi, lo, err, taken};
+    if (t.shape != Shape::linear) {
+        const auto which = field == ERBwidth             ? quick::MooreMap::width
+                           : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber
+                                                         : quick::MooreMap::voiceboxNumber;
+        return quick::boundsAvx2(
+            quick::MooreMap{which, t.q0, t.q1, t.q2, t.K, t.C, t.gamma, t.beta, t.alpha, low, high},
+            floats, typed, into, n);
+    }
+    if (field == ERBwidth) {
+        return quick::boundsAvx2(quick::LinearMap{t.a, t.b, true, low, high}, floats, typed, into,
+                                 n);
+    }
+    return quick::boundsAvx2(quick::NumberMap{t.r, t.K, low, high}, floats, typed, into, n);
+#else
+    static_cast<void>(profile);
+    static_cast<void>(field);
+    static_cast<void>(floats);
+    static_cast<void>(typed);
+    static_cast<void>(hi);
+    static_cast<void>(lo);
+    static_cast<void>(err);
+    static_cast<void>(taken);
+    static_cast<void>(n);
+    return false;
+#endif
+}
+
 ErbValues64 valuesInDouble(Profile profile, Kind kind, double typed)
 {
     DoubleTrace trace;

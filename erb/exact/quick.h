@@ -273,6 +273,23 @@ void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned c
 void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
                std::size_t n);
 bool haveAvx2AndFma();
+
+// For the proofs: the value hi[i] + lo[i] and absolute bound err[i] that the vector path of a
+// map, where it has one of its own (false where not), works out for typed[i] (a multiple of 4
+// values), and taken[i] whether it takes the value; with floats, the single-precision arrays'
+// path, given the floats as doubles.
+struct LaneBounds {
+    double* hi;
+    double* lo;
+    double* err;
+    unsigned char* taken;
+};
+bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n);
+bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n);
+bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n);
 #endif
 
 } // namespace erb::quick

@@ -702,11 +702,11 @@ struct Near {
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d plainLog(__m256d y)
 {
     const __m256i bits = doubleAsBits(y);
-    const __m256d exponent = _mm256_sub_pd(
-        _mm256_sub_pd(
-            bitsAsDouble(_mm256_or_si256(_mm256_srli_epi64(bits, 52), doubleAsBits(all(0x1p52)))),
-            all(0x1p52)),
-        all(1023.0));
+    const __m256d exponent =
+        _mm256_sub_pd(_mm256_sub_pd(bitsAsDouble(_mm256_or_si256(_mm256_srli_epi64(bits, 52),
+                                                                 doubleAsBits(all(0x1p52)))),
+                                    all(0x1p52)),
+                      all(1023.0));
     const __m256i fraction = _mm256_set1_epi64x(static_cast<long long>((1ULL << 52U) - 1U));
     const __m256d m1 =
         bitsAsDouble(_mm256_or_si256(_mm256_and_si256(bits, fraction), doubleAsBits(all(1.0))));
@@ -772,20 +772,20 @@ struct Near {
     }
     const __m256d kUp = all(map.K.hi * (1.0 + 0x1p-45));
     if (map.field == MooreMap::quadraticNumber) {
-        const __m256d y = _mm256_div_pd(_mm256_add_pd(x, all(map.gamma.hi)),
-                                        _mm256_add_pd(x, all(map.beta.hi)));
+        const __m256d y =
+            _mm256_div_pd(_mm256_add_pd(x, all(map.gamma.hi)), _mm256_add_pd(x, all(map.beta.hi)));
         const __m256d L = plainLog(y);
         const __m256d errL = _mm256_fmadd_pd(all(0x1p-49), L, all(0x1.1p-50));
         const __m256d KL = _mm256_mul_pd(all(map.K.hi), L);
         const __m256d N = _mm256_sub_pd(all(map.C.hi), KL);
-        const __m256d err = _mm256_fmadd_pd(
-            kUp, errL,
-            _mm256_fmadd_pd(all(0x1p-51), _mm256_add_pd(KL, magnitude(N)),
-                            all(0x1p-52 * map.C.hi)));
+        const __m256d err =
+            _mm256_fmadd_pd(kUp, errL,
+                            _mm256_fmadd_pd(all(0x1p-51), _mm256_add_pd(KL, magnitude(N)),
+                                            all(0x1p-52 * map.C.hi)));
         return {N, err, ok};
     }
-    const __m256d share = _mm256_div_pd(_mm256_mul_pd(all(map.alpha.hi), x),
-                                        _mm256_add_pd(x, all(map.gamma.hi)));
+    const __m256d share =
+        _mm256_div_pd(_mm256_mul_pd(all(map.alpha.hi), x), _mm256_add_pd(x, all(map.gamma.hi)));
     const __m256d L = plainLog(_mm256_add_pd(all(1.0), share));
     const __m256d errL = _mm256_fmadd_pd(all(0x1p-49), L, all(0x1.1p-50));
     const __m256d N = _mm256_mul_pd(all(map.K.hi), L);
@@ -821,8 +821,7 @@ struct PlainMoore {
 {
     return plainWidth(w.map, x);
 }
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near valueOf(const PlainNumber& n,
-                                                                    __m256d x)
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Near valueOf(const PlainNumber& n, __m256d x)
 {
     return plainNumber(n.map, x);
 }
@@ -1017,6 +1016,32 @@ void numbers(const NumberMap& map, const T* typed, T* out, unsigned char* done, 
     }
 }
 
+// The values and bounds of the maps' own paths lane by lane, for the proofs.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes partsOf(const Within& r)
+{
+    return r.y;
+}
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline Lanes partsOf(const Near& r)
+{
+    return {r.y, all(0.0)};
+}
+
+template <class Map>
+[[gnu::target("avx2,fma")]] void boundsOf(const Map& map, const double* typed, LaneBounds into,
+                                          std::size_t n)
+{
+    const Map local = map;
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+        const auto r = valueOf(local, _mm256_loadu_pd(typed + i));
+        const Lanes y = partsOf(r);
+        _mm256_storeu_pd(into.hi + i, y.hi);
+        _mm256_storeu_pd(into.lo + i, y.lo);
+        _mm256_storeu_pd(into.err + i, r.err);
+        std::memcpy(into.taken + i, &laneBytes[static_cast<std::size_t>(_mm256_movemask_pd(r.ok))],
+                    4);
+    }
+}
+
 } // namespace
 
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, double* out,
@@ -1074,6 +1099,48 @@ bool haveAvx2AndFma()
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
     return have;
+}
+
+bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n)
+{
+    if (!ownPath(map)) {
+        return false;
+    }
+    if (floats) {
+        boundsOf(PlainWidth{narrowed(map)}, typed, into, n);
+    } else {
+        boundsOf(Width{narrowed(map), slopeOf(map)}, typed, into, n);
+    }
+    return true;
+}
+
+bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n)
+{
+    if (!ownPath(map)) {
+        return false;
+    }
+    if (floats) {
+        boundsOf(PlainNumber{narrowed(map)}, typed, into, n);
+    } else {
+        boundsOf(Number{narrowed(map), yRelOf(map), scaleOf(map.K)}, typed, into, n);
+    }
+    return true;
+}
+
+bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, LaneBounds into,
+                std::size_t n)
+{
+    if (!ownPath(map)) {
+        return false;
+    }
+    if (floats) {
+        boundsOf(PlainMoore{narrowed(map)}, typed, into, n);
+    } else {
+        boundsOf(Moore{narrowed(map), termsOf(map)}, typed, into, n);
+    }
+    return true;
 }
 
 } // namespace erb::quick
