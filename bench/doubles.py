@@ -5,8 +5,10 @@ is faster); then the ufunc's float64 call, one scalar call and bands() against t
 
     PYTHONPATH=build/python /usr/bin/python3 bench/doubles.py [--values N] [--rounds R]
 
-Medians of R rounds, the calls in turns. The machine's other load moves the figures: compare
-the ratios, run again for a second reading.
+Medians of R rounds, the calls in turns, each round's figure of a call the least of three calls
+in a row (as timeit takes them: a fresh array's pages cost some 1 ns a value where another
+call's temporaries came between). The machine's other load moves the figures: compare the
+ratios, run again for a second reading.
 """
 import argparse
 import ctypes
@@ -46,6 +48,12 @@ FORMULAS = {
 }
 
 
+def timed(call):
+    start = time.perf_counter()
+    call()
+    return time.perf_counter() - start
+
+
 def median_time(call, rounds):
     times = []
     for _ in range(rounds):
@@ -80,9 +88,7 @@ def main():
             t = {name: [] for name in calls}
             for _ in range(rounds):
                 for name, call in calls.items():
-                    start = time.perf_counter()
-                    call()
-                    t[name].append(time.perf_counter() - start)
+                    t[name].append(min(timed(call) for _ in range(3)))
             m = {name: statistics.median(v) for name, v in t.items()}
             print("%-20s %-10s %9.2f %9.2f %9.2f %7.2f %7.2f"
                   % (profile, field, m["float32"] * ns, m["float64"] * ns, m["formula"] * ns,

@@ -8,7 +8,9 @@
 // and the largest |exact - value| / err; exits 1 where a bound fails, 77 where no kernel runs
 // here. The results the bounds decide are compared with the scalar path by prove-vectors.
 //
-//   prove-bounds [--count N] [--seed S]
+// With --lanes 4, the kernels on four lanes (AVX2) where the processor has wider ones (AVX-512).
+//
+//   prove-bounds [--count N] [--seed S] [--lanes 4]
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -80,16 +82,22 @@ int main(int argc, char** argv)
 {
     std::uint64_t count = 1000000;
     std::uint64_t seed = 1990;
+    int lanes = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option(argv[i]);
         if (option == "--count") {
             count = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (option == "--seed") {
             seed = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (option == "--lanes") {
+            lanes = std::atoi(argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: prove-bounds [--count N] [--seed S]\n");
+            std::fprintf(stderr, "usage: prove-bounds [--count N] [--seed S] [--lanes 4]\n");
             return 2;
         }
+    }
+    if (const int width = erb::profiles::chooseVectorLanes(lanes); width != 0) {
+        std::printf("the vector kernels on %d lanes\n", width);
     }
     count -= count % 4;
     const unsigned threads = std::max(1U, std::thread::hardware_concurrency());

@@ -10,8 +10,10 @@
 // patterns; every Nth with --every N), each value it decided against exactField, the scalar path
 // that prove-profiles proves.
 //
-//   prove-vectors [--count N] [--seed S]
-//   prove-vectors --floats [--every N]
+// With --lanes 4, the kernels on four lanes (AVX2) where the processor has wider ones (AVX-512).
+//
+//   prove-vectors [--count N] [--seed S] [--lanes 4]
+//   prove-vectors --floats [--every N] [--lanes 4]
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -158,6 +160,7 @@ int main(int argc, char** argv)
     std::uint64_t seed = 2027;
     std::uint64_t every = 1;
     bool inFloats = false;
+    int lanes = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--floats") {
@@ -168,11 +171,16 @@ int main(int argc, char** argv)
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--every" && i + 1 < argc) {
             every = std::max<std::uint64_t>(1, std::strtoull(argv[++i], nullptr, 10));
+        } else if (a == "--lanes" && i + 1 < argc) {
+            lanes = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: prove-vectors [--count N] [--seed S]\n"
-                                 "       prove-vectors --floats [--every N]\n");
+            std::fprintf(stderr, "usage: prove-vectors [--count N] [--seed S] [--lanes 4]\n"
+                                 "       prove-vectors --floats [--every N] [--lanes 4]\n");
             return 2;
         }
+    }
+    if (const int width = erb::profiles::chooseVectorLanes(lanes); width != 0) {
+        std::printf("the vector path on %d lanes\n", width);
     }
     if (inFloats) {
         return floats(every);

@@ -726,7 +726,12 @@ void accurateLevel(Profile profile, Kind kind, double typed, bool (&open)[5], do
                    Trace& trace)
 {
     using V = accurate::Value<L>;
-    const Fields<V> f = fieldsOf(termsInDouble<V>(profile), kind, accurate::exactly<L>(typed));
+    unsigned wanted = 0; // the open fields alone: a width's need not wait on a logarithm
+    for (int i = 0; i < 5; ++i) {
+        wanted |= open[i] ? bitOf(i) : 0U;
+    }
+    const Fields<V> f =
+        fieldsOf(termsInDouble<V>(profile), kind, accurate::exactly<L>(typed), wanted);
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (!open[i]) {
@@ -1156,6 +1161,16 @@ bool vectorField(Profile profile, Kind kind, int field, const float* typed, floa
     return profile != Profile::bandcalc
            && vectorField<float>(profile, kind, field, typed, out, done, n,
                                  static_cast<double>(low), static_cast<double>(high));
+}
+
+int chooseVectorLanes(int lanes)
+{
+#ifdef BANDCALC_ERB_AVX2
+    return quick::haveAvx2AndFma() ? quick::chooseLanes(lanes) : 0;
+#else
+    static_cast<void>(lanes);
+    return 0;
+#endif
 }
 
 bool vectorBounds(Profile profile, int field, bool floats, const double* typed, double* hi,

@@ -76,6 +76,9 @@ bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* ty
 // whether it takes each (taken); false where no such kernel serves here.
 bool vectorBounds(Profile profile, int field, bool floats, const double* typed, double* hi,
                   double* lo, double* err, unsigned char* taken, std::size_t n);
+// For the proofs: the vector path's own kernels on four lanes (lanes 4) or on the widest the
+// processor has (0); returns the width they now run on, 0 where there is no vector path.
+int chooseVectorLanes(int lanes);
 double lowestInDouble(Profile profile, Kind kind);
 double highestInDouble(Profile profile, Kind kind);
 

@@ -273,6 +273,9 @@ void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned c
 void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
                std::size_t n);
 bool haveAvx2AndFma();
+// The width of lanes the own kernels run on: 4 (AVX2) or, given 0, the widest the processor has
+// (8 with AVX-512); returns the width they now run on. For the proofs, which check each.
+int chooseLanes(int lanes);
 
 // For the proofs: the value hi[i] + lo[i] and absolute bound err[i] that the vector path of a
 // map, where it has one of its own (false where not), works out for typed[i] (a multiple of 4

@@ -420,6 +420,15 @@ def _first_off_raised(typed, out, kind, scale, start=()):
     raise _refusal(kind, numpy.float32(x), scale, where)
 
 
+def _noting_off(ufunc, a):
+    """ufunc(a), and whether a value went off the scale: the ufunc raises numpy's invalid flag
+    there only, which a callback notes, so that the results are looked through only then."""
+    off = []
+    with numpy.errstate(invalid="call", call=lambda *_: off.append(True)):
+        out = ufunc(a)
+    return out, bool(off)
+
+
 def _through_ufunc(name, kind, a, scale, invalid):
     """One field of a carried array by the profile's ufunc: a dask array (an xarray DataArray's
     too) block by block, so that it stays lazy and the invalid rule applies where a block is
@@ -429,9 +438,8 @@ def _through_ufunc(name, kind, a, scale, invalid):
 
     def convert(typed, block_info=None):
         typed = numpy.asarray(typed)
-        with numpy.errstate(invalid="ignore"):
-            out = ufunc(typed)
-        if invalid == "raise":
+        out, off = _noting_off(ufunc, typed)
+        if off and invalid == "raise":
             start = ([begin for begin, _ in block_info[0]["array-location"]]
                      if isinstance(block_info, dict) else ())
             _first_off_raised(typed, out, kind, scale, start)
@@ -440,12 +448,11 @@ def _through_ufunc(name, kind, a, scale, invalid):
     dask = sys.modules.get("dask.array")
     if dask is not None and isinstance(a, dask.Array):
         return dask.map_blocks(convert, a, dtype=ufunc(numpy.zeros(0, a.dtype)).dtype)
-    with numpy.errstate(invalid="ignore"):
-        out = ufunc(a)
+    out, off = _noting_off(ufunc, a)
     data = getattr(out, "data", None)
     if dask is not None and isinstance(data, dask.Array):
         return out.copy(data=dask.map_blocks(convert, a.data, dtype=data.dtype))
-    if invalid == "raise":
+    if off and invalid == "raise":
         _first_off_raised(numpy.asarray(a), numpy.asarray(out), kind, scale)
     return out
 
