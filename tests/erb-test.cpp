@@ -14,6 +14,7 @@
 
 #include "bandcalc/erb.h"
 #include "base/texts.h"
+#include "scale/erb_arrays.h"
 
 namespace {
 
@@ -896,8 +897,7 @@ TEST(Doubles, ownProfileIsItsFormulasInDouble)
 // The plain arrays work out the field asked for alone where every field is surely finite: the
 // same bits as the whole conversion's, on log-uniform values of every profile and kind, the
 // scale's lowest value (which may stand for 0 Hz), its neighbour and zeros among them; in double
-// and, for the profiles other than the library's own, in single precision; and the same again
-// with the array converted in place.
+// and in single precision; and the same again with the array converted in place.
 template <class T> void expectFieldsAloneAsWholeConversions(erb::Profile profile)
 {
     std::mt19937_64 random(44);
@@ -964,11 +964,10 @@ template <class T> void expectFieldsAloneAsWholeConversions(erb::Profile profile
 
 TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
 {
+    erb::arrays::useVectorsAtOnce(); // the library's own floats' vector path too, at any length
     for (int p = 0; p < erb::profileCount; ++p) {
         expectFieldsAloneAsWholeConversions<double>(static_cast<erb::Profile>(p));
-        if (p != 0) {
-            expectFieldsAloneAsWholeConversions<float>(static_cast<erb::Profile>(p));
-        }
+        expectFieldsAloneAsWholeConversions<float>(static_cast<erb::Profile>(p));
     }
 }
 

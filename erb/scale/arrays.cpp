@@ -181,17 +181,46 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
     if (s.profile != Profile::bandcalc) {
         return profileFieldOn(kind, field, typed.first(n), out, s.profile);
     }
+    const auto fieldOf = [field](const ErbValues& v) {
+        const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
+        return fields[static_cast<int>(field)];
+    };
+    std::size_t firstOff = n;
+#ifdef BANDCALC_ERB_AVX2
+    // A frequency's number or width alone, with constants under which every field of a frequency
+    // up to 10^15 Hz is finite (so that the rule takes it as it is): the lanes first, a part at
+    // a time; what they leave, row by row.
+    const bool moderate = s.constants.c1 >= 1e-6F && s.constants.c1 <= 1e6F
+                          && s.constants.c2 >= 1e-6F && s.constants.c2 <= 1e6F;
+    if (kind == Kind::frequency && (field == Field::ErbNo || field == Field::ERBwidth) && moderate
+        && worthVectors(n) && arrays::haveAvx2()) {
+        constexpr std::size_t part = 256;
+        unsigned char done[part] = {};
+        for (std::size_t start = 0; start < n; start += part) {
+            const std::size_t m = std::min(part, n - start);
+            arrays::frequencyFieldAvx2(field, &typed[start], &out[start], done, m, s.constants);
+            if (std::memchr(done, 0, m) == nullptr) {
+                continue;
+            }
+            for (std::size_t i = start; i < start + m; ++i) {
+                if (done[i - start] == 0) {
+                    ErbValues v{};
+                    firstOff = rowsOnScale(kind, typed.subspan(i, 1), {&v, 1}, s, i, firstOff);
+                    out[i] = fieldOf(v);
+                }
+            }
+        }
+        return firstOff;
+    }
+#endif
     // A part at a time, in rows on the stack.
     constexpr std::size_t part = 512;
     ErbValues rows[part];
-    std::size_t firstOff = n;
     for (std::size_t done = 0; done < n; done += part) {
         const std::size_t m = std::min(part, n - done);
         firstOff = rowsOnScale(kind, typed.subspan(done, m), {rows, m}, s, done, firstOff);
         for (std::size_t i = 0; i < m; ++i) {
-            const ErbValues& v = rows[i];
-            const float fields[] = {v.freqHz, v.freqkHz, v.ErbNo, v.ERBwidth, v.p};
-            out[done + i] = fields[static_cast<int>(field)];
+            out[done + i] = fieldOf(rows[i]);
         }
     }
     return firstOff;

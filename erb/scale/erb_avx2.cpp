@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include <dlfcn.h>
 #include <immintrin.h>
@@ -318,6 +319,62 @@ std::size_t setsFrom(std::size_t i, std::size_t n) { return std::min(sets, (n - 
         }
     }
     return i;
+}
+
+// One field of frequencies alone, the ERB number or width, as the scalar code works it out:
+// the steps of frequenciesAvx2 for that field and no other, sets of four at a time (their
+// arguments first, then the logarithms, whose calls would otherwise keep the steps apart).
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+keepField(__m128 typed, __m256d y, unsigned sure, float* out, unsigned char* done)
+{
+    // the lanes left keep the value typed, so that freqHz may be out itself
+    const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128 kept = _mm_castsi128_ps(
+        _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(sure)), bit), bit));
+    _mm_storeu_ps(out, _mm_blendv_ps(typed, _mm256_cvtpd_ps(y), kept));
+    const std::uint32_t bytes =
+        ((sure & 1U) | (sure & 2U) << 7U | (sure & 4U) << 14U | (sure & 8U) << 21U);
+    std::memcpy(done, &bytes, sizeof bytes);
+}
+
+[[gnu::target("avx2")]] void frequencyFieldAvx2(Field field, const float* freqHz, float* out,
+                                                unsigned char* done, std::size_t n,
+                                                const ErbConstants& constants)
+{
+    const Wide k = wideOf(constants);
+    const Unary log10 = vectorMaths().log10;
+    const __m128 low = _mm_set1_ps(std::numeric_limits<float>::denorm_min());
+    const __m128 high = _mm_set1_ps(1e15F);
+    std::size_t i = 0;
+    while (i + lanes <= n) {
+        const std::size_t count = setsFrom(i, n);
+        __m128 f[sets];
+        __m256d a[sets];
+        unsigned in[sets];
+        for (std::size_t s = 0; s < count; ++s) {
+            f[s] = _mm_loadu_ps(freqHz + i + s * lanes);
+            in[s] = static_cast<unsigned>(_mm_movemask_ps(
+                _mm_and_ps(_mm_cmp_ps(f[s], low, _CMP_GE_OQ), _mm_cmp_ps(f[s], high, _CMP_LE_OQ))));
+            a[s] = argumentOf(widen(_mm_div_ps(f[s], _mm_set1_ps(1000.0F))), k);
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            __m256d y{};
+            unsigned sure = in[s];
+            if (field == Field::ErbNo) {
+                y = _mm256_mul_pd(log10(a[s]), k.c3);
+                sure &= sureOf(y, _mm256_mul_pd(absolute(y), _mm256_set1_pd(margin)))
+                        & ordinaryLog(a[s]);
+            } else {
+                y = _mm256_mul_pd(k.c1, a[s]);
+                sure &= sureOf(y, _mm256_setzero_pd()); // its float is the scalar code's: finite
+            }
+            keepField(f[s], y, sure, out + i, done + i);
+            i += lanes;
+        }
+    }
+    for (; i < n; ++i) {
+        done[i] = 0;
+    }
 }
 
 } // namespace erb::arrays
