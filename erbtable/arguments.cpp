@@ -292,8 +292,8 @@ const char* combinationProblem(const Scan& scan, const Settings& s, bool words)
             return "-D and -C cannot be used together: -D takes the profiles' constants as "
                    "printed";
         }
-        if (scan.spacing != nullptr || s.bands.on || s.gammatone.design || s.gammatone.read) {
-            return "-D takes VALUE words or standard input: not -s, -d, -b, -g or -r";
+        if (s.bands.on || s.gammatone.design || s.gammatone.read) {
+            return "-D takes VALUE words, standard input, -s or -d: not -b, -g or -r";
         }
     }
     if (s.gammatone.design || s.gammatone.read) {
@@ -412,7 +412,9 @@ bool spacingIn(std::string_view text, bool byCount, Spacing& spacing)
     spacing.byCount = byCount;
     return fieldsOf(text, fields) == 3 && numberIn(fields[0], spacing.low)
            && numberIn(fields[1], spacing.high)
-           && (byCount ? countIn(fields[2], spacing.count) : numberIn(fields[2], spacing.step));
+           && (byCount ? countIn(fields[2], spacing.count) : numberIn(fields[2], spacing.step))
+           && rateIn(fields[0], spacing.wideLow) && rateIn(fields[1], spacing.wideHigh)
+           && (byCount || rateIn(fields[2], spacing.wideStep));
 }
 
 bool bandsIn(std::string_view text, BandsWanted& bands)

@@ -22,6 +22,10 @@ struct Spacing {
     float high = 0.0F;
     float step = 0.0F;     // -d
     std::size_t count = 0; // -s
+    // the same numbers as the doubles nearest them, for -D
+    double wideLow = 0.0;
+    double wideHigh = 0.0;
+    double wideStep = 0.0;
 };
 
 enum class Source {

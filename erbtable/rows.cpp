@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -311,26 +312,44 @@ Outcome tableOfWords(const Settings& s, Table& t, int argc, const char* const ar
     return finish(t, refused ? Outcome::someRefused : Outcome::finished);
 }
 
-Outcome tableOfSpacing(const Settings& s, Table& t, std::span<const std::size_t> counts)
+// The rows of a spacing, a chunk at a time, in single precision or (Values64, -D) double.
+template <class Values>
+Outcome spacingTable(const Settings& s, Table& t, std::span<const std::size_t> counts)
 {
-    erb::ErbValues rows[chunkRows];
+    static Values rows[chunkRows];
     for (std::size_t j = 0; j < t.scales.size(); ++j) {
         const std::size_t count = counts[j];
         for (std::size_t first = 0; first < count && console::caughtSignal() == 0;
              first += chunkRows) {
-            const std::span<erb::ErbValues> chunk(rows, std::min(chunkRows, count - first));
-            spacingRows(s, count, first, chunk, t.scales[j]);
-            for (const erb::ErbValues& v : chunk) {
+            const std::span<Values> chunk(rows, std::min(chunkRows, count - first));
+            if constexpr (std::is_same_v<Values, erb::ErbValues64>) {
+                spacingRows64(s, count, first, chunk, t.scales[j]);
+            } else {
+                spacingRows(s, count, first, chunk, t.scales[j]);
+            }
+            for (const Values& v : chunk) {
                 if (console::caughtSignal() != 0) {
                     break;
                 }
-                if (!putRow(t, t.scales[j], v)) {
+                bool written = false;
+                if constexpr (std::is_same_v<Values, erb::ErbValues64>) {
+                    written = putRow64(t, t.scales[j], v);
+                } else {
+                    written = putRow(t, t.scales[j], v);
+                }
+                if (!written) {
                     return finish(t, Outcome::writeFailed);
                 }
             }
         }
     }
     return finish(t, Outcome::finished);
+}
+
+Outcome tableOfSpacing(const Settings& s, Table& t, std::span<const std::size_t> counts)
+{
+    return s.wide ? spacingTable<erb::ErbValues64>(s, t, counts)
+                  : spacingTable<erb::ErbValues>(s, t, counts);
 }
 
 } // namespace

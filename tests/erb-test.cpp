@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -969,6 +970,62 @@ TEST(Doubles, oneFieldAloneIsThatOfTheWholeConversion)
         expectFieldsAloneAsWholeConversions<double>(static_cast<erb::Profile>(p));
         expectFieldsAloneAsWholeConversions<float>(static_cast<erb::Profile>(p));
     }
+}
+
+// The spacings in double: a part made alone is those rows of the whole, the steps stop at HIGH's
+// ERB number; the ends' and arguments' faults have the single-precision spacings' statuses and
+// leave the rows as they were.
+TEST(Doubles, spacingsInParts)
+{
+    const erb::Profile praat = erb::Profile::praat;
+    erb::ErbValues64 whole[9];
+    ASSERT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 50.0, 9000.0, 9, 0, whole, praat),
+              erb::Status::ok);
+    erb::ErbValues64 part[3];
+    ASSERT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 50.0, 9000.0, 9, 6, part, praat),
+              erb::Status::ok);
+    EXPECT_EQ(std::memcmp(part, whole + 6, sizeof part), 0);
+    std::size_t count = 0;
+    ASSERT_EQ(erb::stepRows64(erb::Kind::frequency, 50.0, 9000.0, 0.25, count, praat),
+              erb::Status::ok);
+    std::vector<erb::ErbValues64> steps(count);
+    ASSERT_EQ(erb::spaceByStepFrom64(erb::Kind::frequency, 50.0, 9000.0, 0.25, 0, steps, praat),
+              erb::Status::ok);
+    ASSERT_EQ(erb::spaceByStepFrom64(erb::Kind::frequency, 50.0, 9000.0, 0.25, count - 2,
+                                     std::span<erb::ErbValues64>(part, 2), praat),
+              erb::Status::ok);
+    EXPECT_EQ(std::memcmp(part, &steps[count - 2], 2 * sizeof part[0]), 0);
+    EXPECT_LE(steps.back().ErbNo, whole[8].ErbNo);
+    EXPECT_GT(steps.back().ErbNo + 0.25, whole[8].ErbNo);
+    struct Fault {
+        double low, high, step;
+        erb::Status status;
+    };
+    const Fault faults[] = {
+        {-1.0, 100.0, 1.0, erb::Status::belowScale},
+        {100.0, 50.0, 1.0, erb::Status::notAscending},
+        {100.0, 1e300, 1.0, erb::Status::beyondScale}, // the width past a double's range
+        {100.0, 200.0, 0.0, erb::Status::badStep},
+        {0.0, 1e4, 1e-9, erb::Status::tooManyRows},
+    };
+    for (const Fault& c : faults) {
+        erb::ErbValues64 rows[3] = {};
+        EXPECT_EQ(
+            erb::spaceByStepFrom64(erb::Kind::frequency, c.low, c.high, c.step, 0, rows, praat),
+            c.status)
+            << c.low << " " << c.high << " " << c.step;
+        if (c.step == 1.0) {
+            EXPECT_EQ(
+                erb::spaceByCountFrom64(erb::Kind::frequency, c.low, c.high, 3, 0, rows, praat),
+                c.status)
+                << c.low << " " << c.high;
+        }
+        EXPECT_EQ(rows[0].freqHz, 0.0) << "rows untouched";
+    }
+    EXPECT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 50.0, 9000.0, 9, 8, part, praat),
+              erb::Status::pastLastRow);
+    EXPECT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 50.0, 9000.0, 1, 0, {}, praat),
+              erb::Status::badCount);
 }
 
 TEST(Doubles, arraysAreTheSingleConversions)

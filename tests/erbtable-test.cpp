@@ -1202,11 +1202,57 @@ TEST(Doubles, rowsAreTheLibrarysDoublesAsShortestText)
               "104.907");
 }
 
-TEST(Doubles, goWithTheValuesTypedOnly)
+// -s and -d with -D: the ends the conversions of the doubles typed, the rows between them the
+// library's spacing in double, its ERB numbers in steps; an end only a double holds is taken.
+TEST(Doubles, spaceRowsInDouble)
 {
-    for (const std::vector<std::string>& words : {std::vector<std::string>{"-D", "-s", "1,2,3"},
-                                                  {"-D", "-C", "24.7,4.37", "1000"},
-                                                  {"-D", "-d", "100,1000,1", "-b", "16000,512"}}) {
+    const auto numbers = [](const std::vector<std::string>& row) {
+        std::vector<double> x;
+        for (const std::string& field : row) {
+            x.push_back(std::strtod(field.c_str(), nullptr));
+        }
+        return x;
+    };
+    const auto fieldsOf = [](const erb::ErbValues64& v) {
+        return std::vector<double>{v.freqHz, v.p, v.ERBwidth, v.ErbNo};
+    };
+    const Outcome byCount = erbtable({"-H", "-D", "-P", "slaney", "-s", "100.1,8000,7"});
+    ASSERT_EQ(byCount.status, 0) << byCount.err;
+    const auto rows = rowsOf(byCount.out);
+    ASSERT_EQ(rows.size(), 7U);
+    erb::ErbValues64 spaced[7];
+    ASSERT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 100.1, 8000.0, 7, 0, spaced,
+                                      erb::Profile::slaney),
+              erb::Status::ok);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(numbers(rows[i]), fieldsOf(spaced[i])) << "row " << i;
+    }
+    erb::ErbValues64 low{};
+    ASSERT_EQ(erb::onScale64(erb::Kind::frequency, 100.1, low, erb::Profile::slaney),
+              erb::Status::ok);
+    EXPECT_EQ(numbers(rows.front()), fieldsOf(low)); // 100.1 as a double, not as a float
+
+    const Outcome bySteps = erbtable({"-H", "-D", "-n", "-d", "1.5,4,0.5"});
+    ASSERT_EQ(bySteps.status, 0) << bySteps.err;
+    const auto steps = rowsOf(bySteps.out);
+    ASSERT_EQ(steps.size(), 6U);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(numbers(steps[i])[3], 1.5 + 0.5 * static_cast<double>(i));
+    }
+    const Outcome far = erbtable({"-H", "-D", "-s", "100,1e300,3"});
+    EXPECT_EQ(far.status, 0) << far.err;
+    EXPECT_EQ(numbers(rowsOf(far.out).back())[0], 1e300);
+    const Outcome below = erbtable({"-H", "-D", "-s", "-1,100,3"});
+    EXPECT_EQ(below.status, 1);
+    EXPECT_NE(below.err.find("erbtable: -s wants LOW,HIGH,COUNT"), std::string::npos) << below.err;
+}
+
+TEST(Doubles, goWithValuesAndSpacingsOnly)
+{
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"-D", "-C", "24.7,4.37", "1000"},
+          {"-D", "-d", "100,1000,1", "-b", "16000,512"},
+          {"-D", "-s", "100,1000,4", "-g", "16000"}}) {
         const Outcome r = erbtable(words);
         EXPECT_EQ(r.status, 1) << words[1];
         EXPECT_EQ(r.out, "");

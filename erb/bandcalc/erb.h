@@ -292,6 +292,23 @@ BANDCALC_ERB_API std::size_t valuesOnScale64(Kind kind, std::span<const double> 
 BANDCALC_ERB_API std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed,
                                             std::span<double> out, Profile profile);
 
+// The spacings below in double precision (since 1.3), in a profile: by count, the first row the
+// kind's conversion of low (-0 as 0), the last that of high, row i between them the conversion of
+// the ERB number e_i = e_low + (e_high - e_low) * i / (count - 1), worked out in double from the
+// ERB numbers of the first and last rows (each the double nearest its exact value); by step, the
+// first row low's and row i that of e_i = e_low + i * step (in double) for as long as e_i does
+// not pass e_high. Each row's fields the doubles nearest the exact values for its ERB number, as
+// fromValue64 makes them. The statuses as the single-precision spacings'; rows left as they were
+// unless the result is ok.
+BANDCALC_ERB_API Status spaceByCountFrom64(Kind kind, double low, double high, std::size_t count,
+                                           std::size_t first, std::span<ErbValues64> rows,
+                                           Profile profile);
+BANDCALC_ERB_API Status stepRows64(Kind kind, double low, double high, double step,
+                                   std::size_t& count, Profile profile);
+BANDCALC_ERB_API Status spaceByStepFrom64(Kind kind, double low, double high, double step,
+                                          std::size_t first, std::span<ErbValues64> rows,
+                                          Profile profile);
+
 // ERB spacing: values equally spaced on the ERB-number scale between two ends of one kind.
 
 // The most rows one spacing makes.

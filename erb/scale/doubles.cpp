@@ -138,4 +138,137 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
     return firstOff;
 }
 
+// The spacings in double precision.
+namespace {
+
+// The two ends of a spacing in double, checked as the single-precision spacings check theirs.
+struct Ends64 {
+    Status status = Status::ok;
+    ErbValues64 low{};
+    ErbValues64 high{};
+};
+
+Ends64 endsOf64(Kind kind, double low, double high, Profile profile)
+{
+    Ends64 ends;
+    const Status lowStatus = onScale64(kind, low == 0.0 ? 0.0 : low, ends.low, profile);
+    const Status highStatus = onScale64(kind, high, ends.high, profile);
+    if (lowStatus == Status::badProfile) {
+        ends.status = Status::badProfile;
+    } else if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
+        ends.status = Status::belowScale;
+    } else if (lowStatus == Status::aboveScale || highStatus == Status::aboveScale) {
+        ends.status = Status::aboveScale;
+    } else if (lowStatus != Status::ok || highStatus != Status::ok) {
+        ends.status = Status::beyondScale;
+    } else if (!(low < high)) {
+        ends.status = Status::notAscending;
+    }
+    return ends;
+}
+
+ErbValues64 rowAtNumber64(double number, Profile profile)
+{
+    ErbValues64 v{};
+    static_cast<void>(onScale64(Kind::erbNumber, number, v, profile));
+    return v;
+}
+
+double stepNumber64(const Ends64& ends, double step, std::size_t i)
+{
+    return ends.low.ErbNo + static_cast<double>(i) * step;
+}
+
+Status steps64(Kind kind, double low, double high, double step, Profile profile, Ends64& ends,
+               std::size_t& count)
+{
+    if (!known(profile) || !knownKind(kind)) {
+        return Status::badProfile;
+    }
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        return Status::badStep;
+    }
+    ends = endsOf64(kind, low, high, profile);
+    if (ends.status != Status::ok) {
+        return ends.status;
+    }
+    const double highest = ends.high.ErbNo;
+    const double quotient = std::floor((highest - ends.low.ErbNo) / step);
+    if (!(quotient < static_cast<double>(maxSpacedRows))) {
+        return Status::tooManyRows;
+    }
+    // The quotient may be one off the sum that decides; the sum is the rule.
+    auto n = static_cast<std::size_t>(quotient);
+    while (n > 0 && stepNumber64(ends, step, n) > highest) {
+        --n;
+    }
+    while (stepNumber64(ends, step, n + 1) <= highest) {
+        ++n;
+    }
+    if (n + 1 > maxSpacedRows) {
+        return Status::tooManyRows;
+    }
+    count = n + 1;
+    return Status::ok;
+}
+
+} // namespace
+
+Status spaceByCountFrom64(Kind kind, double low, double high, std::size_t count, std::size_t first,
+                          std::span<ErbValues64> rows, Profile profile)
+{
+    if (!known(profile) || !knownKind(kind)) {
+        return Status::badProfile;
+    }
+    if (count < 2 || count > maxSpacedRows) {
+        return Status::badCount;
+    }
+    const Ends64 ends = endsOf64(kind, low, high, profile);
+    if (ends.status != Status::ok) {
+        return ends.status;
+    }
+    if (first > count || rows.size() > count - first) {
+        return Status::pastLastRow;
+    }
+    const double lowest = ends.low.ErbNo;
+    const double span = ends.high.ErbNo - lowest;
+    const std::size_t last = count - 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        if (row == 0 || row == last) {
+            rows[i] = row == 0 ? ends.low : ends.high;
+        } else {
+            rows[i] = rowAtNumber64(
+                lowest + span * static_cast<double>(row) / static_cast<double>(last), profile);
+        }
+    }
+    return Status::ok;
+}
+
+Status stepRows64(Kind kind, double low, double high, double step, std::size_t& count,
+                  Profile profile)
+{
+    Ends64 ends;
+    return steps64(kind, low, high, step, profile, ends, count);
+}
+
+Status spaceByStepFrom64(Kind kind, double low, double high, double step, std::size_t first,
+                         std::span<ErbValues64> rows, Profile profile)
+{
+    Ends64 ends;
+    std::size_t count = 0;
+    const Status status = steps64(kind, low, high, step, profile, ends, count);
+    if (status != Status::ok) {
+        return status;
+    }
+    if (first > count || rows.size() > count - first) {
+        return Status::pastLastRow;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = first + i;
+        rows[i] = row == 0 ? ends.low : rowAtNumber64(stepNumber64(ends, step, row), profile);
+    }
+    return Status::ok;
+}
+
 } // namespace erb
