@@ -4,6 +4,10 @@ numpy's float64 formula for the same field, side by side, with the ratio to the 
 is faster); then the ufunc's float64 call, one scalar call and bands() against their C calls.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/doubles.py [--values N] [--rounds R]
+                                                              [--write README.md]
+
+--write puts the table of arrays into the README, between "<!-- bench-doubles -->" and
+"<!-- end of bench-doubles -->", with the processor's vector path.
 
 Medians of R rounds, the calls in turns, each round's figure of a call the least of three calls
 in a row (as timeit takes them: a fresh array's pages cost some 1 ns a value where another
@@ -12,6 +16,7 @@ ratios, run again for a second reading.
 """
 import argparse
 import ctypes
+import io
 import statistics
 import sys
 import time
@@ -22,6 +27,8 @@ import numpy
 import bandcalc
 
 LN10 = numpy.log(10.0)
+BEGIN = "<!-- bench-doubles -->\n"
+END = "<!-- end of bench-doubles -->\n"
 
 
 def linear(a, b, K, per_decade, r):
@@ -67,6 +74,7 @@ def main():
     p = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     p.add_argument("--values", type=int, default=1_000_000)
     p.add_argument("--rounds", type=int, default=5)
+    p.add_argument("--write")
     args = p.parse_args()
     n, rounds = args.values, args.rounds
     rng = numpy.random.default_rng(44)
@@ -77,6 +85,9 @@ def main():
           "formula" % n)
     print("%-20s %-10s %9s %9s %9s %7s %7s" % ("profile", "field", "float32", "float64",
                                              "formula", "f32/fm", "f64/fm"))
+    table = io.StringIO()
+    table.write("| %d frequencies | float32 | float64 | numpy's float64 formula | float32 / formula"
+                " | float64 / formula |\n|---|---|---|---|---|---|\n" % n)
     for profile, (number, width) in FORMULAS.items():
         for field, formula in (("erb_number", number), ("erb_width", width)):
             ours = getattr(bandcalc, field)
@@ -93,6 +104,19 @@ def main():
             print("%-20s %-10s %9.2f %9.2f %9.2f %7.2f %7.2f"
                   % (profile, field, m["float32"] * ns, m["float64"] * ns, m["formula"] * ns,
                      m["float32"] / m["formula"], m["float64"] / m["formula"]))
+            table.write("| %s, %s | %.2f ns | %.2f ns | %.2f ns | %.2f | %.2f |\n"
+                        % (profile, field, m["float32"] * ns, m["float64"] * ns, m["formula"] * ns,
+                           m["float32"] / m["formula"], m["float64"] / m["formula"]))
+    if args.write:
+        with open(args.write) as f:
+            text = f.read()
+        if BEGIN not in text or END not in text:
+            print("bench/doubles.py: %s has no place for the table" % args.write, file=sys.stderr)
+            sys.exit(1)
+        head, rest = text.split(BEGIN, 1)
+        tail = rest.split(END, 1)[1]
+        with open(args.write, "w") as f:
+            f.write(head + BEGIN + table.getvalue() + END + tail)
     try:
         import bandcalc.ufuncs as u
         print("ufunc erb_number, float64: %.2f ns a value"
