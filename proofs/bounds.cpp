@@ -26,23 +26,12 @@
 #include "bandcalc/erb.h"
 #include "exact/profiles.h"
 #include "formulas.h"
+#include "random.h"
 
 namespace {
 
 using formulas::Big;
 using formulas::Formulas;
-
-struct Random {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31U);
-    }
-    double unit() { return static_cast<double>(next() >> 11U) * 0x1p-53; }
-};
 
 double frequencyOf(Random& random, std::uint64_t i, bool floats)
 {

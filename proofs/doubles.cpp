@@ -40,6 +40,7 @@
 #include "bandcalc/erb.h"
 #include "exact/profiles.h"
 #include "formulas.h"
+#include "random.h"
 
 namespace {
 
@@ -53,25 +54,6 @@ std::uint64_t bitsOf(double x)
     std::memcpy(&b, &x, sizeof b);
     return b;
 }
-
-// splitmix64: the same values on every machine for a seed.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15U);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1p-53; } // [0, 1)
-    // log-uniform in [low, high], low > 0
-    double between(double low, double high)
-    {
-        const double v = std::exp2(std::log2(low) + uniform() * (std::log2(high) - std::log2(low)));
-        return std::clamp(v, low, high);
-    }
-};
 
 enum class Verdict { inside, outside, open };
 
@@ -386,9 +368,9 @@ struct Plan {
         }
         Random r{seed ^ (i * 0x2545f4914f6cdd1dU)};
         r.next();
-        const double u = r.uniform();
+        const double u = r.unit();
         if (negativeLow < 0.0 && u < 0.05) {
-            return negativeLow * r.uniform(); // the negative ERB numbers
+            return negativeLow * r.unit(); // the negative ERB numbers
         }
         return u < 0.5 ? r.between(ranges.low, ranges.high)
                        : r.between(ranges.useLow, ranges.useHigh);

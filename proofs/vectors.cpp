@@ -30,21 +30,9 @@
 
 #include "bandcalc/erb.h"
 #include "exact/profiles.h"
+#include "random.h"
 
 namespace {
-
-// splitmix64: the same values on every machine for a seed.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27U)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31U);
-    }
-    double unit() { return static_cast<double>(next() >> 11U) * 0x1p-53; }
-};
 
 double valueOf(Random& random, erb::Kind kind, erb::Profile profile, std::uint64_t i)
 {

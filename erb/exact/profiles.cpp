@@ -446,7 +446,9 @@ struct Term {
     int powerOfM;
 };
 
-int signOf(std::initializer_list<Term> terms, double x, double m)
+// The exact sign of a sum of terms at x and m = low + half (half 0, or half the gap between two
+// neighbouring doubles, a power of 2), in expansions: -1, 0 or 1; 2 where it cannot hold them.
+int expansionSignOf(std::initializer_list<Term> terms, double x, double low, double half)
 {
     expansion::Expansion sum;
     for (const Term& t : terms) {
@@ -460,11 +462,20 @@ int signOf(std::initializer_list<Term> terms, double x, double m)
             e = expansion::times(e, x);
         }
         for (int i = 0; i < t.powerOfM; ++i) {
-            e = expansion::times(e, m);
+            expansion::Expansion byLow = expansion::times(e, low);
+            if (half != 0.0) {
+                expansion::add(byLow, expansion::times(e, half));
+            }
+            e = byLow;
         }
         expansion::add(sum, e);
     }
     return expansion::signOf(sum);
+}
+
+int signOf(std::initializer_list<Term> terms, double x, double m)
+{
+    return expansionSignOf(terms, x, m, 0.0);
 }
 
 constexpr int notKnown = 2;
@@ -674,29 +685,6 @@ int wideSignOf(std::initializer_list<Term> terms, double x, const Exact& m)
 // instead, some hundred times quicker: no product there underflows or overflows (a term is its
 // integer factors, below 2^64, times at most four such values, so below 2^664; each value's last
 // bit, and half's, is at least 2^-203, so that every part of a product is above 2^-820).
-int expansionSignOf(std::initializer_list<Term> terms, double x, double low, double half)
-{
-    expansion::Expansion sum;
-    for (const Term& t : terms) {
-        expansion::Expansion e;
-        expansion::grow(e, 1.0);
-        for (double f : t.factors) {
-            // cppcheck-suppress useStlAlgorithm ; a product of expansions, not of numbers
-            e = expansion::times(e, f);
-        }
-        for (int i = 0; i < t.powerOfX; ++i) {
-            e = expansion::times(e, x);
-        }
-        for (int i = 0; i < t.powerOfM; ++i) {
-            expansion::Expansion byLow = expansion::times(e, low);
-            expansion::add(byLow, expansion::times(e, half));
-            e = byLow;
-        }
-        expansion::add(sum, e);
-    }
-    return expansion::signOf(sum);
-}
-
 bool moderate(double x) { return std::fabs(x) >= 0x1p-150 && std::fabs(x) <= 0x1p150; }
 
 int exactSideOf(Profile profile, Kind kind, int field, double x, double low, double high)

@@ -9,6 +9,7 @@
 
 #include "bandcalc/erb.h"
 #include "exact/profiles.h"
+#include "scale/scale.h"
 
 namespace erb {
 namespace {
@@ -151,19 +152,8 @@ struct Ends64 {
 Ends64 endsOf64(Kind kind, double low, double high, Profile profile)
 {
     Ends64 ends;
-    const Status lowStatus = onScale64(kind, low == 0.0 ? 0.0 : low, ends.low, profile);
-    const Status highStatus = onScale64(kind, high, ends.high, profile);
-    if (lowStatus == Status::badProfile) {
-        ends.status = Status::badProfile;
-    } else if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
-        ends.status = Status::belowScale;
-    } else if (lowStatus == Status::aboveScale || highStatus == Status::aboveScale) {
-        ends.status = Status::aboveScale;
-    } else if (lowStatus != Status::ok || highStatus != Status::ok) {
-        ends.status = Status::beyondScale;
-    } else if (!(low < high)) {
-        ends.status = Status::notAscending;
-    }
+    ends.status = scale::endsStatus(onScale64(kind, low == 0.0 ? 0.0 : low, ends.low, profile),
+                                    onScale64(kind, high, ends.high, profile), low < high);
     return ends;
 }
 
@@ -192,24 +182,7 @@ Status steps64(Kind kind, double low, double high, double step, Profile profile,
     if (ends.status != Status::ok) {
         return ends.status;
     }
-    const double highest = ends.high.ErbNo;
-    const double quotient = std::floor((highest - ends.low.ErbNo) / step);
-    if (!(quotient < static_cast<double>(maxSpacedRows))) {
-        return Status::tooManyRows;
-    }
-    // The quotient may be one off the sum that decides; the sum is the rule.
-    auto n = static_cast<std::size_t>(quotient);
-    while (n > 0 && stepNumber64(ends, step, n) > highest) {
-        --n;
-    }
-    while (stepNumber64(ends, step, n + 1) <= highest) {
-        ++n;
-    }
-    if (n + 1 > maxSpacedRows) {
-        return Status::tooManyRows;
-    }
-    count = n + 1;
-    return Status::ok;
+    return scale::stepCount(ends.low.ErbNo, ends.high.ErbNo, step, count);
 }
 
 } // namespace

@@ -32,6 +32,14 @@ Status onScale(Kind kind, float typed, ErbValues& values, const Scale& scale);
 
 std::size_t reason(Kind kind, Status status, const Scale& scale, char* text, std::size_t size);
 
+// A spacing's ends' status, of their own statuses on the scale and whether low is below high.
+Status endsStatus(Status low, Status high, bool ascending);
+
+// The rows of a spacing by step from the ERB number low to high in steps of step (in double, step
+// above 0): row i at low + i step for as long as that does not pass high. Status::ok and count,
+// or Status::tooManyRows.
+Status stepCount(double low, double high, double step, std::size_t& count);
+
 } // namespace erb::scale
 
 #endif

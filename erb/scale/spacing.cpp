@@ -35,17 +35,8 @@ Ends endsOf(Kind kind, float low, float high, const Scale& scale)
     ends.kind = kind;
     ends.typedLow = low == 0.0F ? 0.0F : low;
     ends.typedHigh = high;
-    const Status lowStatus = scale::onScale(kind, low, ends.low, scale);
-    const Status highStatus = scale::onScale(kind, high, ends.high, scale);
-    if (lowStatus == Status::belowScale || highStatus == Status::belowScale) {
-        ends.status = Status::belowScale;
-    } else if (lowStatus == Status::aboveScale || highStatus == Status::aboveScale) {
-        ends.status = Status::aboveScale;
-    } else if (lowStatus != Status::ok || highStatus != Status::ok) {
-        ends.status = Status::beyondScale;
-    } else if (!(low < high)) {
-        ends.status = Status::notAscending;
-    }
+    ends.status = scale::endsStatus(scale::onScale(kind, low, ends.low, scale),
+                                    scale::onScale(kind, high, ends.high, scale), low < high);
     return ends;
 }
 
@@ -78,24 +69,7 @@ Status steps(Kind kind, float low, float high, float step, const Scale& scale, E
         count = static_cast<std::size_t>(whole) + 1;
         return Status::ok;
     }
-    const double highest = wide(ends.high.ErbNo);
-    const double quotient = std::floor((highest - wide(ends.low.ErbNo)) / wide(step));
-    if (!(quotient < static_cast<double>(maxSpacedRows))) {
-        return Status::tooManyRows;
-    }
-    // The quotient may be one off the sum that decides; the sum is the rule.
-    auto n = static_cast<std::size_t>(quotient);
-    while (n > 0 && stepNumber(ends, step, n) > highest) {
-        --n;
-    }
-    while (stepNumber(ends, step, n + 1) <= highest) {
-        ++n;
-    }
-    if (n + 1 > maxSpacedRows) {
-        return Status::tooManyRows;
-    }
-    count = n + 1;
-    return Status::ok;
+    return scale::stepCount(wide(ends.low.ErbNo), wide(ends.high.ErbNo), wide(step), count);
 }
 
 // Rows first to first + rows.size() - 1 of the spacing by step that starts at ends.low.
@@ -205,6 +179,42 @@ Status byStepsFrom(Kind kind, float low, float high, float step, std::size_t fir
 }
 
 } // namespace
+
+Status scale::endsStatus(Status low, Status high, bool ascending)
+{
+    if (low == Status::belowScale || high == Status::belowScale) {
+        return Status::belowScale;
+    }
+    if (low == Status::aboveScale || high == Status::aboveScale) {
+        return Status::aboveScale;
+    }
+    if (low != Status::ok || high != Status::ok) {
+        return Status::beyondScale;
+    }
+    return ascending ? Status::ok : Status::notAscending;
+}
+
+Status scale::stepCount(double low, double high, double step, std::size_t& count)
+{
+    const double quotient = std::floor((high - low) / step);
+    if (!(quotient < static_cast<double>(maxSpacedRows))) {
+        return Status::tooManyRows;
+    }
+    // The quotient may be one off the sum that decides; the sum is the rule.
+    const auto at = [low, step](std::size_t i) { return low + static_cast<double>(i) * step; };
+    auto n = static_cast<std::size_t>(quotient);
+    while (n > 0 && at(n) > high) {
+        --n;
+    }
+    while (at(n + 1) <= high) {
+        ++n;
+    }
+    if (n + 1 > maxSpacedRows) {
+        return Status::tooManyRows;
+    }
+    count = n + 1;
+    return Status::ok;
+}
 
 Status spaceByCount(Kind kind, float low, float high, std::span<ErbValues> rows,
                     const ErbConstants& constants)
