@@ -71,9 +71,9 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed);
 bool vectorFieldInDouble(Profile profile, Kind kind, int field, const double* typed, double* out,
                          unsigned char* done, std::size_t n, double low, double high);
 // For the proofs: the value (hi + lo) and absolute bound (err) of a frequency's ERB number or
-// width (field) that the vector path's own kernel works out for each of n values typed (a
-// multiple of 4; floats: the single-precision arrays' kernel, given floats as doubles), and
-// whether it takes each (taken); false where no such kernel serves here.
+// width (field) that the vector path's own kernel works out for each of n values typed (floats:
+// the single-precision arrays' kernel, given floats as doubles), and whether it takes each
+// (taken: not the last few that fill no lanes); false where no such kernel serves here.
 bool vectorBounds(Profile profile, int field, bool floats, const double* typed, double* hi,
                   double* lo, double* err, unsigned char* taken, std::size_t n);
 // For the proofs: the vector path's own kernels on four lanes (lanes 4) or on the widest the

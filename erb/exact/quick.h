@@ -278,9 +278,9 @@ bool haveAvx2AndFma();
 int chooseLanes(int lanes);
 
 // For the proofs: the value hi[i] + lo[i] and absolute bound err[i] that the vector path of a
-// map, where it has one of its own (false where not), works out for typed[i] (a multiple of 4
-// values), and taken[i] whether it takes the value; with floats, the single-precision arrays'
-// path, given the floats as doubles.
+// map, where it has one of its own (false where not), works out for typed[i], and taken[i]
+// whether it takes the value (not the last few that fill no lanes); with floats, the
+// single-precision arrays' path, given the floats as doubles.
 struct LaneBounds {
     double* hi;
     double* lo;

@@ -389,12 +389,16 @@ BANDCALC_LANES_LOOP void boundsOf(const Map& map, const double* typed, LaneBound
                                   std::size_t n)
 {
     const Map local = map;
-    for (std::size_t i = 0; i + V::width <= n; i += V::width) {
+    std::size_t i = 0;
+    for (; i + V::width <= n; i += V::width) {
         const auto r = valueOf(local, V::load(typed + i));
         const Pair y = partsOf(r);
         V::store(into.hi + i, y.hi);
         V::store(into.lo + i, y.lo);
         V::store(into.err + i, r.err);
         V::storeDone(into.taken + i, r.ok);
+    }
+    for (; i < n; ++i) {
+        into.taken[i] = 0; // the last few fill no lanes
     }
 }
