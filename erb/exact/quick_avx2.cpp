@@ -196,7 +196,7 @@ struct V {
 
 BANDCALC_LANES __m256d magnitude(__m256d x) { return V::magnitude(x); }
 
-// Pair whose magnitude is in quick.h's range (2^-900 to 2^900), as a mask.
+// The lanes whose magnitude is in quick.h's range (2^-900 to 2^900), as a mask.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline __m256d inRange(__m256d x)
 {
     const __m256d m = magnitude(x);
