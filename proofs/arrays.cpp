@@ -3,8 +3,10 @@
 // infinities, not-a-numbers, the ends of the float range and of the scale, and the neighbours of
 // the values where a conversion has no digits to spare), in each direction, the five fields that
 // erb::fromFrequencies, fromErbNumbers and fromErbWidths give against those of the single
-// conversion, bit for bit. Prints the path the arrays took, the count checked, the differences (the
-// first few shown) and the time; exits 1 on any difference.
+// conversion, bit for bit; and a frequency's ERB number and width alone (erb::fieldOnScale, which
+// has a path of its own) against that field of the single conversion by the scale's rule. Prints
+// the path the arrays took, the count checked, the differences (the first few shown) and the
+// time; exits 1 on any difference.
 //
 //   prove-arrays [--every N]
 #include <algorithm>
@@ -39,6 +41,17 @@ const Direction directions[] = {
     {"frequencies", erb::Kind::frequency, erb::fromFrequencies},
     {"ERB numbers", erb::Kind::erbNumber, erb::fromErbNumbers},
     {"ERB widths", erb::Kind::erbWidth, erb::fromErbWidths},
+};
+
+// The plain arrays of one field of frequencies, which take a path of their own.
+struct OneField {
+    const char* name;
+    erb::Field field;
+};
+
+const OneField oneFields[] = {
+    {"frequencies' ERB numbers alone", erb::Field::ErbNo},
+    {"frequencies' ERB widths alone", erb::Field::ERBwidth},
 };
 
 // The floats each direction is checked on beside a sample: the specials and, in both signs, the
@@ -102,6 +115,32 @@ proofs::Count check(const Direction& d, std::span<const float> typed,
     return c;
 }
 
+// Checks fieldOnScale of typed against the field of each value's onScale (not a number off the
+// scale).
+proofs::Count checkField(const OneField& d, std::span<const float> typed, std::span<float> out,
+                         const erb::ErbConstants& k)
+{
+    proofs::Count c;
+    erb::fieldOnScale(erb::Kind::frequency, d.field, typed, out.first(typed.size()), k);
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        erb::ErbValues v{};
+        const bool on = erb::onScale(erb::Kind::frequency, typed[i], v, k) == erb::Status::ok;
+        const float want = !on                            ? std::numeric_limits<float>::quiet_NaN()
+                           : d.field == erb::Field::ErbNo ? v.ErbNo
+                                                          : v.ERBwidth;
+        ++c.checked;
+        const bool same = std::bit_cast<std::uint32_t>(want) == std::bit_cast<std::uint32_t>(out[i])
+                          || (!on && std::isnan(out[i]));
+        if (!same && c.differences++ < 5) {
+            const std::lock_guard<std::mutex> lock(shown);
+            std::printf("%s: 0x%08x: array %08x, single %08x\n", d.name,
+                        std::bit_cast<std::uint32_t>(typed[i]),
+                        std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(want));
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -142,6 +181,34 @@ int main(int argc, char* argv[])
                 const std::vector<float> more = specials(k);
                 typed.insert(typed.end(), more.begin(), more.end());
                 rows.resize(std::max(rows.size(), typed.size()));
+            }
+            flush();
+            return mine;
+        };
+        allSame = proofs::checkEveryFloat(what.c_str(), every, share) == 0 && allSame;
+    }
+    for (const OneField& d : oneFields) {
+        const std::string what = std::string(d.name) + ": ";
+        const auto share = [&](unsigned t, unsigned threads) {
+            std::vector<float> typed;
+            std::vector<float> out(chunk);
+            proofs::Count mine;
+            const auto flush = [&] {
+                const proofs::Count c = checkField(d, typed, out, k);
+                mine.checked += c.checked;
+                mine.differences += c.differences;
+                typed.clear();
+            };
+            for (std::uint64_t i = t * every; i < proofs::floatPatterns; i += threads * every) {
+                typed.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(i)));
+                if (typed.size() == chunk) {
+                    flush();
+                }
+            }
+            if (t == 0 && every > 1) {
+                const std::vector<float> more = specials(k);
+                typed.insert(typed.end(), more.begin(), more.end());
+                out.resize(std::max(out.size(), typed.size()));
             }
             flush();
             return mine;
