@@ -1172,7 +1172,11 @@ bool vectorBounds(Profile profile, int field, bool floats, const double* typed, 
     const QuickTerms& t = quickTerms(profile);
     const double low = std::nextafter(0.0, 1.0);
     const double high = floats ? 1e15 : std::min(highestInDouble(profile, Kind::frequency), 1e15);
-    const quick::LaneBounds into{hi, lo, err, taken};
+    quick::LaneBounds into{};
+    into.hi = hi;
+    into.lo = lo;
+    into.err = err;
+    into.taken = taken;
     if (t.shape != Shape::linear) {
         const auto which = field == ERBwidth             ? quick::MooreMap::width
                            : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber

@@ -287,11 +287,11 @@ struct LaneBounds {
     double* err;
     unsigned char* taken;
 };
-bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n);
-bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n);
-bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n);
 #endif
 

@@ -290,18 +290,18 @@ plus(Pair a, __m256d arel, Pair b, __m256d brel, __m256d& outRel, __m256d& ok)
     const __m256d ah = _mm256_mul_pd(powerHigh, r.hi);
     const __m256d al = _mm256_fmsub_pd(powerHigh, r.hi, ah); // exact
     const Pair s = fastTwoSum(powerHigh, ah);
-    const __m256d scaled = _mm256_mul_pd(powerHigh, squares);
+    const __m256d scaledSquares = _mm256_mul_pd(powerHigh, squares);
     const __m256d lo = _mm256_add_pd(
         _mm256_add_pd(
             _mm256_add_pd(s.lo, al),
             _mm256_add_pd(_mm256_mul_pd(powerHigh, _mm256_add_pd(r.lo, _mm256_mul_pd(r.hi, r.lo))),
-                          scaled)),
+                          scaledSquares)),
         _mm256_mul_pd(powerLow, _mm256_add_pd(all(1.0), r.hi)));
-    const __m256d errScaled =
-        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(all(0x1p-49), magnitude(scaled)),
-                                                  _mm256_mul_pd(all(0x1p-50), magnitude(lo))),
-                                    all(0x1p-79)),
-                      _mm256_mul_pd(_mm256_mul_pd(all(2.05), tRel), t.hi));
+    const __m256d errScaled = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(all(0x1p-49), magnitude(scaledSquares)),
+                                    _mm256_mul_pd(all(0x1p-50), magnitude(lo))),
+                      all(0x1p-79)),
+        _mm256_mul_pd(_mm256_mul_pd(all(2.05), tRel), t.hi));
     const __m256d scale = powerOfTwo(q);
     const Pair less = twoSum(_mm256_mul_pd(s.hi, scale), all(-1.0));
     const __m256d lo2 = _mm256_add_pd(less.lo, _mm256_mul_pd(lo, scale));
@@ -382,8 +382,10 @@ template <class Map> BANDCALC_LANES Within valueOf(const Mirrored<Map>& m, __m25
 // Eight double lanes of AVX-512 (its FMA and masks). GCC 12's own intrinsics start some
 // results from a deliberately undefined vector, which its uninitialised-use warning takes for a
 // fault: not one here.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 namespace eight {
 
 #define BANDCALC_LANES [[gnu::target("avx512f"), gnu::always_inline]] inline
@@ -462,7 +464,9 @@ struct V {
 #undef BANDCALC_LANES_LOOP
 
 } // namespace eight
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // The widths of lanes the processor has, and the one chosen (0: the widest).
 bool haveAvx512()
@@ -499,7 +503,7 @@ void runOn(const Kernel& k, const float* typed, float* out, unsigned char* done,
 }
 
 template <class Kernel>
-void boundsOn(const Kernel& k, const double* typed, LaneBounds into, std::size_t n)
+void boundsOn(const Kernel& k, const double* typed, const LaneBounds& into, std::size_t n)
 {
     if (eightLanes()) {
         eight::boundsOf(k, typed, into, n);
@@ -640,7 +644,7 @@ int chooseLanes(int lanes)
     return eightLanes() ? 8 : 4;
 }
 
-bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n)
 {
     if (!ownPath(map)) {
@@ -654,7 +658,7 @@ bool boundsAvx2(const LinearMap& map, bool floats, const double* typed, LaneBoun
     return true;
 }
 
-bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n)
 {
     if (!ownPath(map)) {
@@ -668,7 +672,7 @@ bool boundsAvx2(const NumberMap& map, bool floats, const double* typed, LaneBoun
     return true;
 }
 
-bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, LaneBounds into,
+bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, const LaneBounds& into,
                 std::size_t n)
 {
     if (!ownPath(map)) {

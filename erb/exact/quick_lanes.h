@@ -385,7 +385,7 @@ BANDCALC_LANES_LOOP void runFloats(const Map& map, const float* typed, float* ou
 }
 
 template <class Map>
-BANDCALC_LANES_LOOP void boundsOf(const Map& map, const double* typed, LaneBounds into,
+BANDCALC_LANES_LOOP void boundsOf(const Map& map, const double* typed, const LaneBounds& into,
                                   std::size_t n)
 {
     const Map local = map;
