@@ -1,4 +1,5 @@
 // Tests of the ERB-scale conversions, to the bit.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -1026,6 +1027,32 @@ TEST(Doubles, spacingsInParts)
               erb::Status::pastLastRow);
     EXPECT_EQ(erb::spaceByCountFrom64(erb::Kind::frequency, 50.0, 9000.0, 1, 0, {}, praat),
               erb::Status::badCount);
+}
+
+// Widths exactly halfway between two doubles go to the even one, on the array's path and the
+// single conversion's alike: frequencies for which 24.7 + 0.107939 f of glasberg-moore-1990 is,
+// in exact rationals (found with Python's fractions), the midpoint of the two doubles given.
+TEST(Doubles, tiesGoToTheEvenDouble)
+{
+    struct Tie {
+        double f, even, odd;
+    };
+    const Tie ties[] = {
+        {0x1.2d1a01d483bbcp+13, 0x1.0a2e09c4abe02p+10, 0x1.0a2e09c4abe03p+10}, // 9635.25 Hz
+        {0x1.5a99a40e30000p-7, 0x1.8b37e05fa3740p+4, 0x1.8b37e05fa3741p+4},    // 0.0106 Hz
+        {0x1.338cc66423000p-3, 0x1.8b7597dfbe120p+4, 0x1.8b7597dfbe121p+4},    // 0.150 Hz
+    };
+    for (const Tie& t : ties) {
+        const erb::ErbValues64 one =
+            erb::fromValue64(erb::Kind::frequency, t.f, erb::Profile::glasbergMoore1990);
+        EXPECT_EQ(std::nextafter(t.even, t.odd), t.odd); // neighbours
+        EXPECT_EQ(one.ERBwidth, t.even) << t.f;
+        std::vector<double> typed(64, t.f);
+        std::vector<double> out(typed.size());
+        erb::fieldOnScale64(erb::Kind::frequency, erb::Field::ERBwidth, typed, out,
+                            erb::Profile::glasbergMoore1990);
+        EXPECT_EQ(std::count(out.begin(), out.end(), t.even), 64) << t.f;
+    }
 }
 
 TEST(Doubles, arraysAreTheSingleConversions)
