@@ -161,6 +161,7 @@ int main(int argc, char** argv)
                         total.taken += part.taken;
                         total.failed += part.failed;
                         total.worst = std::max(total.worst, part.worst);
+                        mpfr_free_cache(); // this thread's constants, kept by MPFR
                     });
                 }
                 for (std::thread& t : pool) {
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
         std::printf("no vector kernel runs on this machine\n");
         return 77;
     }
+    mpfr_free_cache();
     std::printf("%d kernels, %llu bounds failed in all\n", served,
                 static_cast<unsigned long long>(failures));
     return failures == 0 ? 0 : 1;
