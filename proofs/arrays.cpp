@@ -159,42 +159,16 @@ int main(int argc, char* argv[])
     constexpr std::size_t chunk = 4096;
     std::printf("array path: %s\n", erb::arrays::path());
     bool allSame = true;
-    for (const Direction& d : directions) {
-        const std::string what = std::string(d.name) + ": ";
+    // Thread t's share of the floats, a chunk at a time into the results of Out, checked by
+    // check(typed, out).
+    const auto everyFloat = [&]<class Out>(const char* name, const auto& check) {
+        const std::string what = std::string(name) + ": ";
         const auto share = [&](unsigned t, unsigned threads) {
             std::vector<float> typed;
-            std::vector<erb::ErbValues> rows(chunk);
+            std::vector<Out> out(chunk);
             proofs::Count mine;
             const auto flush = [&] {
-                const proofs::Count c = check(d, typed, rows, k);
-                mine.checked += c.checked;
-                mine.differences += c.differences;
-                typed.clear();
-            };
-            for (std::uint64_t i = t * every; i < proofs::floatPatterns; i += threads * every) {
-                typed.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(i)));
-                if (typed.size() == chunk) {
-                    flush();
-                }
-            }
-            if (t == 0 && every > 1) {
-                const std::vector<float> more = specials(k);
-                typed.insert(typed.end(), more.begin(), more.end());
-                rows.resize(std::max(rows.size(), typed.size()));
-            }
-            flush();
-            return mine;
-        };
-        allSame = proofs::checkEveryFloat(what.c_str(), every, share) == 0 && allSame;
-    }
-    for (const OneField& d : oneFields) {
-        const std::string what = std::string(d.name) + ": ";
-        const auto share = [&](unsigned t, unsigned threads) {
-            std::vector<float> typed;
-            std::vector<float> out(chunk);
-            proofs::Count mine;
-            const auto flush = [&] {
-                const proofs::Count c = checkField(d, typed, out, k);
+                const proofs::Count c = check(typed, out);
                 mine.checked += c.checked;
                 mine.differences += c.differences;
                 typed.clear();
@@ -213,7 +187,20 @@ int main(int argc, char* argv[])
             flush();
             return mine;
         };
-        allSame = proofs::checkEveryFloat(what.c_str(), every, share) == 0 && allSame;
+        return proofs::checkEveryFloat(what.c_str(), every, share) == 0;
+    };
+    for (const Direction& d : directions) {
+        allSame =
+            everyFloat.template operator()<erb::ErbValues>(
+                d.name, [&](std::span<const float> typed,
+                            std::span<erb::ErbValues> rows) { return check(d, typed, rows, k); })
+            && allSame;
+    }
+    for (const OneField& d : oneFields) {
+        allSame = everyFloat.template operator()<float>(d.name, [&](std::span<const float> typed,
+                                                                    std::span<float> out) {
+            return checkField(d, typed, out, k);
+        }) && allSame;
     }
     return allSame ? 0 : 1;
 }
