@@ -10,13 +10,14 @@ is faster); then the ufunc's float64 call, one scalar call and bands() against t
 "<!-- end of bench-doubles -->", with the processor's vector path.
 
 Medians of R rounds, the calls in turns, each round's figure of a call the least of three calls
-in a row (as timeit takes them: a fresh array's pages cost some 1 ns a value where another
-call's temporaries came between). The machine's other load moves the figures: compare the
-ratios, run again for a second reading.
+in a row (as timeit takes them), in a process whose allocator keeps the pages it has (see
+KEPT_PAGES). The machine's other load moves the figures: compare the ratios, run again for a
+second reading.
 """
 import argparse
 import ctypes
 import io
+import os
 import statistics
 import sys
 import time
@@ -70,7 +71,17 @@ def median_time(call, rounds):
     return statistics.median(times)
 
 
+# glibc's allocator hands arrays of some megabytes back to the system when they are freed, so that
+# the next call's arrays take fresh pages (some 1 ns a value), or not, as the calls before left
+# the heap: numpy's formula, with its temporaries, took 0.9 or 2.5 ns a value from one process to
+# the next here. Kept pages make every call's figure its work's.
+KEPT_PAGES = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296"
+
+
 def main():
+    if os.environ.get("GLIBC_TUNABLES") != KEPT_PAGES:
+        os.environ["GLIBC_TUNABLES"] = KEPT_PAGES
+        os.execv(sys.executable, [sys.executable] + sys.argv)
     p = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     p.add_argument("--values", type=int, default=1_000_000)
     p.add_argument("--rounds", type=int, default=5)
