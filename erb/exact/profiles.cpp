@@ -1084,6 +1084,18 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
 
 namespace {
 
+#ifdef BANDCALC_ERB_AVX2
+// The vector path's map of a frequency's ERB number or width (field) in the quadratic profiles
+// and voicebox, for values typed between low and high.
+quick::MooreMap mooreMapOf(const QuickTerms& t, int field, double low, double high)
+{
+    const auto which = field == ERBwidth             ? quick::MooreMap::width
+                       : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber
+                                                     : quick::MooreMap::voiceboxNumber;
+    return {which, t.q0, t.q1, t.q2, t.K, t.C, t.gamma, t.beta, t.alpha, low, high};
+}
+#endif
+
 // The vector path of a linear profile's field of kind where one serves, in either precision.
 template <class T>
 bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, unsigned char* done,
@@ -1098,11 +1110,7 @@ bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, 
         if (kind != Kind::frequency || (field != ErbNo && field != ERBwidth)) {
             return false;
         }
-        const auto which = field == ERBwidth             ? quick::MooreMap::width
-                           : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber
-                                                         : quick::MooreMap::voiceboxNumber;
-        quick::mooreAvx2({which, t.q0, t.q1, t.q2, t.K, t.C, t.gamma, t.beta, t.alpha, low, high},
-                         typed, out, done, n);
+        quick::mooreAvx2(mooreMapOf(t, field, low, high), typed, out, done, n);
         return true;
     }
     if (kind == Kind::frequency && field == ERBwidth) {
@@ -1178,12 +1186,7 @@ bool vectorBounds(Profile profile, int field, bool floats, const double* typed, 
     into.err = err;
     into.taken = taken;
     if (t.shape != Shape::linear) {
-        const auto which = field == ERBwidth             ? quick::MooreMap::width
-                           : t.shape == Shape::quadratic ? quick::MooreMap::quadraticNumber
-                                                         : quick::MooreMap::voiceboxNumber;
-        return quick::boundsAvx2(
-            quick::MooreMap{which, t.q0, t.q1, t.q2, t.K, t.C, t.gamma, t.beta, t.alpha, low, high},
-            floats, typed, into, n);
+        return quick::boundsAvx2(mooreMapOf(t, field, low, high), floats, typed, into, n);
     }
     if (field == ERBwidth) {
         return quick::boundsAvx2(quick::LinearMap{t.a, t.b, true, low, high}, floats, typed, into,
