@@ -69,6 +69,33 @@ int main()
         mpfr_neg(v.v, v.v, MPFR_RNDN);
         printPair(v.v);
     }
+    // For the vector path's logarithm: sixteen rows of [1, 2), the inverse of each row's middle
+    // to 5 bits (a whole number of 32nds; 1 for the first row), and -log of that inverse as a head
+    // on the grid of 2^-42 (so that it adds to a whole number of ln2Head's exactly) and the
+    // double nearest the rest.
+    std::printf("};\n\n// 1/c to 5 bits and -log of it (a head on the grid of 2^-42, the double "
+                "nearest the rest), c\n// the middle of [1 + i/16, 1 + (i + 1)/16); 1 and 0 for "
+                "i = 0.\nconstexpr double inverseOfSixteenth[16] = {\n");
+    int sixteenths[16];
+    for (int i = 0; i < 16; ++i) {
+        // 32 / (1 + (i + 0.5) / 16) = 1024 / (33 + 2 i), to the nearest whole number
+        sixteenths[i] = i == 0 ? 32 : (2 * 1024 + (33 + 2 * i)) / (2 * (33 + 2 * i));
+        std::printf("    %a,\n", sixteenths[i] / 32.0);
+    }
+    std::printf("};\nconstexpr double minusLogOfSixteenth[16][2] = {\n");
+    for (int i = 0; i < 16; ++i) {
+        mpfr_set_si(v.v, sixteenths[i], MPFR_RNDN);
+        mpfr_div_ui(v.v, v.v, 32, MPFR_RNDN);
+        mpfr_log(v.v, v.v, MPFR_RNDN);
+        mpfr_neg(v.v, v.v, MPFR_RNDN);
+        Big head;
+        mpfr_mul_2si(head.v, v.v, 42, MPFR_RNDN);
+        mpfr_rint(head.v, head.v, MPFR_RNDN);
+        mpfr_mul_2si(head.v, head.v, -42, MPFR_RNDN);
+        Big rest;
+        mpfr_sub(rest.v, v.v, head.v, MPFR_RNDN);
+        std::printf("    {%a, %a},\n", mpfr_get_d(head.v, MPFR_RNDN), mpfr_get_d(rest.v, MPFR_RNDN));
+    }
     // ln 2 as a 42-bit head, whose product with any whole number below 2^11 is exact, and the
     // rest.
     {

@@ -185,6 +185,25 @@ TEST(DoubleDouble, tablesHoldTheNearestPairs)
         mpfr_exp2(v.v, v.v, MPFR_RNDN);
         expectPair(erb::dd::tables::exp2OfSixtyFourth[j], v, "2^(j/64)");
     }
+    // The vector path's sixteen rows: each inverse a whole number of 32nds near 1 / the row's
+    // middle that keeps |m v - 1| below 2^-4 over the row (its end left out) (so that m v - 1 is exact), the head of
+    // -log of it on the grid of 2^-42 within 2^-43 of it, the rest its nearest double.
+    for (int i = 0; i < 16; ++i) {
+        const double v = erb::dd::tables::inverseOfSixteenth[i];
+        EXPECT_EQ(std::fmod(v * 32.0, 1.0), 0.0) << i;
+        EXPECT_LT(std::fabs((1.0 + i / 16.0) * v - 1.0), 0x1p-4) << i;
+        EXPECT_LE(std::fabs((1.0 + (i + 1) / 16.0) * v - 1.0), 0x1p-4) << i; // the end is out
+        Exact minusLog;
+        mpfr_set_d(minusLog.v, v, MPFR_RNDN);
+        mpfr_log(minusLog.v, minusLog.v, MPFR_RNDN);
+        mpfr_neg(minusLog.v, minusLog.v, MPFR_RNDN);
+        const double head = erb::dd::tables::minusLogOfSixteenth[i][0];
+        EXPECT_EQ(std::fmod(head * 0x1p42, 1.0), 0.0) << i;
+        Exact rest;
+        mpfr_sub_d(rest.v, minusLog.v, head, MPFR_RNDN);
+        EXPECT_LE(std::fabs(mpfr_get_d(rest.v, MPFR_RNDN)), 0x1p-43) << i;
+        EXPECT_EQ(erb::dd::tables::minusLogOfSixteenth[i][1], mpfr_get_d(rest.v, MPFR_RNDN)) << i;
+    }
     Exact sixtyFourth;
     mpfr_const_log2(sixtyFourth.v, MPFR_RNDN);
     mpfr_div_ui(sixtyFourth.v, sixtyFourth.v, 64, MPFR_RNDN);

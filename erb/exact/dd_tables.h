@@ -438,6 +438,45 @@ constexpr double minusLogOfInverse[128][2] = {
     {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56},
 };
 
+// 1/c to 5 bits and -log of it (a head on the grid of 2^-42, the double nearest the rest), c
+// the middle of [1 + i/16, 1 + (i + 1)/16); 1 and 0 for i = 0.
+constexpr double inverseOfSixteenth[16] = {
+    0x1p+0,
+    0x1.dp-1,
+    0x1.cp-1,
+    0x1.ap-1,
+    0x1.9p-1,
+    0x1.8p-1,
+    0x1.7p-1,
+    0x1.6p-1,
+    0x1.5p-1,
+    0x1.4p-1,
+    0x1.3p-1,
+    0x1.3p-1,
+    0x1.2p-1,
+    0x1.1p-1,
+    0x1.1p-1,
+    0x1p-1,
+};
+constexpr double minusLogOfSixteenth[16][2] = {
+    {-0x0p+0, 0x0p+0},
+    {0x1.9335e5d594p-4, 0x1.3115c3abd47dap-45},
+    {0x1.1178e8227ep-3, 0x1.1ef78ce2d07f2p-45},
+    {0x1.a93ed3c8aep-3, -0x1.8724350562169p-45},
+    {0x1.f991c6cb3cp-3, -0x1.90d04cd7cc834p-44},
+    {0x1.269621134ep-2, -0x1.1b61f10522625p-44},
+    {0x1.522ae0738ap-2, 0x1.ebe708164c759p-45},
+    {0x1.7fafa3bd81p-2, 0x1.46fb79bf6d4cbp-44},
+    {0x1.af5295248dp-2, -0x1.17cc552774458p-45},
+    {0x1.e148a1a272p-2, 0x1.b36537e3375b2p-44},
+    {0x1.0ae76e2d058p-1, -0x1.82de51de06076p-44},
+    {0x1.0ae76e2d058p-1, -0x1.82de51de06076p-44},
+    {0x1.269621134d8p-1, 0x1.c93c1df5bb3b6p-44},
+    {0x1.43d9ff2f92p-1, 0x1.e267b0b7efae1p-44},
+    {0x1.43d9ff2f92p-1, 0x1.e267b0b7efae1p-44},
+    {0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45},
+};
+
 // ln 2 = head + rest; head has 42 bits.
 constexpr double ln2Head = 0x1.62e42fefa38p-1;
 constexpr double ln2Rest = 0x1.ef35793c7673p-45;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -29,7 +30,8 @@ namespace {
 // The kernels' constants, worked out once a call, and the maps as the kernels take them.
 
 // A constant K above 0 times a value L above 0 (scaled in quick_lanes.h): K's double, K.hi
-// (1 + 2^-48) and (K.rel + 2^-100) (1 + 2^-48), rounded up.
+// (1 + 2^-48) and (K.rel + 2^-99) (1 + 2^-48), rounded up by up^2 for their roundings here and
+// up^2 for the two in scaled.
 struct Scale {
     Q K;
     double kUp;
@@ -38,11 +40,12 @@ struct Scale {
 
 Scale scaleOf(const Q& K)
 {
-    return {K, K.hi * (1.0 + 0x1p-48), (K.rel + 0x1p-100) * (1.0 + 0x1p-48) * up};
+    return {K, K.hi * (1.0 + 0x1p-48) * up * up * up * up,
+            (K.rel + 0x1p-99) * (1.0 + 0x1p-48) * up * up * up * up};
 }
 
 struct MooreTerms {
-    double widthRel; // (q0.rel + q1.rel + q2.rel + 2^-100), rounded up
+    double widthRel; // (q0.rel + q1.rel + q2.rel + 2^-99) with decide's widening, rounded up
     double yRel;     // the numbers' arguments: gamma.rel + beta.rel (or alpha.rel) + 2^-99
     Scale K;
     double cErr; // C.rel C.hi, rounded up
@@ -57,7 +60,8 @@ struct Number {
     double yRel;
     Scale K;
 };
-struct Moore {
+// The quadratic profiles' kernels, one for each field (so that a loop's body has no branch).
+template <MooreMap::Field field> struct Moore {
     MooreMap map;
     MooreTerms terms;
 };
@@ -67,29 +71,48 @@ struct PlainWidth {
 struct PlainNumber {
     NumberMap map;
 };
-struct PlainMoore {
+template <MooreMap::Field field> struct PlainMoore {
     MooreMap map;
 };
 
-// The logarithm's tables side by side, a row a 128th of [1, 2): its 8-bit inverse and the
-// pair -log(inverse), so that a lane's row is one load (four loads and a transposition for four
-// lanes are quicker than three gathers).
+// The logarithm's sixteen rows of [1, 2) (dd_tables.h): each row's 5-bit inverse and the pair
+// -log(inverse). For four lanes side by side, so that a lane's row is one load (four loads and a
+// transposition are quicker than three gathers); for eight lanes as columns of two vectors
+// each, which a permutation of two registers looks up.
 struct Rows {
-    alignas(32) double row[128][4];
+    alignas(32) double row[16][4];
+};
+
+struct Columns {
+    alignas(64) double inverse[16];
+    alignas(64) double logHigh[16];
+    alignas(64) double logLow[16];
 };
 
 constexpr Rows rowsFromTables()
 {
     Rows r{};
-    for (int i = 0; i < 128; ++i) {
-        r.row[i][0] = dd::tables::inverseOfCentre[i];
-        r.row[i][1] = dd::tables::minusLogOfInverse[i][0];
-        r.row[i][2] = dd::tables::minusLogOfInverse[i][1];
+    for (int i = 0; i < 16; ++i) {
+        r.row[i][0] = dd::tables::inverseOfSixteenth[i];
+        r.row[i][1] = dd::tables::minusLogOfSixteenth[i][0];
+        r.row[i][2] = dd::tables::minusLogOfSixteenth[i][1];
     }
     return r;
 }
 
+constexpr Columns columnsFromTables()
+{
+    Columns c{};
+    for (int i = 0; i < 16; ++i) {
+        c.inverse[i] = dd::tables::inverseOfSixteenth[i];
+        c.logHigh[i] = dd::tables::minusLogOfSixteenth[i][0];
+        c.logLow[i] = dd::tables::minusLogOfSixteenth[i][1];
+    }
+    return c;
+}
+
 constexpr Rows logRows = rowsFromTables();
+constexpr Columns logColumns = columnsFromTables();
 
 // The bytes of done for each mask of lanes: byte k 1 where lane k is set.
 template <std::size_t W> constexpr std::array<std::array<unsigned char, W>, (1U << W)> laneBytesOf()
@@ -130,6 +153,8 @@ struct V {
     BANDCALC_LANES static D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }   // a b + c
     BANDCALC_LANES static D fms(D a, D b, D c) { return _mm256_fmsub_pd(a, b, c); }   // a b - c
     BANDCALC_LANES static D fnma(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); } // c - a b
+    BANDCALC_LANES static D max(D a, D b) { return _mm256_max_pd(a, b); }
+    BANDCALC_LANES static D min(D a, D b) { return _mm256_min_pd(a, b); }
     BANDCALC_LANES static D magnitude(D x) { return _mm256_andnot_pd(all(-0.0), x); }
     BANDCALC_LANES static M ge(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
     BANDCALC_LANES static M gt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
@@ -153,10 +178,10 @@ struct V {
         const __m256i fraction = _mm256_set1_epi64x(static_cast<long long>((1ULL << 52U) - 1U));
         return ofBits(_mm256_or_si256(_mm256_and_si256(bitsOf(x), fraction), bitsOf(all(1.0))));
     }
-    BANDCALC_LANES static Row rowOf(D x) // the row of x's 128th
+    BANDCALC_LANES static Row rowOf(D x) // the row of x's sixteenth
     {
         const __m256i i =
-            _mm256_and_si256(_mm256_srli_epi64(bitsOf(x), 45), _mm256_set1_epi64x(127));
+            _mm256_and_si256(_mm256_srli_epi64(bitsOf(x), 48), _mm256_set1_epi64x(15));
         const D r0 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 0)]);
         const D r1 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 1)]);
         const D r2 = _mm256_load_pd(logRows.row[_mm256_extract_epi64(i, 2)]);
@@ -319,15 +344,16 @@ struct Result {
     __m256d ok;
 };
 
-// A result's bound as an absolute one, in the lanes whose bound decided's checks let through
-// (bound below 2^-58, magnitude from 2^-1000 to 2^1020).
+// A result's bound as an absolute one, with decide's widening, in the lanes whose bound
+// decided's checks let through (bound below 2^-58, magnitude from 2^-1000 to 2^1020).
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline Within absolute(const Result& r)
 {
     const __m256d size = magnitude(r.y.hi);
     __m256d ok = _mm256_and_pd(r.ok, _mm256_cmp_pd(r.rel, all(0x1p-58), _CMP_LT_OQ));
     ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p-1000), _CMP_GE_OQ));
     ok = _mm256_and_pd(ok, _mm256_cmp_pd(size, all(0x1p1020), _CMP_LE_OQ));
-    return {r.y, _mm256_mul_pd(_mm256_mul_pd(r.rel, size), all(up)), ok};
+    const __m256d rel = _mm256_add_pd(r.rel, all(0x1p-100));
+    return {r.y, _mm256_mul_pd(_mm256_mul_pd(rel, size), all(up * up)), ok};
 }
 
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline Result compute(const FrequencyMap& map,
@@ -409,6 +435,8 @@ struct V {
     BANDCALC_LANES static D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
     BANDCALC_LANES static D fms(D a, D b, D c) { return _mm512_fmsub_pd(a, b, c); }
     BANDCALC_LANES static D fnma(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
+    BANDCALC_LANES static D max(D a, D b) { return _mm512_max_pd(a, b); }
+    BANDCALC_LANES static D min(D a, D b) { return _mm512_min_pd(a, b); }
     BANDCALC_LANES static D magnitude(D x) { return _mm512_abs_pd(x); }
     BANDCALC_LANES static M ge(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
     BANDCALC_LANES static M gt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
@@ -423,14 +451,17 @@ struct V {
     {
         return _mm512_getmant_pd(x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
     }
+    // the row of x's sixteenth: the low four bits of i (those of x's mantissa's top four) pick
+    // one of a column's sixteen doubles, the rest of i unread
+    BANDCALC_LANES static D pick(const double (&column)[16], __m512i i)
+    {
+        return _mm512_permutex2var_pd(_mm512_load_pd(&column[0]), i, _mm512_load_pd(&column[8]));
+    }
     BANDCALC_LANES static Row rowOf(D x)
     {
-        const __m512i i =
-            _mm512_and_si512(_mm512_srli_epi64(_mm512_castpd_si512(x), 45), _mm512_set1_epi64(127));
-        const __m512i at = _mm512_slli_epi64(i, 2); // four doubles a row
-        const double* rows = &logRows.row[0][0];
-        return {_mm512_i64gather_pd(at, rows, 8), _mm512_i64gather_pd(at, rows + 1, 8),
-                _mm512_i64gather_pd(at, rows + 2, 8)};
+        const __m512i i = _mm512_srli_epi64(_mm512_castpd_si512(x), 48);
+        return {pick(logColumns.inverse, i), pick(logColumns.logHigh, i),
+                pick(logColumns.logLow, i)};
     }
     BANDCALC_LANES static D below(D x)
     {
@@ -515,7 +546,7 @@ void boundsOn(const Kernel& k, const double* typed, const LaneBounds& into, std:
 // The maps' own kernels' constants, rounded up; the map itself narrowed to the range they hold.
 double slopeOf(const LinearMap& map)
 {
-    return (map.a.rel + map.b.rel + 0x1p-103) * (1.0 + 0x1p-51) * up;
+    return (map.a.rel + map.b.rel + 0x1p-103 + 0x1p-100) * (1.0 + 0x1p-51) * up;
 }
 
 double yRelOf(const NumberMap& map) { return (map.r.rel + 0x1p-103) * (1.0 + 0x1p-52) * up; }
@@ -547,11 +578,27 @@ bool ownPath(const MooreMap& map)
     return false;
 }
 
+// act(std::integral_constant of map's field), so that act may name the field's kernel.
+template <class Act> void onField(const MooreMap& map, Act act)
+{
+    switch (map.field) {
+    case MooreMap::width:
+        act(std::integral_constant<MooreMap::Field, MooreMap::width>{});
+        return;
+    case MooreMap::quadraticNumber:
+        act(std::integral_constant<MooreMap::Field, MooreMap::quadraticNumber>{});
+        return;
+    case MooreMap::voiceboxNumber:
+        act(std::integral_constant<MooreMap::Field, MooreMap::voiceboxNumber>{});
+        return;
+    }
+}
+
 MooreTerms termsOf(const MooreMap& map)
 {
     const double arguments = map.field == MooreMap::quadraticNumber ? map.gamma.rel + map.beta.rel
                                                                     : map.alpha.rel + map.gamma.rel;
-    return {(map.q0.rel + map.q1.rel + map.q2.rel + 0x1p-100) * up, (arguments + 0x1p-99) * up,
+    return {(map.q0.rel + map.q1.rel + map.q2.rel + 0x1p-99) * up, (arguments + 0x1p-99) * up,
             scaleOf(map.K), map.C.rel * map.C.hi * up};
 }
 
@@ -613,7 +660,9 @@ void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned c
                std::size_t n)
 {
     if (ownPath(map)) {
-        runOn(Moore{narrowed(map), termsOf(map)}, typed, out, done, n);
+        onField(map, [&](auto field) {
+            runOn(Moore<decltype(field)::value>{narrowed(map), termsOf(map)}, typed, out, done, n);
+        });
     } else {
         std::fill_n(done, n, 0);
     }
@@ -623,7 +672,9 @@ void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned cha
                std::size_t n)
 {
     if (ownPath(map)) {
-        runOn(PlainMoore{narrowed(map)}, typed, out, done, n);
+        onField(map, [&](auto field) {
+            runOn(PlainMoore<decltype(field)::value>{narrowed(map)}, typed, out, done, n);
+        });
     } else {
         std::fill_n(done, n, 0);
     }
@@ -679,9 +730,13 @@ bool boundsAvx2(const MooreMap& map, bool floats, const double* typed, const Lan
         return false;
     }
     if (floats) {
-        boundsOn(PlainMoore{narrowed(map)}, typed, into, n);
+        onField(map, [&](auto field) {
+            boundsOn(PlainMoore<decltype(field)::value>{narrowed(map)}, typed, into, n);
+        });
     } else {
-        boundsOn(Moore{narrowed(map), termsOf(map)}, typed, into, n);
+        onField(map, [&](auto field) {
+            boundsOn(Moore<decltype(field)::value>{narrowed(map), termsOf(map)}, typed, into, n);
+        });
     }
     return true;
 }

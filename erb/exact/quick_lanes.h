@@ -18,7 +18,9 @@ struct Pair {
     V::D lo;
 };
 
-// |exact - (y.hi + y.lo)| <= err where ok is set.
+// |exact - (y.hi + y.lo)| <= err where ok is set, err widened by 2^-100 |y.hi| for the
+// roundings of y.lo - err and y.lo + err in decide (each kernel adds it to a term of its own
+// bound that is at least that).
 struct Within {
     Pair y;
     V::D err;
@@ -54,15 +56,14 @@ BANDCALC_LANES V::M taken(V::D x, double low, double high)
     return V::both(V::ge(x, all(low)), V::le(x, all(high)));
 }
 
-// The lanes whose bound decides them, their doubles into out: the bound's ends widened by
-// 2^-100 |hi| past the rounding of lo - err and lo + err. A bound of 2^-50 |hi| or more never
-// decides (the ends are then more than four ulps of hi apart), so that the kernels need not test
-// theirs against |hi|.
+// The lanes whose bound decides them, their doubles into out (the bound's own widening covers
+// the rounding of lo - err and lo + err). A bound of 2^-50 |hi| or more never decides (the ends
+// are then more than four ulps of hi apart), so that the kernels need not test theirs against
+// |hi|.
 BANDCALC_LANES V::M decide(const Within& x, V::D& out)
 {
-    const V::D err = V::add(x.err, V::mul(all(0x1p-100), V::magnitude(x.y.hi)));
-    const V::D low = V::add(x.y.hi, V::sub(x.y.lo, err));
-    const V::D high = V::add(x.y.hi, V::add(x.y.lo, err));
+    const V::D low = V::add(x.y.hi, V::sub(x.y.lo, x.err));
+    const V::D high = V::add(x.y.hi, V::add(x.y.lo, x.err));
     out = low;
     return V::both(x.ok, V::eq(low, high));
 }
@@ -80,9 +81,8 @@ BANDCALC_LANES V::M sameFloat(V::D low, V::D high)
 // one on a midpoint between two floats; into out the double whose float it is.
 BANDCALC_LANES V::M decideFloat(const Within& r, V::D& out)
 {
-    const V::D err = V::add(r.err, V::mul(all(0x1p-100), V::magnitude(r.y.hi)));
-    const V::D low = V::below(V::add(r.y.hi, V::sub(r.y.lo, err)));
-    const V::D high = V::above(V::add(r.y.hi, V::add(r.y.lo, err)));
+    const V::D low = V::below(V::add(r.y.hi, V::sub(r.y.lo, r.err)));
+    const V::D high = V::above(V::add(r.y.hi, V::add(r.y.lo, r.err)));
     out = low;
     return V::both(V::both(r.ok, V::gt(low, all(0.0))), sameFloat(low, high));
 }
@@ -95,94 +95,114 @@ BANDCALC_LANES V::M decideFloat(const Near& r, V::D& out)
     return V::both(V::both(r.ok, V::gt(low, all(0.0))), sameFloat(low, high));
 }
 
+// A two-sum whose first two steps run as FMAs (x 1 + y, rounded as the sum is): the adding units
+// are the busier ones in the width's loop, the multiplying ones idle.
+BANDCALC_LANES Pair twoSumOnFma(V::D a, V::D b)
+{
+    const V::D one = all(1.0);
+    const V::D s = V::fma(a, one, b);
+    const V::D bb = V::fms(s, one, a);
+    return {s, V::add(V::sub(a, V::sub(s, bb)), V::sub(b, bb))};
+}
+
 // The width a + b f of a linear profile (a and b above 0), f from 2^-900 to 2^900: b.hi f is
 // p + e exactly (by FMA), p + a.hi is s + t exactly, and the small terms b.lo f + a.lo are one
 // FMA (within 2^-106 s: each is below 2^-53 of its constant's part), added to t + e (below
 // 2^-52 s) in two roundings (below 2^-105 s and 2^-104 s). Every term is positive, so that the
 // constants' own bounds add to at most (a.rel + b.rel) s (1 + 2^-52): the bound is
-// (a.rel + b.rel + 2^-103) s (1 + 2^-51), one constant times s (`slope`, rounded up).
+// (a.rel + b.rel + 2^-103) s (1 + 2^-51), with decide's 2^-100 s one constant times s (`slope`,
+// rounded up).
 BANDCALC_LANES Within widthOf(const LinearMap& map, double slope, V::D x)
 {
     const V::D b = all(map.b.hi);
     const V::D p = V::mul(b, x);
     const V::D e = V::fms(b, x, p); // exact
-    const Pair s = twoSum(p, all(map.a.hi));
+    const Pair s = twoSumOnFma(p, all(map.a.hi));
     const V::D small = V::fma(all(map.b.lo), x, all(map.a.lo));
     const V::D lo = V::add(V::add(s.lo, e), small);
     return {{s.hi, lo}, V::mul(all(slope), s.hi), taken(x, map.low, map.high)};
 }
 
-// log(y) of values y.hi + y.lo within yRel y.hi of y, y.hi from 1 to 2^1000 and yRel below
-// 2^-60, as logAtLeastOne of quick.h takes it, with its tables, the bound absolute:
-// - y.hi = 2^k m, v the 8-bit inverse for m's 128th, z = m v - 1 exact by one FMA (a whole
-//   number of 2^-60 below 2^-7 in size), log(1 + z) - z = -(z z) h, h = 1/2 - z/3 + ... -
-//   z^8/10 by Estrin's scheme with FMA (three roundings of about 1/2 each in h's own chain, the
-//   other parts' below 2^-14 of it, and two in the products: within 2^-50 of itself in all);
-//   log(y.hi + y.lo) = log(y.hi) + y.lo/y.hi, the division's error and (y.lo/y.hi)^2/2 below
-//   2^-104.
-// - The sums: k ln2Head is exact (ln2Head has 42 bits, k at most 10); it is 0 or at least ln 2
-//   and the table's -log(v) is 0 (i = 0, v = 1) or at least 2.9 times |z| (over the table), so
-//   that both head sums are exact as fast two-sums, as is the last one (the low terms are below
-//   |z| z / 2 + 2^-51 of the head, and z is 0 or at least 2^-52 where the head is z alone). The
-//   bound is logAtLeastOne's with 2^-50 for the polynomial: 2^-50 |squares| + 2^-52 |lo| +
-//   2^-79 + 2^-94 L + 1.01 yRel.
-BANDCALC_LANES Within logOf(Pair y, V::D yRel, V::M ok)
+// log(y) of values y.hi + y.lo within yRel y.hi of y, y.hi from 1 to 2^1000, |y.lo| below
+// 2^-51 y.hi and yRel below 2^-60, the bound absolute, with the tables of sixteen rows
+// (dd_tables.h), which V::rowOf looks up:
+// - y.hi = 2^k m, v the row's inverse (a whole number of 32nds), z = m v - 1 exact by one FMA
+//   (a whole number of 2^-57 below 2^-4 in size); log(1 + z) = z - z^2/2 + z^3 g(z), z^2 =
+//   zz + zzLow exactly (by FMA), -zz/2 exact; g = 1/3 - z/4 + ... + z^12/15 by Estrin's scheme
+//   (what is left out is below 2^-55 of g, four roundings in its chain and the constants' within
+//   2^-50.5 of it), so that z^3 g (`cube`: two more products) is within 2^-49.5 of itself.
+// - The head: k ln2Head + the row's head is exact by one FMA (both on the grid of 2^-42, below
+//   2^10); it is 0 (k = 0, the first row) or at least 0.098, above |z| and z^2/2, so that the
+//   two fast two-sums that add z and -zz/2 are exact, as is the last one.
+// - The low terms: the rows' and ln 2's rests (within 2^-97 and 2^-98 each, k ln2Rest below
+//   2^-34), log(y.hi + y.lo) - log(y.hi) by y.lo / y.hi (within 2^-103), the roundings of their
+//   sum (three of cube's size, below 2^-51.4 of it, and below 2^-85 for the rest): the bound is
+//   1.13 2^-49 |cube| + 2^-84 + 1.01 yRel, the constant rounded up.
+BANDCALC_LANES Within logOf(Pair y, double yRel, V::M ok)
 {
     const V::D k = V::exponentOf(y.hi);
     const V::D m = V::mantissaOf(y.hi);
     const V::Row row = V::rowOf(y.hi);
     const V::D z = V::fms(m, row.inverse, all(1.0)); // exact
-    // h by Estrin's scheme: pairs, then pairs of pairs, z^2 and z^4 as the steps
-    const V::D z2 = V::mul(z, z);
-    const V::D z4 = V::mul(z2, z2);
-    const V::D h01 = V::fnma(z, all(1.0 / 3.0), all(1.0 / 2.0));
-    const V::D h23 = V::fnma(z, all(1.0 / 5.0), all(1.0 / 4.0));
-    const V::D h45 = V::fnma(z, all(1.0 / 7.0), all(1.0 / 6.0));
-    const V::D h67 = V::fnma(z, all(1.0 / 9.0), all(1.0 / 8.0));
-    const V::D h03 = V::fma(z2, h23, h01);
-    const V::D h47 = V::fma(z2, h67, h45);
-    const V::D h48 = V::fma(z4, all(1.0 / 10.0), h47);
-    const V::D h = V::fma(z4, h48, h03);
-    const V::D squares = V::fnma(z2, h, all(0.0)); // -(z z) h
-    const Pair s1 = fastTwoSum(V::mul(k, all(dd::tables::ln2Head)), row.logHigh);
-    const Pair s2 = fastTwoSum(s1.hi, z);
-    const V::D small =
-        V::add(V::add(V::add(s1.lo, s2.lo), V::fma(k, all(dd::tables::ln2Rest), row.logLow)),
-               V::div(y.lo, y.hi));
-    const V::D lo = V::add(squares, small);
+    const V::D zz = V::mul(z, z);
+    const V::D zzLow = V::fms(z, z, zz); // exact
+    const V::D half = V::mul(all(-0.5), zz);
+    // g by Estrin's scheme: pairs, then pairs of pairs, zz, z^4 and z^8 as the steps
+    const V::D z4 = V::mul(zz, zz);
+    const V::D z8 = V::mul(z4, z4);
+    const V::D g01 = V::fma(z, all(-1.0 / 4.0), all(1.0 / 3.0));
+    const V::D g23 = V::fma(z, all(-1.0 / 6.0), all(1.0 / 5.0));
+    const V::D g45 = V::fma(z, all(-1.0 / 8.0), all(1.0 / 7.0));
+    const V::D g67 = V::fma(z, all(-1.0 / 10.0), all(1.0 / 9.0));
+    const V::D g89 = V::fma(z, all(-1.0 / 12.0), all(1.0 / 11.0));
+    const V::D g1011 = V::fma(z, all(-1.0 / 14.0), all(1.0 / 13.0));
+    const V::D g03 = V::fma(zz, g23, g01);
+    const V::D g47 = V::fma(zz, g67, g45);
+    const V::D g811 = V::fma(zz, g1011, g89);
+    const V::D g07 = V::fma(z4, g47, g03);
+    const V::D g812 = V::fma(z4, all(1.0 / 15.0), g811);
+    const V::D g = V::fma(z8, g812, g07);
+    const V::D cube = V::mul(V::mul(zz, z), g);
+    const V::D head = V::fma(k, all(dd::tables::ln2Head), row.logHigh); // exact
+    const Pair s1 = fastTwoSum(head, z);
+    const Pair s2 = fastTwoSum(s1.hi, half);
+    // the small terms first, cube (the last to be ready) on its own
+    const V::D small = V::add(V::fma(k, all(dd::tables::ln2Rest), row.logLow), V::div(y.lo, y.hi));
+    const V::D early = V::add(V::add(s1.lo, s2.lo), V::fma(all(-0.5), zzLow, small));
+    const V::D lo = V::add(early, cube);
     const Pair log = fastTwoSum(s2.hi, lo);
-    const V::D err =
-        V::fma(all(0x1p-50), V::magnitude(squares),
-               V::fma(all(0x1p-52), V::magnitude(lo),
-                      V::fma(all(0x1p-94), log.hi, V::fma(all(1.01), yRel, all(0x1p-79)))));
+    const V::D err = V::fma(all(0x1.22p-49), V::magnitude(cube),
+                            all((0x1p-84 + 1.01 * yRel) * (1.0 + 0x1p-50)));
     return {log, err, ok};
 }
 
-// A constant K above 0 times a value L above 0 with an absolute bound: K.hi L.hi = P + E exactly,
-// the cross terms in three roundings and K.lo L.lo left out (below 2^-103 P); with K's own bound,
-// (K.rel + 2^-100) P (1 + 2^-48) + K.hi (1 + 2^-48) L.err, rounded up by `up`.
+// A constant K above 0 times a value L of at least 0 with an absolute bound: K.hi L.hi = P + E
+// exactly, the cross terms in three roundings and K.lo L.lo left out (below 2^-103 P); with K's
+// own bound and decide's widening, (K.rel + 2^-99) P (1 + 2^-48) + K.hi (1 + 2^-48) L.err, the
+// two constants (`kRel`, `kUp`) rounded up by up^2 for their two roundings here.
 BANDCALC_LANES Within scaled(const Scale& c, const Within& L)
 {
     const V::D K = all(c.K.hi);
     const V::D P = V::mul(K, L.y.hi);
     const V::D E = V::fms(K, L.y.hi, P); // exact
     const V::D low = V::add(E, V::fma(K, L.y.lo, V::mul(all(c.K.lo), L.y.hi)));
-    const V::D err = V::mul(V::fma(all(c.kUp), L.err, V::mul(all(c.kRel), P)), all(up));
+    const V::D err = V::fma(all(c.kUp), L.err, V::mul(all(c.kRel), P));
     return {{P, low}, err, L.ok};
 }
 
 // The ERB number K log(1 + r f) of a linear profile, f from 2^-900 to 2^900 (r and K above 0):
-// r.hi f = p + e exactly, 1 + p = yh + t exactly, yl = t + (r.lo f + e) in two roundings (below
-// 2^-105 p and 2^-104 yh); with r's own bound, y is within (r.rel + 2^-103) yh (1 + 2^-52) of
-// them (`yRel`), yh at least 1 and below 2^1000.
+// r.hi f = p + e exactly, 1 + p = yh + t exactly (a fast two-sum, the larger first), yl = t +
+// (r.lo f + e) in two roundings (below 2^-105 p and 2^-104 yh); with r's own bound, y is within
+// (r.rel + 2^-103) yh (1 + 2^-52) of them (`yRel`), yh at least 1 and below 2^1000, |yl| below
+// 2^-51 yh.
 BANDCALC_LANES Within numberOf(const NumberMap& map, double yRel, const Scale& K, V::D x)
 {
     const V::D r = all(map.r.hi);
     const V::D p = V::mul(r, x);
     const V::D e = V::fms(r, x, p); // exact
-    const Pair y = twoSum(all(1.0), p);
+    const Pair y = fastTwoSum(V::max(all(1.0), p), V::min(all(1.0), p));
     const V::D yl = V::add(y.lo, V::fma(all(map.r.lo), x, e));
-    return scaled(K, logOf({y.hi, yl}, all(yRel), taken(x, map.low, map.high)));
+    return scaled(K, logOf({y.hi, yl}, yRel, taken(x, map.low, map.high)));
 }
 
 // f + c for f from 2^-900 to 2^900 and a constant c above 0, as hi + lo: f + c.hi exactly, c.lo
@@ -213,12 +233,14 @@ BANDCALC_LANES Pair over(Pair a, Pair b)
 //   in a few roundings each below 2^-104 of the value;
 // - the 1983 number C - K log((f + gamma) / (f + beta)), gamma above beta so that the argument is
 //   at least 1: the quotient by over(); then C less K L, whose absolute bound is K L's, C's own
-//   and the two roundings of the low terms (below 2^-103 (C + K L));
+//   and the two roundings of the low terms (below 2^-103 (C + K L)), with decide's widening
+//   2^-100 (C + K L) in all;
 // - voicebox's K log(1 + alpha f / (f + gamma)).
+template <MooreMap::Field field>
 BANDCALC_LANES Within mooreOf(const MooreMap& map, const MooreTerms& terms, V::D f)
 {
     const V::M ok = taken(f, map.low, map.high);
-    if (map.field == MooreMap::width) {
+    if constexpr (field == MooreMap::width) {
         const V::D q2 = all(map.q2.hi);
         const V::D p = V::mul(q2, f);
         const V::D e = V::fms(q2, f, p); // exact
@@ -229,10 +251,10 @@ BANDCALC_LANES Within mooreOf(const MooreMap& map, const MooreTerms& terms, V::D
         const V::D outerLow = V::fma(f, innerLow, V::fms(f, inner.hi, outer)); // the product exact
         const Pair w = twoSum(all(map.q0.hi), outer);
         const V::D low = V::add(V::add(w.lo, outerLow), all(map.q0.lo));
-        return {{w.hi, low}, V::mul(all(terms.widthRel), w.hi), ok};
+        return {{w.hi, low}, V::mul(all(terms.widthRel), w.hi), ok}; // decide's widening in it
     }
     Pair y{};
-    if (map.field == MooreMap::quadraticNumber) {
+    if constexpr (field == MooreMap::quadraticNumber) {
         y = over(plusConstant(f, map.gamma), plusConstant(f, map.beta));
     } else {
         const V::D alpha = all(map.alpha.hi);
@@ -242,13 +264,13 @@ BANDCALC_LANES Within mooreOf(const MooreMap& map, const MooreTerms& terms, V::D
         const Pair sum = twoSum(all(1.0), share.hi);
         y = {sum.hi, V::add(sum.lo, share.lo)};
     }
-    const Within scaledLog = scaled(terms.K, logOf(y, all(terms.yRel), ok));
-    if (map.field == MooreMap::voiceboxNumber) {
+    const Within scaledLog = scaled(terms.K, logOf(y, terms.yRel, ok));
+    if constexpr (field == MooreMap::voiceboxNumber) {
         return scaledLog;
     }
     const Pair n = twoSum(all(map.C.hi), V::sub(all(0.0), scaledLog.y.hi));
     const V::D low = V::add(n.lo, V::sub(all(map.C.lo), scaledLog.y.lo));
-    const V::D rounding = V::mul(all(0x1p-103), V::add(all(map.C.hi), scaledLog.y.hi));
+    const V::D rounding = V::mul(all(0x1.2p-100), V::add(all(map.C.hi), scaledLog.y.hi));
     const V::D err = V::mul(V::add(V::add(scaledLog.err, all(terms.cErr)), rounding), all(up));
     return {{n.hi, low}, err, ok};
 }
@@ -310,16 +332,16 @@ BANDCALC_LANES Near plainNumber(const NumberMap& map, V::D x)
 // argument within 5 2^-53 of itself (two sums, a quotient, the two constants), less than C by
 // K L (rounded, and K's double), its own rounding and C's double; voicebox's K log(1 + alpha f /
 // (f + gamma)), the argument within 6 2^-53 of itself.
-BANDCALC_LANES Near plainMoore(const MooreMap& map, V::D x)
+template <MooreMap::Field field> BANDCALC_LANES Near plainMoore(const MooreMap& map, V::D x)
 {
     const V::M ok = taken(x, map.low, map.high);
-    if (map.field == MooreMap::width) {
+    if constexpr (field == MooreMap::width) {
         const V::D inner = V::fma(all(map.q2.hi), x, all(map.q1.hi));
         const V::D y = V::fma(inner, x, all(map.q0.hi));
         return {y, V::mul(all(0x1p-49), y), ok};
     }
     const V::D kUp = all(map.K.hi * (1.0 + 0x1p-45));
-    if (map.field == MooreMap::quadraticNumber) {
+    if constexpr (field == MooreMap::quadraticNumber) {
         const V::D y = V::div(V::add(x, all(map.gamma.hi)), V::add(x, all(map.beta.hi)));
         const V::D L = plainLog(y);
         const V::D errL = V::fma(all(0x1p-49), L, all(0x1.1p-50));
@@ -338,22 +360,51 @@ BANDCALC_LANES Near plainMoore(const MooreMap& map, V::D x)
 
 BANDCALC_LANES Within valueOf(const Width& w, V::D x) { return widthOf(w.map, w.slope, x); }
 BANDCALC_LANES Within valueOf(const Number& n, V::D x) { return numberOf(n.map, n.yRel, n.K, x); }
-BANDCALC_LANES Within valueOf(const Moore& m, V::D x) { return mooreOf(m.map, m.terms, x); }
+template <MooreMap::Field field> BANDCALC_LANES Within valueOf(const Moore<field>& m, V::D x)
+{
+    return mooreOf<field>(m.map, m.terms, x);
+}
 BANDCALC_LANES Near valueOf(const PlainWidth& w, V::D x) { return plainWidth(w.map, x); }
 BANDCALC_LANES Near valueOf(const PlainNumber& n, V::D x) { return plainNumber(n.map, x); }
-BANDCALC_LANES Near valueOf(const PlainMoore& m, V::D x) { return plainMoore(m.map, x); }
+template <MooreMap::Field field> BANDCALC_LANES Near valueOf(const PlainMoore<field>& m, V::D x)
+{
+    return plainMoore<field>(m.map, x);
+}
 
 BANDCALC_LANES Pair partsOf(const Within& r) { return r.y; }
 BANDCALC_LANES Pair partsOf(const Near& r) { return {r.y, all(0.0)}; }
 
-// The loops, V::width values at a time (the last few left to the scalar path): out[i] the
-// value where done[i] is set, else typed[i] as it was, so that typed may be out itself.
+// The loops, `unrolled` vectors of V::width values at a time, then one, the last few left to
+// the scalar path: out[i] the value where done[i] is set, else typed[i] as it was, so that typed
+// may be out itself. A lane's steps are a long chain of dependent operations: four chains side by
+// side (the compiler's scheduling pass interleaves them, erb/CMakeLists.txt) keep the units busy.
+constexpr std::size_t unrolled = 4;
+
 template <class Map>
 BANDCALC_LANES_LOOP void runDoubles(const Map& map, const double* typed, double* out,
                                     unsigned char* done, std::size_t n)
 {
     const Map local = map; // not aliased by the stores, so that its terms stay in registers
     std::size_t i = 0;
+    constexpr std::size_t U = unrolled;
+    for (; i + U * V::width <= n; i += U * V::width) {
+        V::D x[U];
+        V::D value[U];
+        V::M sure[U];
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            x[u] = V::load(typed + i + u * V::width);
+        }
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            sure[u] = decide(valueOf(local, x[u]), value[u]);
+        }
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            V::store(out + i + u * V::width, V::select(sure[u], x[u], value[u]));
+            V::storeDone(done + i + u * V::width, sure[u]);
+        }
+    }
     for (; i + V::width <= n; i += V::width) {
         const V::D x = V::load(typed + i);
         V::D value = all(0.0);
@@ -372,6 +423,25 @@ BANDCALC_LANES_LOOP void runFloats(const Map& map, const float* typed, float* ou
 {
     const Map local = map; // not aliased by the stores, so that its terms stay in registers
     std::size_t i = 0;
+    constexpr std::size_t U = unrolled;
+    for (; i + U * V::width <= n; i += U * V::width) {
+        V::D x[U];
+        V::D value[U];
+        V::M sure[U];
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            x[u] = V::loadFloats(typed + i + u * V::width);
+        }
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            sure[u] = decideFloat(valueOf(local, x[u]), value[u]);
+        }
+#pragma GCC unroll 8
+        for (std::size_t u = 0; u < U; ++u) {
+            V::storeFloats(out + i + u * V::width, V::select(sure[u], x[u], value[u]));
+            V::storeDone(done + i + u * V::width, sure[u]);
+        }
+    }
     for (; i + V::width <= n; i += V::width) {
         const V::D x = V::loadFloats(typed + i);
         V::D value = all(0.0);

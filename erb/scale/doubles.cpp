@@ -108,7 +108,7 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
     const double safe = kind == Kind::erbNumber ? 1000.0 : 1e15;
     // A part at a time: first the vector path, where one serves, for the values above the lowest
     // (which may stand for 0 Hz) up to the safe ones; then the rest one by one.
-    constexpr std::size_t part = 256;
+    constexpr std::size_t part = 4096;
     unsigned char done[part] = {};
     const double above = std::nextafter(lowest, std::numeric_limits<double>::infinity());
     for (std::size_t start = 0; start < n; start += part) {
@@ -116,12 +116,13 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
         const bool vector =
             profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field), &typed[start],
                                           &out[start], done, m, above, std::min(highest, safe));
-        if (vector && std::memchr(done, 0, m) == nullptr) {
-            continue; // the vector path decided them all
-        }
         for (std::size_t i = start; i < start + m; ++i) {
-            if (vector && done[i - start] != 0) {
-                continue;
+            if (vector) { // on to the next value the vector path left
+                const void* next = std::memchr(&done[i - start], 0, start + m - i);
+                if (next == nullptr) {
+                    break;
+                }
+                i = start + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
             }
             const double x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
