@@ -6,9 +6,10 @@
 // conversion, bit for bit; and a frequency's ERB number and width alone (erb::fieldOnScale, which
 // has a path of its own) against that field of the single conversion by the scale's rule. Prints
 // the path the arrays took, the count checked, the differences (the first few shown) and the
-// time; exits 1 on any difference.
+// time; exits 1 on any difference. With --lanes 4, the kernels of a field alone on four lanes
+// (AVX2) where the processor has wider ones (AVX-512).
 //
-//   prove-arrays [--every N]
+//   prove-arrays [--every N] [--lanes 4]
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -26,6 +27,7 @@
 
 #include "bandcalc/erb.h"
 #include "every-float.h"
+#include "exact/profiles.h"
 #include "scale/erb_arrays.h"
 
 namespace {
@@ -146,18 +148,29 @@ proofs::Count checkField(const OneField& d, std::span<const float> typed, std::s
 int main(int argc, char* argv[])
 {
     std::uint64_t every = 1;
-    if (argc == 3 && std::string_view(argv[1]) == "--every") {
-        every = std::strtoull(argv[2], nullptr, 10);
+    int lanes = 0;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--every" && i + 1 < argc) {
+            every = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--lanes" && i + 1 < argc) {
+            lanes = std::atoi(argv[++i]);
+        } else {
+            usage = true;
+        }
     }
-    if ((argc != 1 && argc != 3) || (argc == 3 && std::string_view(argv[1]) != "--every")
-        || every == 0) {
-        std::fputs("usage: prove-arrays [--every N]\n", stderr);
+    if (usage || every == 0 || (lanes != 0 && lanes != 4)) {
+        std::fputs("usage: prove-arrays [--every N] [--lanes 4]\n", stderr);
         return 2;
     }
     const erb::ErbConstants k = erb::makeErbConstants();
     erb::arrays::useVectorsAtOnce(); // from the first float on, not once it would pay
     constexpr std::size_t chunk = 4096;
     std::printf("array path: %s\n", erb::arrays::path());
+    if (const int width = erb::profiles::chooseVectorLanes(lanes); width != 0) {
+        std::printf("a field alone: the vector kernels on %d lanes\n", width);
+    }
     bool allSame = true;
     // Thread t's share of the floats, a chunk at a time into the results of Out, checked by
     // check(typed, out).

@@ -1159,6 +1159,29 @@ bool vectorField(Profile profile, Kind kind, int field, const float* typed, floa
                                  static_cast<double>(low), static_cast<double>(high));
 }
 
+bool haveVectorKernels()
+{
+#ifdef BANDCALC_ERB_AVX2
+    return quick::haveAvx2AndFma();
+#else
+    return false;
+#endif
+}
+
+void ownField(bool number, const ErbConstants& constants, const float* typed, float* out,
+              unsigned char* done, std::size_t n)
+{
+#ifdef BANDCALC_ERB_AVX2
+    quick::ownFieldAvx2(number, constants.c1, constants.c2, constants.c3, typed, out, done, n);
+#else
+    static_cast<void>(number);
+    static_cast<void>(constants);
+    static_cast<void>(typed);
+    static_cast<void>(out);
+    std::fill_n(done, n, 0);
+#endif
+}
+
 int chooseVectorLanes(int lanes)
 {
 #ifdef BANDCALC_ERB_AVX2

@@ -79,6 +79,14 @@ bool vectorBounds(Profile profile, int field, bool floats, const double* typed, 
 // For the proofs: the vector path's own kernels on four lanes (lanes 4) or on the widest the
 // processor has (0); returns the width they now run on, 0 where there is no vector path.
 int chooseVectorLanes(int lanes);
+
+// Whether this processor takes the vector kernels (AVX2 and FMA, in a build that has them).
+bool haveVectorKernels();
+// The library's own arithmetic's ERB number (number true) or width of frequencies in single
+// precision, with constants each from 1e-6 to 1e6, on the vector kernels: out[i] the scalar
+// code's float where done[i] is set, typed[i] kept elsewhere. Only where haveVectorKernels().
+void ownField(bool number, const ErbConstants& constants, const float* typed, float* out,
+              unsigned char* done, std::size_t n);
 double lowestInDouble(Profile profile, Kind kind);
 double highestInDouble(Profile profile, Kind kind);
 

@@ -272,6 +272,11 @@ void mooreAvx2(const MooreMap& map, const double* typed, double* out, unsigned c
                std::size_t n);
 void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned char* done,
                std::size_t n);
+// The library's own profile's ERB number (number true) or width of frequencies in single
+// precision, c1, c2 and c3 its constants (each from 1e-6 to 1e6): out[i] the scalar code's float
+// where done[i] is set, typed[i] kept elsewhere. Only where haveAvx2AndFma().
+void ownFieldAvx2(bool number, float c1, float c2, float c3, const float* typed, float* out,
+                  unsigned char* done, std::size_t n);
 bool haveAvx2AndFma();
 // The width of lanes the own kernels run on: 4 (AVX2) or, given 0, the widest the processor has
 // (8 with AVX-512); returns the width they now run on. For the proofs, which check each.

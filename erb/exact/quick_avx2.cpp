@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <immintrin.h>
@@ -60,6 +61,21 @@ struct Number {
     double yRel;
     Scale K;
 };
+// The library's own profile in single precision: its constants widened, the range taken.
+struct Own {
+    double c1;
+    double c2;
+    double c3;
+    double low;
+    double high;
+};
+struct OwnWidth {
+    Own k;
+};
+struct OwnNumber {
+    Own k;
+};
+
 // The quadratic profiles' kernels, one for each field (so that a loop's body has no branch).
 template <MooreMap::Field field> struct Moore {
     MooreMap map;
@@ -204,6 +220,19 @@ struct V {
         return ofBits(_mm256_add_epi64(bitsOf(x), _mm256_set1_epi64x(1)));
     }
     BANDCALC_LANES static D throughFloat(D x) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(x)); }
+    // Where positive doubles low <= high, floats' normal doubles, round to the same float: a
+    // double's float is its bits above the 29 a float lacks, plus one where those 29 are above
+    // the midpoint 2^28 (and, at the midpoint, the even one of the two); adding 2^28 and
+    // shifting gives it (at a midpoint, the one above), which rises just at the midpoints, so
+    // that the two agree, with low no midpoint, just where no midpoint lies between them.
+    BANDCALC_LANES static M oneFloat(D low, D high)
+    {
+        const __m256i half = _mm256_set1_epi64x(1LL << 28);
+        const __m256i a = _mm256_srli_epi64(_mm256_add_epi64(bitsOf(low), half), 29);
+        const __m256i b = _mm256_srli_epi64(_mm256_add_epi64(bitsOf(high), half), 29);
+        const __m256i rest = _mm256_and_si256(bitsOf(low), _mm256_set1_epi64x((1LL << 29) - 1));
+        return ofBits(_mm256_andnot_si256(_mm256_cmpeq_epi64(rest, half), _mm256_cmpeq_epi64(a, b)));
+    }
 
     BANDCALC_LANES static D load(const double* p) { return _mm256_loadu_pd(p); }
     BANDCALC_LANES static void store(double* p, D x) { _mm256_storeu_pd(p, x); }
@@ -472,6 +501,15 @@ struct V {
         return _mm512_castsi512_pd(_mm512_add_epi64(_mm512_castpd_si512(x), _mm512_set1_epi64(1)));
     }
     BANDCALC_LANES static D throughFloat(D x) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(x)); }
+    BANDCALC_LANES static M oneFloat(D low, D high) // as four's
+    {
+        const __m512i half = _mm512_set1_epi64(1LL << 28);
+        const __m512i a = _mm512_srli_epi64(_mm512_add_epi64(_mm512_castpd_si512(low), half), 29);
+        const __m512i b = _mm512_srli_epi64(_mm512_add_epi64(_mm512_castpd_si512(high), half), 29);
+        const __m512i rest =
+            _mm512_and_si512(_mm512_castpd_si512(low), _mm512_set1_epi64((1LL << 29) - 1));
+        return _mm512_mask_cmpneq_epi64_mask(_mm512_cmpeq_epi64_mask(a, b), rest, half);
+    }
 
     BANDCALC_LANES static D load(const double* p) { return _mm512_loadu_pd(p); }
     BANDCALC_LANES static void store(double* p, D x) { _mm512_storeu_pd(p, x); }
@@ -677,6 +715,17 @@ void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned cha
         });
     } else {
         std::fill_n(done, n, 0);
+    }
+}
+
+void ownFieldAvx2(bool number, float c1, float c2, float c3, const float* typed, float* out,
+                  unsigned char* done, std::size_t n)
+{
+    const Own k{c1, c2, c3, std::numeric_limits<float>::denorm_min(), 1e15};
+    if (number) {
+        runOn(OwnNumber{k}, typed, out, done, n);
+    } else {
+        runOn(OwnWidth{k}, typed, out, done, n);
     }
 }
 

@@ -68,12 +68,12 @@ BANDCALC_LANES V::M decide(const Within& x, V::D& out)
     return V::both(x.ok, V::eq(low, high));
 }
 
-// Where both doubles round to the same float, below the largest: rounding is monotonic.
+// Where doubles low <= high, from the least normal float 2^-126 to below 3.4e38, round to the
+// same float (V::oneFloat, by their bits).
 BANDCALC_LANES V::M sameFloat(V::D low, V::D high)
 {
-    const V::D lowFloat = V::throughFloat(low);
-    return V::both(V::eq(lowFloat, V::throughFloat(high)),
-                   V::lt(lowFloat, all(static_cast<double>(3.4e38F))));
+    return V::both(V::oneFloat(low, high),
+                   V::both(V::ge(low, all(0x1p-126)), V::lt(high, all(3.4e38))));
 }
 
 // The float nearest the exact value that a bound holds (positive values): its ends widened by a
@@ -84,7 +84,7 @@ BANDCALC_LANES V::M decideFloat(const Within& r, V::D& out)
     const V::D low = V::below(V::add(r.y.hi, V::sub(r.y.lo, r.err)));
     const V::D high = V::above(V::add(r.y.hi, V::add(r.y.lo, r.err)));
     out = low;
-    return V::both(V::both(r.ok, V::gt(low, all(0.0))), sameFloat(low, high));
+    return V::both(r.ok, sameFloat(low, high));
 }
 
 BANDCALC_LANES V::M decideFloat(const Near& r, V::D& out)
@@ -92,7 +92,7 @@ BANDCALC_LANES V::M decideFloat(const Near& r, V::D& out)
     const V::D low = V::sub(r.y, r.err);
     const V::D high = V::add(r.y, r.err);
     out = low;
-    return V::both(V::both(r.ok, V::gt(low, all(0.0))), sameFloat(low, high));
+    return V::both(r.ok, sameFloat(low, high));
 }
 
 // A two-sum whose first two steps run as FMAs (x 1 + y, rounded as the sum is): the adding units
@@ -358,6 +358,31 @@ template <MooreMap::Field field> BANDCALC_LANES Near plainMoore(const MooreMap& 
     return {N, V::fma(kUp, errL, V::mul(all(0x1p-50), N)), ok};
 }
 
+// The library's own profile's fields of a frequency f in single precision, by the calculator's
+// steps, each an IEEE operation as in the scalar code (so that a lane has its bits): the
+// frequency in kHz F = f / 1000 as a float (the quotient rounded to double and then to float is
+// the quotient rounded to float once: 53 bits against 2 24 + 2), a = c2 F + 1 (a product, then a
+// sum), the width c1 a. The number log10(a) c3, whose log10 in the scalar code is the maths
+// library's (within a few ulps): plainLog's times 1/ln 10 and c3 is within 2^-48 of it, so that
+// a lane whose value 2^-40 of itself either side rounds to one float has the scalar code's float.
+BANDCALC_LANES V::D ownArgument(const Own& k, V::D f)
+{
+    const V::D F = V::throughFloat(V::div(f, all(1000.0)));
+    return V::add(V::mul(all(k.c2), F), all(1.0));
+}
+
+BANDCALC_LANES Near ownWidth(const Own& k, V::D f)
+{
+    return {V::mul(all(k.c1), ownArgument(k, f)), all(0.0), taken(f, k.low, k.high)};
+}
+
+BANDCALC_LANES Near ownNumber(const Own& k, V::D f)
+{
+    const V::D L = plainLog(ownArgument(k, f));
+    const V::D y = V::mul(V::mul(L, all(0x1.bcb7b1526e50ep-2)), all(k.c3)); // 1/ln 10's double
+    return {y, V::mul(all(0x1p-40), y), taken(f, k.low, k.high)};
+}
+
 BANDCALC_LANES Within valueOf(const Width& w, V::D x) { return widthOf(w.map, w.slope, x); }
 BANDCALC_LANES Within valueOf(const Number& n, V::D x) { return numberOf(n.map, n.yRel, n.K, x); }
 template <MooreMap::Field field> BANDCALC_LANES Within valueOf(const Moore<field>& m, V::D x)
@@ -366,6 +391,8 @@ template <MooreMap::Field field> BANDCALC_LANES Within valueOf(const Moore<field
 }
 BANDCALC_LANES Near valueOf(const PlainWidth& w, V::D x) { return plainWidth(w.map, x); }
 BANDCALC_LANES Near valueOf(const PlainNumber& n, V::D x) { return plainNumber(n.map, x); }
+BANDCALC_LANES Near valueOf(const OwnWidth& w, V::D x) { return ownWidth(w.k, x); }
+BANDCALC_LANES Near valueOf(const OwnNumber& n, V::D x) { return ownNumber(n.k, x); }
 template <MooreMap::Field field> BANDCALC_LANES Near valueOf(const PlainMoore<field>& m, V::D x)
 {
     return plainMoore<field>(m.map, x);

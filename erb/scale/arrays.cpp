@@ -138,7 +138,7 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
     std::size_t firstOff = typed.size();
     // A part at a time: first the vector path, where one serves, for the values above the lowest
     // (which may stand for 0 Hz) up to the safe ones; then the rest one by one.
-    constexpr std::size_t part = 256;
+    constexpr std::size_t part = 4096;
     unsigned char done[part] = {};
     const float above = std::nextafter(lowest, std::numeric_limits<float>::infinity());
     for (std::size_t start = 0; start < typed.size(); start += part) {
@@ -146,12 +146,13 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
         const bool vector =
             profiles::vectorField(profile, kind, static_cast<int>(field), &typed[start],
                                   &out[start], done, m, above, std::min(highest, safe));
-        if (vector && std::memchr(done, 0, m) == nullptr) {
-            continue; // the vector path decided them all
-        }
         for (std::size_t i = start; i < start + m; ++i) {
-            if (vector && done[i - start] != 0) {
-                continue;
+            if (vector) { // on to the next value the vector path left
+                const void* next = std::memchr(&done[i - start], 0, start + m - i);
+                if (next == nullptr) {
+                    break;
+                }
+                i = start + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
             }
             const float x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
@@ -188,26 +189,30 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
     std::size_t firstOff = n;
 #ifdef BANDCALC_ERB_AVX2
     // A frequency's number or width alone, with constants under which every field of a frequency
-    // up to 10^15 Hz is finite (so that the rule takes it as it is): the lanes first, a part at
-    // a time; what they leave, row by row.
+    // up to 10^15 Hz is finite (so that the rule takes it as it is): the lanes first (the
+    // library's own kernels: no maths library to open), a part at a time; what they leave, row by
+    // row.
     const bool moderate = s.constants.c1 >= 1e-6F && s.constants.c1 <= 1e6F
-                          && s.constants.c2 >= 1e-6F && s.constants.c2 <= 1e6F;
+                          && s.constants.c2 >= 1e-6F && s.constants.c2 <= 1e6F
+                          && s.constants.c3 >= 1e-6F && s.constants.c3 <= 1e6F;
     if (kind == Kind::frequency && (field == Field::ErbNo || field == Field::ERBwidth) && moderate
-        && worthVectors(n) && arrays::haveAvx2()) {
-        constexpr std::size_t part = 256;
+        && profiles::haveVectorKernels()) {
+        constexpr std::size_t part = 4096;
         unsigned char done[part] = {};
         for (std::size_t start = 0; start < n; start += part) {
             const std::size_t m = std::min(part, n - start);
-            arrays::frequencyFieldAvx2(field, &typed[start], &out[start], done, m, s.constants);
-            if (std::memchr(done, 0, m) == nullptr) {
-                continue;
-            }
-            for (std::size_t i = start; i < start + m; ++i) {
-                if (done[i - start] == 0) {
-                    ErbValues v{};
-                    firstOff = rowsOnScale(kind, typed.subspan(i, 1), {&v, 1}, s, i, firstOff);
-                    out[i] = fieldOf(v);
+            profiles::ownField(field == Field::ErbNo, s.constants, &typed[start], &out[start],
+                               done, m);
+            for (std::size_t j = 0; j < m; ++j) { // on to the next value the lanes left
+                const void* next = std::memchr(&done[j], 0, m - j);
+                if (next == nullptr) {
+                    break;
                 }
+                j = static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
+                const std::size_t i = start + j;
+                ErbValues v{};
+                firstOff = rowsOnScale(kind, typed.subspan(i, 1), {&v, 1}, s, i, firstOff);
+                out[i] = fieldOf(v);
             }
         }
         return firstOff;

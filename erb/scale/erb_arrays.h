@@ -32,11 +32,6 @@ std::size_t erbNumbersAvx2(const float* ErbNo, ErbValues* values, std::size_t n,
                            const ErbConstants& constants);
 std::size_t erbWidthsAvx2(const float* ERBwidth, ErbValues* values, std::size_t n,
                           const ErbConstants& constants);
-// The ERB number or width alone (field) of each frequency from above 0 to 10^15 Hz that the lanes
-// decide, into out, done[i] set for each (the others left to the rows' path): the single
-// conversion's float of that field, to the bit. Only where haveAvx2().
-void frequencyFieldAvx2(Field field, const float* freqHz, float* out, unsigned char* done,
-                        std::size_t n, const ErbConstants& constants);
 #endif
 
 } // namespace erb::arrays
