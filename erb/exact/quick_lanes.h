@@ -359,15 +359,17 @@ template <MooreMap::Field field> BANDCALC_LANES Near plainMoore(const MooreMap& 
 }
 
 // The library's own profile's fields of a frequency f in single precision, by the calculator's
-// steps, each an IEEE operation as in the scalar code (so that a lane has its bits): the
-// frequency in kHz F = f / 1000 as a float (the quotient rounded to double and then to float is
-// the quotient rounded to float once: 53 bits against 2 24 + 2), a = c2 F + 1 (a product, then a
-// sum), the width c1 a. The number log10(a) c3, whose log10 in the scalar code is the maths
-// library's (within a few ulps): plainLog's times 1/ln 10 and c3 is within 2^-48 of it, so that
-// a lane whose value 2^-40 of itself either side rounds to one float has the scalar code's float.
+// steps, each as in the scalar code (so that a lane has its bits): the frequency in kHz F, the
+// float nearest f / 1000, as the float of f 0.001 (f from 2^-100: the float f is never 1000
+// times a midpoint of two floats, since 125 times an odd 25-bit number has 32 bits, and f / 1000
+// lies at least 2^-31 of itself from every one, where f 0.001 is within 2^-52 of it); a = c2 F +
+// 1 (a product, then a sum), the width c1 a. The number log10(a) c3, whose log10 in the scalar
+// code is the maths library's (within a few ulps): plainLog's times 1/ln 10 and c3 is within
+// 2^-48 of it, so that a lane whose value 2^-40 of itself either side rounds to one float has
+// the scalar code's float.
 BANDCALC_LANES V::D ownArgument(const Own& k, V::D f)
 {
-    const V::D F = V::throughFloat(V::div(f, all(1000.0)));
+    const V::D F = V::throughFloat(V::mul(f, all(0.001)));
     return V::add(V::mul(all(k.c2), F), all(1.0));
 }
 
