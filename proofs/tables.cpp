@@ -94,7 +94,8 @@ int main()
         mpfr_mul_2si(head.v, head.v, -42, MPFR_RNDN);
         Big rest;
         mpfr_sub(rest.v, v.v, head.v, MPFR_RNDN);
-        std::printf("    {%a, %a},\n", mpfr_get_d(head.v, MPFR_RNDN), mpfr_get_d(rest.v, MPFR_RNDN));
+        std::printf("    {%a, %a},\n", mpfr_get_d(head.v, MPFR_RNDN),
+                    mpfr_get_d(rest.v, MPFR_RNDN));
     }
     // ln 2 as a 42-bit head, whose product with any whole number below 2^11 is exact, and the
     // rest.

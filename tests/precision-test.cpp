@@ -186,8 +186,9 @@ TEST(DoubleDouble, tablesHoldTheNearestPairs)
         expectPair(erb::dd::tables::exp2OfSixtyFourth[j], v, "2^(j/64)");
     }
     // The vector path's sixteen rows: each inverse a whole number of 32nds near 1 / the row's
-    // middle that keeps |m v - 1| below 2^-4 over the row (its end left out) (so that m v - 1 is exact), the head of
-    // -log of it on the grid of 2^-42 within 2^-43 of it, the rest its nearest double.
+    // middle that keeps |m v - 1| below 2^-4 over the row (its end left out) (so that m v - 1 is
+    // exact), the head of -log of it on the grid of 2^-42 within 2^-43 of it, the rest its nearest
+    // double.
     for (int i = 0; i < 16; ++i) {
         const double v = erb::dd::tables::inverseOfSixteenth[i];
         EXPECT_EQ(std::fmod(v * 32.0, 1.0), 0.0) << i;

@@ -24,6 +24,13 @@
 
 #include "exact/quick.h"
 
+// The kernels are long chains of dependent steps: GCC's scheduling before register allocation
+// (off by default on x86-64), mindful of the registers, interleaves the loops' four chains (some
+// 20 % quicker here). For this file's functions alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("schedule-insns", "sched-pressure")
+#endif
+
 namespace erb::quick {
 namespace {
 
@@ -230,7 +237,8 @@ struct V {
         const __m256i a = _mm256_srli_epi64(_mm256_add_epi64(bitsOf(low), half), 29);
         const __m256i b = _mm256_srli_epi64(_mm256_add_epi64(bitsOf(high), half), 29);
         const __m256i rest = _mm256_and_si256(bitsOf(low), _mm256_set1_epi64x((1LL << 29) - 1));
-        return ofBits(_mm256_andnot_si256(_mm256_cmpeq_epi64(rest, half), _mm256_cmpeq_epi64(a, b)));
+        return ofBits(
+            _mm256_andnot_si256(_mm256_cmpeq_epi64(rest, half), _mm256_cmpeq_epi64(a, b)));
     }
 
     BANDCALC_LANES static D load(const double* p) { return _mm256_loadu_pd(p); }

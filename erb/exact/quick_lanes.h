@@ -171,8 +171,8 @@ BANDCALC_LANES Within logOf(Pair y, double yRel, V::M ok)
     const V::D early = V::add(V::add(s1.lo, s2.lo), V::fma(all(-0.5), zzLow, small));
     const V::D lo = V::add(early, cube);
     const Pair log = fastTwoSum(s2.hi, lo);
-    const V::D err = V::fma(all(0x1.22p-49), V::magnitude(cube),
-                            all((0x1p-84 + 1.01 * yRel) * (1.0 + 0x1p-50)));
+    const V::D err =
+        V::fma(all(0x1.22p-49), V::magnitude(cube), all((0x1p-84 + 1.01 * yRel) * (1.0 + 0x1p-50)));
     return {log, err, ok};
 }
 

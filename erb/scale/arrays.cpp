@@ -152,7 +152,8 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
                 if (next == nullptr) {
                     break;
                 }
-                i = start + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
+                i = start
+                    + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
             }
             const float x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
@@ -201,8 +202,8 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
         unsigned char done[part] = {};
         for (std::size_t start = 0; start < n; start += part) {
             const std::size_t m = std::min(part, n - start);
-            profiles::ownField(field == Field::ErbNo, s.constants, &typed[start], &out[start],
-                               done, m);
+            profiles::ownField(field == Field::ErbNo, s.constants, &typed[start], &out[start], done,
+                               m);
             for (std::size_t j = 0; j < m; ++j) { // on to the next value the lanes left
                 const void* next = std::memchr(&done[j], 0, m - j);
                 if (next == nullptr) {

@@ -122,7 +122,8 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
                 if (next == nullptr) {
                     break;
                 }
-                i = start + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
+                i = start
+                    + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
             }
             const double x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
