@@ -48,7 +48,7 @@ function build_for_matlab (outdir)
   end
   defines = {};
   if linuxVector
-    defines = {'-DBANDCALC_ERB_AVX2', '-DBANDCALC_ERB_BANK_AVX2'};
+    defines = {'-DBANDCALC_ERB_LANES', '-DBANDCALC_ERB_AVX2', '-DBANDCALC_ERB_BANK_AVX2'};
   end
   includes = {['-I' fullfile(src, 'include')], ['-I' fullfile(src, 'erb')]};
   gateway = fullfile (src, 'bandcalc_mex.c');

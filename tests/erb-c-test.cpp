@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32 // a child process with its address space limited: POSIX only
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "bandcalc/bands.h"
 #include "bandcalc/erb.h"
@@ -808,6 +810,7 @@ TEST(CInterface, reasonsIntoNullAndKindsOutOfRangeAreRefused)
     }
 }
 
+#ifndef _WIN32
 // The status body() returns in a child process whose address space is limited to limit bytes:
 // what a call does where the memory it wants cannot be had (an exception out of it would end the
 // child by abort instead).
@@ -831,10 +834,14 @@ constexpr bool sanitized = __has_feature(address_sanitizer);
 #else
 constexpr bool sanitized = false;
 #endif
+#endif // _WIN32
 
 // 64 bands over 2^24 + 1 bins: the weights' float matrix is 4.3 GB, the library's double one 8.6.
 TEST(CInterface, aCallWithoutTheMemoryItNeedsSaysSo)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a child process with its address space limited (fork, setrlimit): Linux only";
+#else
     if (sanitized) {
         GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
     }
@@ -862,6 +869,7 @@ TEST(CInterface, aCallWithoutTheMemoryItNeedsSaysSo)
                                  }),
                   BANDCALC_ERB_NO_MEMORY);
     }
+#endif
 }
 
 TEST(CInterface, doublesAreTheCxxOnesWithTheStatusesOfTheFloats)

@@ -1084,7 +1084,7 @@ double fieldInDouble(Profile profile, Kind kind, int field, double typed)
 
 namespace {
 
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
 // The vector path's map of a frequency's ERB number or width (field) in the quadratic profiles
 // and voicebox, for values typed between low and high.
 quick::MooreMap mooreMapOf(const QuickTerms& t, int field, double low, double high)
@@ -1101,7 +1101,7 @@ template <class T>
 bool vectorField(Profile profile, Kind kind, int field, const T* typed, T* out, unsigned char* done,
                  std::size_t n, double low, double high)
 {
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     if (!knownProfile(profile) || !quick::haveAvx2AndFma()) {
         return false;
     }
@@ -1161,7 +1161,7 @@ bool vectorField(Profile profile, Kind kind, int field, const float* typed, floa
 
 bool haveVectorKernels()
 {
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     return quick::haveAvx2AndFma();
 #else
     return false;
@@ -1171,7 +1171,7 @@ bool haveVectorKernels()
 void ownField(bool number, const ErbConstants& constants, const float* typed, float* out,
               unsigned char* done, std::size_t n)
 {
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     quick::ownFieldAvx2(number, constants.c1, constants.c2, constants.c3, typed, out, done, n);
 #else
     static_cast<void>(number);
@@ -1184,7 +1184,7 @@ void ownField(bool number, const ErbConstants& constants, const float* typed, fl
 
 int chooseVectorLanes(int lanes)
 {
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     return quick::haveAvx2AndFma() ? quick::chooseLanes(lanes) : 0;
 #else
     static_cast<void>(lanes);
@@ -1195,7 +1195,7 @@ int chooseVectorLanes(int lanes)
 bool vectorBounds(Profile profile, int field, bool floats, const double* typed, double* hi,
                   double* lo, double* err, unsigned char* taken, std::size_t n)
 {
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     if (!knownProfile(profile) || !quick::haveAvx2AndFma() || (field != ErbNo && field != ERBwidth)
         || (floats && profile == Profile::bandcalc)) {
         return false;

@@ -215,7 +215,7 @@ inline bool decided(Q x, double& out)
     return true;
 }
 
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
 // The vector path of a linear profile's width of a frequency, a + b f (widthOf), or frequency of
 // a width, (w - a) b with b = 1/b; for values typed between low and high (quick_avx2.cpp).
 struct LinearMap {

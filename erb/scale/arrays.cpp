@@ -188,7 +188,7 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
         return fields[static_cast<int>(field)];
     };
     std::size_t firstOff = n;
-#ifdef BANDCALC_ERB_AVX2
+#ifdef BANDCALC_ERB_LANES
     // A frequency's number or width alone, with constants under which every field of a frequency
     // up to 10^15 Hz is finite (so that the rule takes it as it is): the lanes first (the
     // library's own kernels: no maths library to open), a part at a time; what they leave, row by
