@@ -728,7 +728,8 @@ void mooreAvx2(const MooreMap& map, const float* typed, float* out, unsigned cha
 void ownFieldAvx2(bool number, float c1, float c2, float c3, const float* typed, float* out,
                   unsigned char* done, std::size_t n)
 {
-    const Own k{c1, c2, c3, 0x1p-100, 1e15};
+    const Own k{static_cast<double>(c1), static_cast<double>(c2), static_cast<double>(c3), 0x1p-100,
+                1e15};
     if (number) {
         runOn(OwnNumber{k}, typed, out, done, n);
     } else {
