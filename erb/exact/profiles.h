@@ -4,6 +4,7 @@
 #define BANDCALC_ERB_PROFILES_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "bandcalc/erb.h"
 
@@ -79,6 +80,16 @@ bool vectorBounds(Profile profile, int field, bool floats, const double* typed, 
 // For the proofs: the vector path's own kernels on four lanes (lanes 4) or on the widest the
 // processor has (0); returns the width they now run on, 0 where there is no vector path.
 int chooseVectorLanes(int lanes);
+
+// The first index from `from` on, below n, whose done[i] is 0: the next value the vector path
+// left; n where there is none.
+inline std::size_t nextLeft(const unsigned char* done, std::size_t from, std::size_t n)
+{
+    const void* next = from < n ? std::memchr(done + from, 0, n - from) : nullptr;
+    return next == nullptr
+               ? n
+               : static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
+}
 
 // Whether this processor takes the vector kernels (AVX2 and FMA, in a build that has them).
 bool haveVectorKernels();

@@ -562,9 +562,9 @@ template <class Kernel>
 void runOn(const Kernel& k, const double* typed, double* out, unsigned char* done, std::size_t n)
 {
     if (eightLanes()) {
-        eight::runDoubles(k, typed, out, done, n);
+        eight::runLanes(k, typed, out, done, n);
     } else {
-        four::runDoubles(k, typed, out, done, n);
+        four::runLanes(k, typed, out, done, n);
     }
 }
 
@@ -572,9 +572,9 @@ template <class Kernel>
 void runOn(const Kernel& k, const float* typed, float* out, unsigned char* done, std::size_t n)
 {
     if (eightLanes()) {
-        eight::runFloats(k, typed, out, done, n);
+        eight::runLanes(k, typed, out, done, n);
     } else {
-        four::runFloats(k, typed, out, done, n);
+        four::runLanes(k, typed, out, done, n);
     }
 }
 
@@ -652,13 +652,13 @@ MooreTerms termsOf(const MooreMap& map)
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const double* typed, double* out,
                               unsigned char* done, std::size_t n)
 {
-    four::runDoubles(four::Mirrored<FrequencyMap>{map}, typed, out, done, n);
+    four::runLanes(four::Mirrored<FrequencyMap>{map}, typed, out, done, n);
 }
 
 void frequenciesOfNumbersAvx2(const FrequencyMap& map, const float* typed, float* out,
                               unsigned char* done, std::size_t n)
 {
-    four::runFloats(four::Mirrored<FrequencyMap>{map}, typed, out, done, n);
+    four::runLanes(four::Mirrored<FrequencyMap>{map}, typed, out, done, n);
 }
 
 void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned char* done,
@@ -667,7 +667,7 @@ void linearAvx2(const LinearMap& map, const double* typed, double* out, unsigned
     if (ownPath(map)) {
         runOn(Width{narrowed(map), slopeOf(map)}, typed, out, done, n);
     } else {
-        four::runDoubles(four::Mirrored<LinearMap>{map}, typed, out, done, n);
+        four::runLanes(four::Mirrored<LinearMap>{map}, typed, out, done, n);
     }
 }
 
@@ -677,7 +677,7 @@ void linearAvx2(const LinearMap& map, const float* typed, float* out, unsigned c
     if (ownPath(map)) {
         runOn(PlainWidth{narrowed(map)}, typed, out, done, n);
     } else {
-        four::runFloats(four::Mirrored<LinearMap>{map}, typed, out, done, n);
+        four::runLanes(four::Mirrored<LinearMap>{map}, typed, out, done, n);
     }
 }
 

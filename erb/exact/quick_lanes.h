@@ -406,49 +406,26 @@ BANDCALC_LANES Pair partsOf(const Near& r) { return {r.y, all(0.0)}; }
 // The loops, `unrolled` vectors of V::width values at a time, then one, the last few left to
 // the scalar path: out[i] the value where done[i] is set, else typed[i] as it was, so that typed
 // may be out itself. A lane's steps are a long chain of dependent operations: four chains side by
-// side (the compiler's scheduling pass interleaves them, erb/CMakeLists.txt) keep the units busy.
+// side (the compiler's scheduling pass interleaves them, quick_avx2.cpp) keep the units busy.
 constexpr std::size_t unrolled = 4;
 
-template <class Map>
-BANDCALC_LANES_LOOP void runDoubles(const Map& map, const double* typed, double* out,
-                                    unsigned char* done, std::size_t n)
+// A lane's load, its decision and its store, for doubles and floats (a float's lanes are doubles).
+BANDCALC_LANES V::D loadLanes(const double* p) { return V::load(p); }
+BANDCALC_LANES V::D loadLanes(const float* p) { return V::loadFloats(p); }
+BANDCALC_LANES void storeLanes(double* p, V::D x) { V::store(p, x); }
+BANDCALC_LANES void storeLanes(float* p, V::D x) { V::storeFloats(p, x); } // each x a float
+template <class R> BANDCALC_LANES V::M decideLanes(const double*, const R& r, V::D& out)
 {
-    const Map local = map; // not aliased by the stores, so that its terms stay in registers
-    std::size_t i = 0;
-    constexpr std::size_t U = unrolled;
-    for (; i + U * V::width <= n; i += U * V::width) {
-        V::D x[U];
-        V::D value[U];
-        V::M sure[U];
-#pragma GCC unroll 8
-        for (std::size_t u = 0; u < U; ++u) {
-            x[u] = V::load(typed + i + u * V::width);
-        }
-#pragma GCC unroll 8
-        for (std::size_t u = 0; u < U; ++u) {
-            sure[u] = decide(valueOf(local, x[u]), value[u]);
-        }
-#pragma GCC unroll 8
-        for (std::size_t u = 0; u < U; ++u) {
-            V::store(out + i + u * V::width, V::select(sure[u], x[u], value[u]));
-            V::storeDone(done + i + u * V::width, sure[u]);
-        }
-    }
-    for (; i + V::width <= n; i += V::width) {
-        const V::D x = V::load(typed + i);
-        V::D value = all(0.0);
-        const V::M sure = decide(valueOf(local, x), value);
-        V::store(out + i, V::select(sure, x, value));
-        V::storeDone(done + i, sure);
-    }
-    for (; i < n; ++i) {
-        done[i] = 0;
-    }
+    return decide(r, out);
+}
+template <class R> BANDCALC_LANES V::M decideLanes(const float*, const R& r, V::D& out)
+{
+    return decideFloat(r, out);
 }
 
-template <class Map>
-BANDCALC_LANES_LOOP void runFloats(const Map& map, const float* typed, float* out,
-                                   unsigned char* done, std::size_t n)
+template <class Map, class T>
+BANDCALC_LANES_LOOP void runLanes(const Map& map, const T* typed, T* out, unsigned char* done,
+                                  std::size_t n)
 {
     const Map local = map; // not aliased by the stores, so that its terms stay in registers
     std::size_t i = 0;
@@ -459,23 +436,23 @@ BANDCALC_LANES_LOOP void runFloats(const Map& map, const float* typed, float* ou
         V::M sure[U];
 #pragma GCC unroll 8
         for (std::size_t u = 0; u < U; ++u) {
-            x[u] = V::loadFloats(typed + i + u * V::width);
+            x[u] = loadLanes(typed + i + u * V::width);
         }
 #pragma GCC unroll 8
         for (std::size_t u = 0; u < U; ++u) {
-            sure[u] = decideFloat(valueOf(local, x[u]), value[u]);
+            sure[u] = decideLanes(typed, valueOf(local, x[u]), value[u]);
         }
 #pragma GCC unroll 8
         for (std::size_t u = 0; u < U; ++u) {
-            V::storeFloats(out + i + u * V::width, V::select(sure[u], x[u], value[u]));
+            storeLanes(out + i + u * V::width, V::select(sure[u], x[u], value[u]));
             V::storeDone(done + i + u * V::width, sure[u]);
         }
     }
     for (; i + V::width <= n; i += V::width) {
-        const V::D x = V::loadFloats(typed + i);
+        const V::D x = loadLanes(typed + i);
         V::D value = all(0.0);
-        const V::M sure = decideFloat(valueOf(local, x), value);
-        V::storeFloats(out + i, V::select(sure, x, value)); // x a float: as it was
+        const V::M sure = decideLanes(typed, valueOf(local, x), value);
+        storeLanes(out + i, V::select(sure, x, value));
         V::storeDone(done + i, sure);
     }
     for (; i < n; ++i) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "bandcalc/erb.h"
@@ -146,15 +145,9 @@ std::size_t profileFieldOn(Kind kind, Field field, std::span<const float> typed,
         const bool vector =
             profiles::vectorField(profile, kind, static_cast<int>(field), &typed[start],
                                   &out[start], done, m, above, std::min(highest, safe));
-        for (std::size_t i = start; i < start + m; ++i) {
-            if (vector) { // on to the next value the vector path left
-                const void* next = std::memchr(&done[i - start], 0, start + m - i);
-                if (next == nullptr) {
-                    break;
-                }
-                i = start
-                    + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
-            }
+        for (std::size_t j = vector ? profiles::nextLeft(done, 0, m) : 0; j < m;
+             j = vector ? profiles::nextLeft(done, j + 1, m) : j + 1) {
+            const std::size_t i = start + j;
             const float x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
                 out[i] = profiles::exactField(profile, kind, static_cast<int>(field), x);
@@ -204,12 +197,8 @@ std::size_t fieldOn(Kind kind, Field field, std::span<const float> typed, std::s
             const std::size_t m = std::min(part, n - start);
             profiles::ownField(field == Field::ErbNo, s.constants, &typed[start], &out[start], done,
                                m);
-            for (std::size_t j = 0; j < m; ++j) { // on to the next value the lanes left
-                const void* next = std::memchr(&done[j], 0, m - j);
-                if (next == nullptr) {
-                    break;
-                }
-                j = static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
+            for (std::size_t j = profiles::nextLeft(done, 0, m); j < m;
+                 j = profiles::nextLeft(done, j + 1, m)) {
                 const std::size_t i = start + j;
                 ErbValues v{};
                 firstOff = rowsOnScale(kind, typed.subspan(i, 1), {&v, 1}, s, i, firstOff);

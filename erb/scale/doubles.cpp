@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <span>
 
@@ -116,15 +115,9 @@ std::size_t fieldOnScale64(Kind kind, Field field, std::span<const double> typed
         const bool vector =
             profiles::vectorFieldInDouble(profile, kind, static_cast<int>(field), &typed[start],
                                           &out[start], done, m, above, std::min(highest, safe));
-        for (std::size_t i = start; i < start + m; ++i) {
-            if (vector) { // on to the next value the vector path left
-                const void* next = std::memchr(&done[i - start], 0, start + m - i);
-                if (next == nullptr) {
-                    break;
-                }
-                i = start
-                    + static_cast<std::size_t>(static_cast<const unsigned char*>(next) - done);
-            }
+        for (std::size_t j = vector ? profiles::nextLeft(done, 0, m) : 0; j < m;
+             j = vector ? profiles::nextLeft(done, j + 1, m) : j + 1) {
+            const std::size_t i = start + j;
             const double x = typed[i];
             if (x >= lowest && x <= highest && x <= safe) {
                 out[i] = profiles::fieldInDouble(profile, kind, static_cast<int>(field), x);
