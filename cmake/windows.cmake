@@ -1,7 +1,8 @@
 # The Windows build (cmake/mingw-w64.cmake): the library and its unit tests, those run under wine
 # where it is installed, GoogleTest built from Debian's sources of it (googletest, in
-# /usr/src/googletest) with the same compiler. Installed: bin/ the DLL, lib/ its import library
-# and the static library, include/bandcalc/ the headers, the CMake package, the README.
+# /usr/src/googletest) with the same compiler. Installed, and packed by cpack as a ZIP: bin/ the
+# DLL, lib/ its import library, the static library and the CMake package, include/bandcalc/ the
+# headers, share/doc/bandcalc/ the README and the licence (Debian's copyright file).
 include(CTest)
 if(BUILD_TESTING)
   set(BANDCALC_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -33,4 +34,18 @@ install(TARGETS erb_shared erb EXPORT bandcalcTargets
   RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES ${ERB_INSTALLED_HEADERS} DESTINATION include/bandcalc)
 install(EXPORT bandcalcTargets NAMESPACE bandcalc:: DESTINATION lib/cmake/bandcalc)
-install(FILES README.md DESTINATION share/doc/bandcalc)
+include(CMakePackageConfigHelpers)
+configure_package_config_file(erb/bandcalcConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake INSTALL_DESTINATION lib/cmake/bandcalc)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/bandcalcConfigVersion.cmake DESTINATION lib/cmake/bandcalc)
+install(FILES README.md packaging/copyright DESTINATION share/doc/bandcalc)
+
+# cpack (in the build folder) packs the installation as bandcalc-VERSION-win64.zip.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME bandcalc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME bandcalc-${PROJECT_VERSION}-win64)
+include(CPack)
