@@ -129,7 +129,7 @@ BANDCALC_LANES Within widthOf(const LinearMap& map, double slope, V::D x)
 // - y.hi = 2^k m, v the row's inverse (a whole number of 32nds), z = m v - 1 exact by one FMA
 //   (a whole number of 2^-57 below 2^-4 in size); log(1 + z) = z - z^2/2 + z^3 g(z), z^2 =
 //   zz + zzLow exactly (by FMA), -zz/2 exact; g = 1/3 - z/4 + ... + z^12/15 by Estrin's scheme
-//   (what is left out is below 2^-55 of g, four roundings in its chain and the constants' within
+//   (what is left out is below 2^-54 of g, four roundings in its chain and the constants' within
 //   2^-50.5 of it), so that z^3 g (`cube`: two more products) is within 2^-49.5 of itself.
 // - The head: k ln2Head + the row's head is exact by one FMA (both on the grid of 2^-42, below
 //   2^10); it is 0 (k = 0, the first row) or at least 0.098, above |z| and z^2/2, so that the
